@@ -1,0 +1,114 @@
+// Little-endian byte readers and writers with bounds checks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rw {
+
+// Reads fields from a byte buffer. A read past the end sets the failure
+// state (with the offset where it happened) and yields zeros; callers check
+// ok() once after a group of reads.
+class ByteReader {
+public:
+    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    explicit ByteReader(const std::vector<uint8_t>& v) : data_(v.data()), size_(v.size()) {}
+
+    size_t pos() const { return pos_; }
+    size_t size() const { return size_; }
+    size_t remaining() const { return pos_ <= size_ ? size_ - pos_ : 0; }
+    bool ok() const { return !failed_; }
+    size_t failOffset() const { return failOffset_; }
+    const std::string& failWhat() const { return failWhat_; }
+
+    // Marks the reader failed at the current offset with a reason.
+    void fail(const std::string& what) {
+        if (!failed_) { failed_ = true; failOffset_ = pos_; failWhat_ = what; }
+    }
+    bool need(size_t n, const char* what = "") {
+        if (failed_) return false;
+        if (n > remaining()) { fail(what); return false; }
+        return true;
+    }
+    void bytes(void* dst, size_t n, const char* what = "") {
+        if (!need(n, what)) { std::memset(dst, 0, n); return; }
+        std::memcpy(dst, data_ + pos_, n);
+        pos_ += n;
+    }
+    void skip(size_t n, const char* what = "") { if (need(n, what)) pos_ += n; }
+    uint8_t u8(const char* what = "") { uint8_t v = 0; bytes(&v, 1, what); return v; }
+    int8_t i8(const char* what = "") { return static_cast<int8_t>(u8(what)); }
+    uint16_t u16(const char* what = "") {
+        uint8_t b[2]; bytes(b, 2, what);
+        return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    }
+    int16_t i16(const char* what = "") { return static_cast<int16_t>(u16(what)); }
+    uint32_t u32(const char* what = "") {
+        uint8_t b[4]; bytes(b, 4, what);
+        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    }
+    int32_t i32(const char* what = "") { return static_cast<int32_t>(u32(what)); }
+    float f32(const char* what = "") {
+        uint32_t u = u32(what); float f; std::memcpy(&f, &u, 4); return f;
+    }
+    double f64(const char* what = "") {
+        uint32_t lo = u32(what), hi = u32(what);
+        uint64_t u = (uint64_t(hi) << 32) | lo; double d; std::memcpy(&d, &u, 8); return d;
+    }
+    // A run of exactly n bytes as a string (no terminator).
+    std::string str(size_t n, const char* what = "") {
+        if (!need(n, what)) return {};
+        std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
+        pos_ += n;
+        return s;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    bool failed_ = false;
+    size_t failOffset_ = 0;
+    std::string failWhat_;
+};
+
+class ByteWriter {
+public:
+    std::vector<uint8_t>& buffer() { return buf_; }
+    const std::vector<uint8_t>& buffer() const { return buf_; }
+    void reserve(size_t n) { buf_.reserve(n); }
+    size_t size() const { return buf_.size(); }
+    void bytes(const void* src, size_t n) {
+        const uint8_t* p = static_cast<const uint8_t*>(src);
+        buf_.insert(buf_.end(), p, p + n);
+    }
+    void zeros(size_t n) { buf_.insert(buf_.end(), n, 0); }
+    void u8(uint8_t v) { buf_.push_back(v); }
+    void i8(int8_t v) { u8(static_cast<uint8_t>(v)); }
+    void u16(uint16_t v) { uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)}; bytes(b, 2); }
+    void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
+    void u32(uint32_t v) {
+        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        bytes(b, 4);
+    }
+    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void f32(float f) { uint32_t u; std::memcpy(&u, &f, 4); u32(u); }
+    void f64(double d) { uint64_t u; std::memcpy(&u, &d, 8); u32(uint32_t(u)); u32(uint32_t(u >> 32)); }
+    void str(std::string_view s) { bytes(s.data(), s.size()); }
+
+private:
+    std::vector<uint8_t> buf_;
+};
+
+// Whole-file helpers. ReadFileBytes returns false when the file cannot be
+// opened or read. WriteFileAtomic writes to a temporary file in the same
+// folder and renames it over the target, so a failed write never destroys
+// the previous file; on failure `error` says why.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
+bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error = nullptr);
+bool FileExists(const std::string& path);
+
+}  // namespace rw

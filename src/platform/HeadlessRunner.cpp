@@ -1,0 +1,139 @@
+#include "platform/HeadlessRunner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "common/Bytes.h"
+#include "common/Numbers.h"
+#include "world/StateDump.h"
+#include "world/Unit1.h"
+
+namespace rw {
+
+bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto next = [&](std::string& v) {
+            if (i + 1 >= args.size()) { error = a + " needs a value"; return false; }
+            v = args[++i];
+            return true;
+        };
+        auto nextInt = [&](long& v, long min) {
+            std::string s;
+            if (!next(s)) return false;
+            auto n = ReadInt(s);
+            if (!n || *n < min) { error = a + ": bad number '" + s + "'"; return false; }
+            v = *n;
+            return true;
+        };
+        long n = 0;
+        if (i == 0 && a == "run_wright3d") o.editor = true;
+        else if (a == "--headless") {}
+        else if (a == "--project") { if (!next(o.project)) return false; }
+        else if (a == "--frames") { if (!nextInt(o.frames, 0)) return false; }
+        else if (a == "--tick") { if (!nextInt(n, 1)) return false; o.tick = int(n); }
+        else if (a == "--seed") { if (!nextInt(n, 0)) return false; o.seed = unsigned(n); o.seedSet = true; }
+        else if (a == "--skip-intro") o.skipIntro = true;
+        else if (a == "--input") { if (!next(o.inputFile)) return false; }
+        else if (a == "--dump-state") { if (!next(o.dumpFile)) return false; }
+        else if (a == "--screenshot") {
+            std::string v;
+            if (!next(v)) return false;
+            size_t c = v.find(':');
+            auto f = c == std::string::npos ? std::nullopt : ReadInt(v.substr(0, c));
+            if (!f || *f < 0 || c + 1 >= v.size()) { error = "--screenshot wants N:FILE.png, got '" + v + "'"; return false; }
+            o.screenshots.emplace_back(*f, v.substr(c + 1));
+        } else {
+            error = "unknown option: " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseInputFile(const std::string& text, std::vector<KeyEvent>& out, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::istringstream ls(line);
+        std::string f, k, what;
+        if (!(ls >> f) || f[0] == '#') continue;
+        ls >> k >> what;
+        auto frame = ReadInt(f);
+        auto key = KeyFromName(k);
+        if (!frame || *frame < 0 || !key || (what != "down" && what != "up" && what != "tap")) {
+            error = "input line " + std::to_string(lineNo) + ": expected 'FRAME KEY down|up|tap': " + line;
+            return false;
+        }
+        if (what == "tap") {
+            out.push_back({*frame, *key, true});
+            out.push_back({*frame + 1L, *key, false});
+        } else {
+            out.push_back({*frame, *key, what == "down"});
+        }
+    }
+    return true;
+}
+
+int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer) {
+    std::vector<KeyEvent> keys;
+    if (!o.inputFile.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(o.inputFile, bytes)) {
+            std::fprintf(stderr, "cannot read input file %s\n", o.inputFile.c_str());
+            return 2;
+        }
+        std::string err;
+        if (!ParseInputFile(std::string(bytes.begin(), bytes.end()), keys, err)) {
+            std::fprintf(stderr, "%s\n", err.c_str());
+            return 2;
+        }
+    }
+    std::multimap<long, KeyEvent> byFrame;
+    for (auto& k : keys) byFrame.emplace(k.frame, k);
+
+    ManualClock clock;
+    Platform p;
+    p.clock = &clock;
+    TForm1 form(o.project.empty() ? "./" : o.project, p);
+    if (o.seedSet) form.rng.seed(o.seed);
+    form.skipIntro = o.skipIntro;
+    if (!form.ChooseStartMode(o.editor ? "run_wright3d" : "")) {
+        std::fprintf(stderr, "start-up failed\n");
+        return 1;
+    }
+    if (!renderer) std::fprintf(stderr, "no GL context: running without drawing\n");
+    long frame = 0;
+    for (; frame < o.frames && !form.terminateRequested; ++frame) {
+        auto range = byFrame.equal_range(frame);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.down) form.FormKeyDown(it->second.key);
+            else form.FormKeyUp(it->second.key);
+        }
+        clock.now += static_cast<uint32_t>(o.tick);
+        form.DXTimerTimer();
+        if (renderer) {
+            renderer->RenderFrame(form);
+            for (auto& [n, file] : o.screenshots)
+                if (n == frame && !renderer->SaveScreenshot(file))
+                    std::fprintf(stderr, "cannot write screenshot %s\n", file.c_str());
+        }
+    }
+    if (!o.dumpFile.empty()) {
+        std::string json = DumpState(form, frame);
+        std::vector<uint8_t> bytes(json.begin(), json.end());
+        bytes.push_back('\n');
+        std::string err;
+        if (!WriteFileAtomic(o.dumpFile, bytes, &err)) {
+            std::fprintf(stderr, "cannot write state dump: %s\n", err.c_str());
+            return 1;
+        }
+    }
+    return form.terminateRequested ? 1 : 0;
+}
+
+}  // namespace rw

@@ -1,0 +1,50 @@
+// The headless runner: plays frames back to back with a fixed tick, feeds
+// scripted keys, takes screenshots and writes the JSON state dump.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Keys.h"
+
+namespace rw {
+
+class TForm1;
+
+struct HeadlessOptions {
+    std::string project;
+    bool editor = false;            // first parameter "run_wright3d"
+    long frames = 1;
+    int tick = 17;
+    bool seedSet = false;
+    unsigned seed = 0;
+    bool skipIntro = false;
+    std::string inputFile;
+    std::vector<std::pair<long, std::string>> screenshots;
+    std::string dumpFile;
+};
+
+struct KeyEvent {
+    long frame = 0;
+    Key key = Key::Enter;
+    bool down = true;
+};
+
+// Draws frames when a GL context exists (supplied by the front end).
+class IHeadlessRenderer {
+public:
+    virtual ~IHeadlessRenderer() = default;
+    virtual void RenderFrame(TForm1& form) = 0;
+    virtual bool SaveScreenshot(const std::string& path) = 0;
+};
+
+// Parses the runner's options (after the program name). Returns false with a
+// message in `error` for an unknown or malformed option.
+bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions& o, std::string& error);
+// Parses an input file: lines "FRAME KEY down|up|tap"; blank lines and lines
+// starting with '#' are skipped.
+bool ParseInputFile(const std::string& text, std::vector<KeyEvent>& out, std::string& error);
+// Runs the game headlessly. Returns the process exit status.
+int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer);
+
+}  // namespace rw

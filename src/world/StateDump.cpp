@@ -1,0 +1,76 @@
+#include "world/StateDump.h"
+
+#include "common/Json.h"
+#include "common/Text.h"
+#include "script/ScriptUnit.h"
+#include "world/Unit1.h"
+
+namespace rw {
+
+void DumpHeroes(JsonWriter& j, TForm1& f) {
+    j.beginArray();
+    for (int h = 1; h <= kHeroCount; ++h) {
+        const HeroRecord& r = f.db->heroes[size_t(h)];
+        j.beginObject();
+        j.field("name", Cp1250ToUtf8(r.name.str()));
+        j.field("in_party", r.inParty != 0);
+        j.field("hp", int(r.hp)).field("hp_max", int(r.hpMax));
+        j.field("mp", int(r.mp)).field("mp_max", int(r.mpMax));
+        j.field("level", int(r.level)).field("exp", r.exp);
+        j.endObject();
+    }
+    j.endArray();
+}
+
+void DumpEvents(JsonWriter& j, TForm1& f) {
+    j.beginArray();
+    for (size_t i = 0; i < f.world.events.size(); ++i) {
+        const NPC& e = f.world.events[i];
+        j.beginObject();
+        j.field("id", int(i));
+        j.field("name", Cp1250ToUtf8(e.name));
+        j.field("x", e.x).field("y", e.y).field("z", e.z);
+        j.field("px", double(e.px)).field("py", double(e.py)).field("pz", double(e.pz));
+        j.field("facing", int(e.ap.facing()));
+        j.field("visible", e.visible).field("erased", e.erased);
+        j.field("trigger", int(e.trigger));
+        j.field("queue", static_cast<unsigned long>(e.moveQueue.size()));
+        j.endObject();
+    }
+    j.endArray();
+}
+
+std::string DumpState(TForm1& f, long frame) {
+    JsonWriter j;
+    j.beginObject();
+    j.field("frame", static_cast<long long>(frame));
+    j.key("map").beginObject();
+    j.field("folder", Cp1250ToUtf8(f.runningMap.folder));
+    j.field("file", Cp1250ToUtf8(f.runningMap.file));
+    j.key("size").beginArray().value(f.world.grid.zCount()).value(f.world.grid.xCount()).value(f.world.grid.yCount()).endArray();
+    j.field("repeat", f.world.grid.repeating());
+    j.endObject();
+    j.field("game_running", f.scriptRun->enabled && !f.editorMode);
+    j.key("switches").beginObject();
+    for (int i = 0; i < kSwitchCount; ++i)
+        if (f.db->switches[size_t(i)]) j.field(std::to_string(i), int(f.db->switches[size_t(i)]));
+    j.endObject();
+    j.key("variables").beginObject();
+    for (int i = 0; i < kVariableCount; ++i)
+        if (f.db->variables[size_t(i)]) j.field(std::to_string(i), f.db->variables[size_t(i)]);
+    j.endObject();
+    j.key("items").beginObject();
+    for (int i = 1; i <= kItemCount; ++i)
+        if (f.db->items[size_t(i)].count) j.field(std::to_string(i), int(f.db->items[size_t(i)].count));
+    j.endObject();
+    j.key("heroes");
+    DumpHeroes(j, f);
+    j.field("hero_event", f.heroEvent);
+    j.key("events");
+    DumpEvents(j, f);
+    j.field("hero_blocking", f.scriptRun->heroBlocking);
+    j.endObject();
+    return j.str();
+}
+
+}  // namespace rw

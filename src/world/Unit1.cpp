@@ -1,0 +1,225 @@
+#include "world/Unit1.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "common/Bytes.h"
+#include "common/Text.h"
+#include "media/bgmusic.h"
+#include "runtime/Functionform.h"
+#include "script/ScriptUnit.h"
+#include "world/MapFile.h"
+
+namespace rw {
+
+TForm1::TForm1(std::string base, Platform p) : platform(p), basePath(std::move(base)) {
+    if (basePath.empty()) basePath = "./";
+    if (basePath.back() != '/') basePath += '/';
+    if (!platform.messages) {
+        ownMessages_ = std::make_unique<RecordingMessages>();
+        platform.messages = ownMessages_.get();
+    }
+    if (!platform.clock) {
+        ownClock_ = std::make_unique<ManualClock>();
+        platform.clock = ownClock_.get();
+    }
+    db = std::make_unique<GameDatabase>();
+    heroStartCopy = std::make_unique<std::array<HeroRecord, kHeroCount + 1>>();
+    scriptRun = std::make_unique<TScriptRun>(*this);
+    functions = std::make_unique<Tfunctions>(*this);
+    bgzene = std::make_unique<TBgzene>(*this);
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    if (scriptRun) scriptRun->FreePreparedScripts();
+}
+
+void TForm1::Message(const std::string& text) {
+    if (platform.messages) platform.messages->ShowMessage(text);
+}
+
+void TForm1::FormCreate() {
+    *heroStartCopy = db->heroes;
+    heldEvent = -1;
+    lastHeroCell = {-1, -1, -1};
+    heroEvent = -1;
+    rng.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    editorMode = true;
+    copiedEvent = -1;
+    lightPercent = {100, 100, 100};
+    world.grid.setRepeating(false);
+    currentSheetKind = 99;
+}
+
+bool TForm1::ChooseStartMode(const std::string& firstParam) {
+    if (!LoadGameData() && terminateRequested) return false;
+    bgzene->FillMusicList(musicList);
+    if (IsEditorParam(firstParam)) return true;
+    return StartAsGame();
+}
+
+bool TForm1::StartAsGame() {
+    TurnOffMaker(false);
+    scriptRun->enabled = true;
+    mapToLoad = {"maps/", "titlescreen.map"};
+    if (!LoadGameData() && terminateRequested) return false;
+    return LoadMap();
+}
+
+void TForm1::TurnOffMaker(bool on) {
+    editorMode = on;
+    if (on) {
+        scriptRun->StopAll();
+        LoadGameData();
+        LoadMap();
+    }
+}
+
+std::string TForm1::ContentPath(const std::string& folder, const std::string& name) const {
+    // Lexical resolution: both "/" and "\" separate parts; "." is dropped and
+    // ".." may not climb out of `folder`.
+    std::vector<std::string> parts;
+    std::string cur;
+    auto flush = [&]() -> bool {
+        if (cur.empty() || cur == ".") { cur.clear(); return true; }
+        if (cur == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else {
+            parts.push_back(cur);
+        }
+        cur.clear();
+        return true;
+    };
+    for (char c : name) {
+        if (c == '/' || c == '\\') { if (!flush()) return {}; }
+        else if (c == '\0') return {};
+        else cur += c;
+    }
+    if (!flush() || parts.empty()) return {};
+    std::string out = basePath + folder;
+    if (!out.empty() && out.back() != '/') out += '/';
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += '/';
+        out += parts[i];
+    }
+    return out;
+}
+
+void TForm1::ShowLoadingStep(int n) {
+    if (!platform.canvas) return;
+    platform.canvas->DrawPictureFile(ProjectPath("menu/loading_" + std::to_string(n) + ".bmp"), 400, 360, true);
+    platform.canvas->Present();
+}
+
+bool TForm1::LoadMap() {
+    ShowLoadingStep(1);
+    // The map reference may come from a script or a save: keep it inside "maps/".
+    std::string folder = mapToLoad.folder;
+    std::string rel = folder.rfind("maps/", 0) == 0 ? folder.substr(5) : std::string();
+    std::string path = (folder.rfind("maps/", 0) == 0) ? ContentPath("maps/", rel + mapToLoad.file) : std::string();
+    if (path.empty()) {
+        Message(Hu("Érvénytelen térképútvonal: ") + mapToLoad.folder + mapToLoad.file);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        Message(Hu("A térképfájl nem olvasható: ") + Utf8ToCp1250(path));
+        return false;
+    }
+    MapData data;
+    MapParseResult res = ParseMap(bytes, data);
+    if (!res.ok) {
+        Message(res.error + " - " + mapToLoad.folder + mapToLoad.file);
+        return false;
+    }
+    runningMap = mapToLoad;
+
+    ShowLoadingStep(2);
+    heroEvent = -1;
+    world.CellRefresh(db.get(), MasterTik);
+    functions->ClearTouchChecks();
+    scriptRun->FreePreparedScripts();
+
+    ShowLoadingStep(3);
+    gridReady = false;
+    world.cells.clear();
+    world.grid.swap(data.grid);
+    gridReady = true;
+
+    ShowLoadingStep(4);
+    world.settings = data.settings;
+    currentSheetKind = 99;
+    std::string anim = world.settings.animation.str();
+    if (FileExists(ProjectPath("animation/" + anim)) && !anim.empty()) LoadChipset(anim, 2);
+    ShowLoadingStep(5);
+    std::string chars = world.settings.charset.str();
+    if (FileExists(ProjectPath("charset/" + chars)) && !chars.empty()) LoadChipset(chars, 1);
+    ShowLoadingStep(6);
+    std::string chip = world.settings.chipset.str();
+    if (FileExists(ProjectPath("chipset/" + chip)) && !chip.empty()) LoadChipset(chip, 0);
+    ShowLoadingStep(7);
+    LoadSkyBox();
+
+    ShowLoadingStep(8);
+    world.events.swap(data.events);
+    ShowLoadingStep(9);
+    ShowLoadingStep(10);
+    if (!editorMode) scriptRun->StartScriptsOnMap();
+    return true;
+}
+
+bool TForm1::SaveMap() {
+    if (openMap.file.empty()) return false;
+    std::vector<uint8_t> bytes;
+    if (!BuildMap(world.grid, world.settings, world.events, bytes)) return false;
+    std::string folder = openMap.folder;
+    std::string rel = folder.rfind("maps/", 0) == 0 ? folder.substr(5) : std::string();
+    std::string path = folder.rfind("maps/", 0) == 0 ? ContentPath("maps/", rel + openMap.file) : std::string();
+    std::string err;
+    if (path.empty() || !WriteFileAtomic(path, bytes, &err)) {
+        Message(Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path.empty() ? openMap.file : path));
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::LoadGameData() {
+    std::string path = ProjectPath("gamedata.vx3");
+    if (!FileExists(path)) return true;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        Message(Hu("A gamedata.vx3 nem olvasható."));
+        return false;
+    }
+    auto fresh = std::make_unique<GameDatabase>();
+    GameDataParse res = ParseGameData(bytes, *fresh);
+    if (res.status == GameDataParse::WrongVersion) {
+        Message(res.error);
+        terminateRequested = true;
+        if (platform.app) platform.app->Terminate();
+        return false;
+    }
+    if (res.status == GameDataParse::Damaged) {
+        Message(res.error);
+        return false;
+    }
+    db.swap(fresh);
+    return true;
+}
+
+void TForm1::FormKeyDown(Key k) { keys.set(k, true); }
+void TForm1::FormKeyUp(Key k) { keys.set(k, false); }
+
+bool TForm1::SaveGameData() {
+    for (int i = 1; i <= kItemCount; ++i) db->items[size_t(i)].count = 0;
+    std::string err;
+    if (!WriteFileAtomic(ProjectPath("gamedata.vx3"), BuildGameData(*db), &err)) {
+        Message(Hu("A gamedata.vx3 mentése nem sikerült: ") + Utf8ToCp1250(err));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rw

@@ -1,0 +1,127 @@
+// The root object: start-up state, the world, the database and every
+// service of the running program. One instance per program (tests make
+// their own); everything else gets a reference to it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Keys.h"
+#include "platform/Platform.h"
+#include "runtime/GameData.h"
+#include "world/World.h"
+
+namespace rw {
+
+class TScriptRun;
+class Tfunctions;
+class TBgzene;
+
+// A map reference: folder relative to the project folder with its trailing
+// "/", and the file name.
+struct MapRef {
+    std::string folder;
+    std::string file;
+    bool operator==(const MapRef&) const = default;
+};
+
+class TForm1 {
+public:
+    // `basePath` is the project folder; a trailing separator is added when
+    // missing. The platform pointers left null get headless implementations.
+    TForm1(std::string basePath, Platform platform = {});
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // ---- start-up ---------------------------------------------------------
+    void FormCreate();
+    // Loads the database, fills the music list and opens the editor (first
+    // parameter "run_wright3d") or starts the game. Returns false when
+    // start-up failed (a message was shown).
+    bool ChooseStartMode(const std::string& firstParam);
+    bool StartAsGame();
+    void TurnOffMaker(bool on);
+    static bool IsEditorParam(const std::string& firstParam) { return firstParam == "run_wright3d"; }
+
+    // ---- frames ---------------------------------------------------------------
+    // One tick of the frame timer: measures MasterTik from the clock and runs
+    // the frame in its fixed order.
+    void DXTimerTimer();
+    uint32_t lastTick = 0;
+    bool firstTick = true;
+    KeyboardState keys;
+    void FormKeyDown(Key k);
+    void FormKeyUp(Key k);
+
+    // ---- files --------------------------------------------------------------
+    // Loads the map to load. Returns false (world unchanged, message shown)
+    // when the file is missing or damaged.
+    bool LoadMap();
+    // Writes the open map. Returns false when nothing could be written.
+    bool SaveMap();
+    // Reads "gamedata.vx3". Missing file: tables unchanged, true. Damaged
+    // file: message, tables unchanged, false. Another version: message,
+    // the application is asked to end, false.
+    bool LoadGameData();
+    bool SaveGameData();
+    void ShowLoadingStep(int n);
+
+    // Sheets and sky box of the loaded map (rendering fills these in).
+    void LoadChipset(const std::string& name, int kind);
+    void LoadSkyBox();
+
+    // Full path of a file inside the project folder.
+    std::string ProjectPath(const std::string& relative) const { return basePath + relative; }
+    // Resolves `name` under `folder` (both relative to the project folder);
+    // empty when the result would leave that folder.
+    std::string ContentPath(const std::string& folder, const std::string& name) const;
+
+    // ---- state --------------------------------------------------------------
+    Platform platform;
+    std::string basePath;
+    bool editorMode = true;
+    bool gridReady = false;
+    bool texturesReady = false;
+    bool skyBoxReady = false;
+    int currentSheetKind = 99;
+    bool fullScreen = false;
+    int designWidth = 973, designHeight = 573;
+    int MasterTik = 0;
+    std::array<int, 3> lightPercent{100, 100, 100};
+    int heldEvent = -1;
+    int heroEvent = -1;
+    int copiedEvent = -1;
+    std::array<int, 3> lastHeroCell{-1, -1, -1};  // x, y, z
+    bool terminateRequested = false;
+    bool skipIntro = false;
+    std::string gameTitle = "Zirmaland";
+
+    MapRef mapToLoad;
+    MapRef openMap;
+    MapRef runningMap;
+
+    World world;
+    std::unique_ptr<GameDatabase> db;
+    std::unique_ptr<std::array<HeroRecord, kHeroCount + 1>> heroStartCopy;
+    std::mt19937 rng;
+
+    std::unique_ptr<TScriptRun> scriptRun;
+    std::unique_ptr<Tfunctions> functions;
+    std::unique_ptr<TBgzene> bgzene;
+
+    // Texts of the music list ("music/*.mp3"), filled at start.
+    std::vector<std::string> musicList;
+
+    bool mapLoaded() const { return gridReady && !world.grid.empty(); }
+    void Message(const std::string& cp1250Text);
+
+private:
+    std::unique_ptr<RecordingMessages> ownMessages_;
+    std::unique_ptr<ManualClock> ownClock_;
+};
+
+}  // namespace rw

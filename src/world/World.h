@@ -1,0 +1,101 @@
+// The world: the grid of map cells, the map settings, the events of the
+// loaded map and the runtime state beside the cells.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "world/Cell.h"
+#include "world/Event.h"
+
+namespace rw {
+
+struct GameDatabase;
+
+enum class LightTarget { Block, Event };
+
+// The grid of cells, indexed [z][x][y], stored flat.
+class WorldGrid {
+public:
+    int zCount() const { return zc_; }
+    int xCount() const { return xc_; }
+    int yCount() const { return yc_; }
+    bool repeating() const { return repeating_; }
+    void setRepeating(bool r) { repeating_ = r; }
+    bool empty() const { return cells_.empty(); }
+    size_t cellCount() const { return cells_.size(); }
+
+    bool inside(int z, int x, int y) const {
+        return z >= 0 && z < zc_ && x >= 0 && x < xc_ && y >= 0 && y < yc_;
+    }
+    size_t index(int z, int x, int y) const {
+        return (static_cast<size_t>(z) * static_cast<size_t>(xc_) + static_cast<size_t>(x)) * static_cast<size_t>(yc_) + static_cast<size_t>(y);
+    }
+    wmap& at(int z, int x, int y) { return cells_[index(z, x, y)]; }
+    const wmap& at(int z, int x, int y) const { return cells_[index(z, x, y)]; }
+    wmap& atIndex(size_t i) { return cells_[i]; }
+    const wmap& atIndex(size_t i) const { return cells_[i]; }
+    // Cell for (z, x, y) after the wrap rule: wraps x and y on a repeating
+    // map; nullptr when outside the grid.
+    wmap* find(int z, int x, int y);
+    const wmap* find(int z, int x, int y) const;
+    // Wraps x and y on a repeating map; returns false when outside the grid.
+    bool wrap(int z, int& x, int& y) const;
+
+    // Sizes the grid. Cells covered by the new box keep their contents;
+    // new cells are zero; with `clear` every cell becomes zero.
+    void resize(int zc, int xc, int yc, bool clear);
+    // Replaces the whole grid at once (the map loader's swap).
+    void swap(WorldGrid& other) noexcept;
+
+private:
+    int zc_ = 0, xc_ = 0, yc_ = 0;
+    bool repeating_ = false;
+    std::vector<wmap> cells_;
+};
+
+// A copy of one cell under the lookup rules: outside levels, and positions
+// outside a grid that does not repeat, give an empty blocking cell.
+wmap GetCellCopy(const WorldGrid& g, int z, int x, int y);
+
+// Spreads a light colour into the block or event light sums of the cells
+// around (z, x, y); the negated colour removes it exactly.
+void SpreadLight(WorldGrid& g, int z, int x, int y, int red, int green, int blue, LightTarget target);
+
+// Runtime state of cells that is rarely set: the events standing in a cell
+// and the animation playing on it. Kept beside the grid so a cell stays small
+// and the per-frame refresh touches only the cells that have such state.
+struct CellRuntime {
+    std::unordered_map<uint32_t, std::vector<int32_t>> eventLists;   // cell index -> event numbers
+    std::unordered_map<uint32_t, PlayAnimation> animations;          // cell index -> playing animation
+    std::vector<uint32_t> flaggedCells;                              // cells with a by-event flag set
+
+    void clear() { eventLists.clear(); animations.clear(); flaggedCells.clear(); }
+};
+
+struct World {
+    WorldGrid grid;
+    MapSettings settings;
+    std::vector<NPC> events;
+    CellRuntime cells;
+
+    bool validEvent(int n) const { return n >= 0 && n < static_cast<int>(events.size()); }
+
+    // Starts an animation on cell (z, x, y): `anim` is a number or a name of
+    // the animation table; `next` optionally replaces what follows it.
+    void StartCellAnimation(const GameDatabase& db, int z, int x, int y, const std::string& anim,
+                            const std::string* next = nullptr);
+    // The per-frame cell refresh: clears the by-event flags, advances every
+    // playing cell animation by `masterTik` milliseconds and empties the cell
+    // event lists. Touches only cells that carry such state.
+    void CellRefresh(const GameDatabase* db, int masterTik);
+    // Adds an event to the list of its cell (once per list).
+    void AddToCellList(int z, int x, int y, int32_t event);
+    const std::vector<int32_t>* cellEvents(int z, int x, int y) const;
+    PlayAnimation* cellAnimation(int z, int x, int y);
+    // Sets the by-event flags of a cell and remembers it for the refresh.
+    void MarkByEvent(int z, int x, int y, bool blocking, bool ladder);
+};
+
+}  // namespace rw
