@@ -1,0 +1,42 @@
+// The command handlers behind ExecuteStatement. Each domain file registers
+// its handlers by statement code; the interpreter dispatches on the code.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "script/StatementCodes.h"
+
+namespace rw {
+
+class TForm1;
+class TScriptRun;
+
+// What a handler gets: the program, the interpreter, the run executing the
+// statement, the statement's bracket argument and its remainder text, which
+// is also the in/out result text ("loadnext", "gotoIF_ELSE_END" and
+// "gotoIF_END" steer the step; commands leave it empty to end the step).
+struct CommandContext {
+    TForm1& form;
+    TScriptRun& engine;
+    int run;                 // index into the run table
+    uint32_t code;
+    std::string arg;         // bracket argument (a copy the handler may expand)
+    std::string& result;     // remainder in, result text out
+};
+
+using CommandHandler = void (*)(CommandContext&);
+
+struct CommandTable {
+    std::array<CommandHandler, 73> handlers{};
+    void set(uint32_t code, CommandHandler h) { if (code < handlers.size()) handlers[code] = h; }
+    CommandHandler get(uint32_t code) const { return code < handlers.size() ? handlers[code] : nullptr; }
+};
+
+// Registration, one function per domain file.
+void RegisterVariableCommands(CommandTable& t);  // switches, variables, conditions, wait, run_setup, msg
+void RegisterEventCommands(CommandTable& t);     // events, camera, map, hero statements
+void RegisterMediaCommands(CommandTable& t);     // pictures, screen, music, sound
+void RegisterPartyCommands(CommandTable& t);     // messages boxes, party, items, menus, saving
+
+}  // namespace rw

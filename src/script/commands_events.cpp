@@ -1,0 +1,7 @@
+#include "script/Commands.h"
+
+namespace rw {
+
+void RegisterEventCommands(CommandTable& t) {}
+
+}  // namespace rw

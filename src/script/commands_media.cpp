@@ -1,0 +1,7 @@
+#include "script/Commands.h"
+
+namespace rw {
+
+void RegisterMediaCommands(CommandTable& t) {}
+
+}  // namespace rw

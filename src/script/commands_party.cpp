@@ -1,0 +1,7 @@
+#include "script/Commands.h"
+
+namespace rw {
+
+void RegisterPartyCommands(CommandTable& t) {}
+
+}  // namespace rw

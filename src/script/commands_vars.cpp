@@ -1,0 +1,7 @@
+#include "script/Commands.h"
+
+namespace rw {
+
+void RegisterVariableCommands(CommandTable& t) {}
+
+}  // namespace rw
