@@ -1,6 +1,7 @@
 // The frame timer's tick.
 #include <algorithm>
 
+#include "runtime/Functionform.h"
 #include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
@@ -13,7 +14,10 @@ void TForm1::DXTimerTimer() {
     lastTick = now;
     MasterTik = std::clamp(elapsed, 17, 60);
     if (scriptRun->enabled && !editorMode) scriptRun->RunScriptsFrame();
-    if (mapLoaded()) world.CellRefresh(db.get(), MasterTik);
+    if (mapLoaded()) {
+        functions->UpdateEvents();
+        iranyitas();
+    }
 }
 
 }  // namespace rw

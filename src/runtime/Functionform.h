@@ -1,5 +1,5 @@
-// Runtime services: pending touch checks of event movement (pictures and
-// fade covers join them).
+// Runtime services: event movement and collision with the pending touch
+// checks (pictures and fade covers join them).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -7,6 +7,7 @@
 namespace rw {
 
 class TForm1;
+struct NPC;
 
 // One pending touch check.
 struct NPCCheckPoint {
@@ -18,10 +19,34 @@ class Tfunctions {
 public:
     explicit Tfunctions(TForm1& form) : form_(form) {}
 
+    // ---- event movement (Movement.cpp) ---------------------------------------
+    // Once per frame while a map is loaded and the game menu is closed: the
+    // cell refresh, by-event flags, every event's move or carry, lights and
+    // cell event lists, then the touch checks of the frame.
+    void UpdateEvents();
+    // Advances one event by one frame; the carries are the distances left
+    // over by an arrival earlier in the same frame (0 on the first call).
+    void MoveEvent(int event, double carryX = 0, double carryY = 0, double carryZ = 0);
+    // The collision test for `mover` stepping into (z, x, y).
+    bool IsCellBlocked(int mover, int z, int x, int y) const;
+    // Remembers a touch of `mover` on (z, x, y) for the end of the frame.
+    void QueueTouchCheck(int mover, int z, int x, int y);
+    // Runs the pending touch checks in request order and empties the list.
+    void ProcessTouchChecks();
+    // Starts page 0 of `event` as a run that blocks the hero; returns the run.
+    int StartHeroBlockingRun(int event);
+    // Takes an event's emitted light out of the event light sums, when placed.
+    void RemoveEventLight(NPC& e);
+
     std::vector<NPCCheckPoint> touchChecks;
     void ClearTouchChecks() { touchChecks.clear(); }
 
 private:
+    // Resolves the head entry of an event's queue into its target cell and
+    // applies its effect; returns the target.
+    void ResolveHeadEntry(NPC& e, int& tx, int& ty, int& tz);
+    bool MoveEventOnce(int event, double& carryX, double& carryY, double& carryZ);
+
     TForm1& form_;
 };
 

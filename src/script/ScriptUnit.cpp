@@ -4,6 +4,16 @@
 
 namespace rw {
 
+int TScriptRun::StartRun(int event, int page) {
+    EventRun r;
+    r.event = event;
+    r.page = page;
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (runs[i].event == -1) { runs[i] = r; return static_cast<int>(i); }
+    runs.push_back(r);
+    return static_cast<int>(runs.size() - 1);
+}
+
 void TScriptRun::StartScriptsOnMap() {}
 
 void TScriptRun::FreePreparedScripts() {
@@ -13,6 +23,7 @@ void TScriptRun::FreePreparedScripts() {
 
 void TScriptRun::StopAll() {
     enabled = false;
+    runs.clear();
     heroBlocking = 0;
 }
 

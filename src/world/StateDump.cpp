@@ -66,6 +66,7 @@ std::string DumpState(TForm1& f, long frame) {
     j.key("heroes");
     DumpHeroes(j, f);
     j.field("hero_event", f.heroEvent);
+    j.field("hero_number", f.heroNumber);
     j.key("events");
     DumpEvents(j, f);
     j.field("hero_blocking", f.scriptRun->heroBlocking);

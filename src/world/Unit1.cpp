@@ -7,6 +7,7 @@
 #include "common/Text.h"
 #include "media/bgmusic.h"
 #include "runtime/Functionform.h"
+#include "runtime/camerr.h"
 #include "script/ScriptUnit.h"
 #include "world/MapFile.h"
 
@@ -28,6 +29,7 @@ TForm1::TForm1(std::string base, Platform p) : platform(p), basePath(std::move(b
     scriptRun = std::make_unique<TScriptRun>(*this);
     functions = std::make_unique<Tfunctions>(*this);
     bgzene = std::make_unique<TBgzene>(*this);
+    kameraform = std::make_unique<Tkameraform>(*this);
     FormCreate();
 }
 
@@ -208,9 +210,6 @@ bool TForm1::LoadGameData() {
     db.swap(fresh);
     return true;
 }
-
-void TForm1::FormKeyDown(Key k) { keys.set(k, true); }
-void TForm1::FormKeyUp(Key k) { keys.set(k, false); }
 
 bool TForm1::SaveGameData() {
     for (int i = 1; i <= kItemCount; ++i) db->items[size_t(i)].count = 0;

@@ -19,6 +19,7 @@ namespace rw {
 class TScriptRun;
 class Tfunctions;
 class TBgzene;
+class Tkameraform;
 
 // A map reference: folder relative to the project folder with its trailing
 // "/", and the file name.
@@ -54,8 +55,15 @@ public:
     uint32_t lastTick = 0;
     bool firstTick = true;
     KeyboardState keys;
-    void FormKeyDown(Key k);
+    // The window's key handlers; Alt+Enter switches full screen.
+    void FormKeyDown(Key k, bool alt = false);
     void FormKeyUp(Key k);
+    // Once per frame after the event update: refreshes the logical keys and
+    // steers the hero (play) or the editor camera.
+    void iranyitas();
+    // Switches the drawing surface between windowed and full screen; the
+    // front end follows the flag.
+    void ToggleFullScreen() { fullScreen = !fullScreen; }
 
     // ---- files --------------------------------------------------------------
     // Loads the map to load. Returns false (world unchanged, message shown)
@@ -94,6 +102,8 @@ public:
     std::array<int, 3> lightPercent{100, 100, 100};
     int heldEvent = -1;
     int heroEvent = -1;
+    int heroNumber = 0;                           // 1..4: the hero the hero event shows; 0 none
+    int viewDirection = 0;                        // camera viewing direction: 0 +y, 1 +x, 2 -y, 3 -x
     int copiedEvent = -1;
     std::array<int, 3> lastHeroCell{-1, -1, -1};  // x, y, z
     bool terminateRequested = false;
@@ -112,6 +122,7 @@ public:
     std::unique_ptr<TScriptRun> scriptRun;
     std::unique_ptr<Tfunctions> functions;
     std::unique_ptr<TBgzene> bgzene;
+    std::unique_ptr<Tkameraform> kameraform;
 
     // Texts of the music list ("music/*.mp3"), filled at start.
     std::vector<std::string> musicList;

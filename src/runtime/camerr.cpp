@@ -1,0 +1,181 @@
+#include "runtime/camerr.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "common/Numbers.h"
+#include "runtime/Functionform.h"
+#include "script/ScriptUnit.h"
+#include "world/Unit1.h"
+
+namespace rw {
+
+namespace {
+// Step code (1 y-1, 2 x+1, 3 y+1, 4 x-1) that leads toward a facing or
+// viewing direction (0 +y, 1 +x, 2 -y, 3 -x).
+constexpr int kStepToward[4] = {3, 2, 1, 4};
+}  // namespace
+
+int Tkameraform::KeyCode(Key k) {
+    switch (k) {
+        case Key::Up: return 38;
+        case Key::Down: return 40;
+        case Key::Left: return 37;
+        case Key::Right: return 39;
+        case Key::Enter: return 13;
+        case Key::Escape: return 27;
+        case Key::PageUp: return 33;
+        case Key::PageDown: return 34;
+        case Key::Delete: return 46;
+        case Key::F2: return 113;
+        case Key::K: return 75;
+        case Key::J: return 74;
+        case Key::H: return 72;
+        case Key::L: return 76;
+        case Key::Count: break;
+    }
+    return 0;
+}
+
+void Tkameraform::RefreshInput() {
+    const KeyboardState& k = form_.keys;
+    input.up = k.isDown(Key::K) || k.isDown(Key::Up);
+    input.down = k.isDown(Key::J) || k.isDown(Key::Down);
+    input.left = k.isDown(Key::H) || k.isDown(Key::Left);
+    input.right = k.isDown(Key::L) || k.isDown(Key::Right);
+    input.levelUp = k.isDown(Key::PageUp);
+    input.levelDown = k.isDown(Key::PageDown);
+    input.confirm = k.isDown(Key::Enter);
+    input.cancel = k.isDown(Key::Escape);
+    input.f2 = k.isDown(Key::F2);
+}
+
+void Tkameraform::UpdateControlDirection(int viewingDirection) {
+    if (!fixedControls && !directionHeld) controlDirection = ((viewingDirection % 4) + 6) % 4;
+}
+
+void Tkameraform::HeroStep(int a) {
+    TForm1& f = form_;
+    if (!f.world.validEvent(f.heroEvent) || f.scriptRun->heroBlocking > 0) return;
+    NPC& hero = f.world.events[size_t(f.heroEvent)];
+    hero.moveQueue.assign(1, MoveRecord{-a, 0, 0});
+    if (a >= 1 && a <= 4 && hero.jumpCounter == 0 && hero.px == 16.0f * hero.x && hero.py == 16.0f * hero.y &&
+        hero.pz == 16.0f * hero.z) {
+        static constexpr uint16_t kFacing[5] = {0, 2, 1, 0, 3};
+        hero.ap.setFacing(kFacing[a]);
+    }
+}
+
+void Tkameraform::StartCellEvents(int z, int x, int y, int trigger, bool blockingOnly) {
+    TForm1& f = form_;
+    World& w = f.world;
+    if (w.grid.empty() || !w.validEvent(f.heroEvent)) return;
+    z = std::clamp(z, 0, w.grid.zCount() - 1);
+    if (!w.grid.wrap(z, x, y)) return;
+    const std::vector<int32_t>* list = w.cellEvents(z, x, y);
+    if (!list) return;
+    const std::vector<int32_t> events = *list;
+    for (int32_t ev : events) {
+        if (ev == f.heroEvent || !w.validEvent(ev)) continue;
+        NPC& e = w.events[size_t(ev)];
+        if (e.erased || !e.visible || e.trigger != trigger) continue;
+        if (blockingOnly && !e.ap.blocking) continue;
+        f.functions->StartHeroBlockingRun(ev);
+        NPC& hero = w.events[size_t(f.heroEvent)];
+        e.ap.setFacing(static_cast<uint16_t>((hero.ap.facing() + 2) % 4));
+        e.waitMarker = false;
+    }
+}
+
+void Tkameraform::HeroControl() {
+    TForm1& f = form_;
+    World& w = f.world;
+    if (f.heroEvent == -1 || !w.validEvent(f.heroEvent)) return;
+    TScriptRun& s = *f.scriptRun;
+    UpdateControlDirection(f.viewDirection);
+
+    // Entering a cell starts the touch events standing there.
+    if (s.heroBlocking == 0) {
+        const NPC& hero = w.events[size_t(f.heroEvent)];
+        std::array<int, 3> cell{Round32(hero.px / 16.0), Round32(hero.py / 16.0), Round32(hero.pz / 16.0)};
+        if (cell != f.lastHeroCell) {
+            StartCellEvents(cell[2], cell[0], cell[1], TriggerHeroTouch, false);
+            StartCellEvents(cell[2], cell[0], cell[1], TriggerEventTouch, false);
+            f.lastHeroCell = cell;
+        }
+    }
+
+    // Confirm: the push-key events on the hero's cell, and a blocking one in front.
+    if (s.heroBlocking == 0 && input.confirm) {
+        lastKey = 5;
+        ClearInput();
+        const NPC& hero = w.events[size_t(f.heroEvent)];
+        int x = hero.x, y = hero.y, z = hero.z;
+        uint16_t facing = hero.ap.facing();
+        StartCellEvents(z, x, y, TriggerPushKey, false);
+        switch (facing) {
+            case 0: ++y; break;
+            case 1: ++x; break;
+            case 2: --y; break;
+            case 3: --x; break;
+            default: break;
+        }
+        if (facing <= 3) StartCellEvents(z, x, y, TriggerPushKey, true);
+    }
+
+    // Released keys: a step queued but not begun is dropped.
+    if (s.heroBlocking == 0 && !input.anyDirection()) {
+        if (lastKey >= 1 && lastKey <= 4) lastKey = 0;
+        directionHeld = false;
+        NPC& hero = w.events[size_t(f.heroEvent)];
+        if (hero.moveQueue.size() == 1 && hero.moveQueue[0].code >= -4 && hero.moveQueue[0].code <= -1)
+            hero.moveQueue.clear();
+    }
+
+    if (s.heroBlocking > 0) return;
+
+    // Direction keys in the order up, down, right, left: the last one wins.
+    auto keyStep = [&](int key) {   // key: 1 up, 2 right, 3 down, 4 left
+        directionHeld = true;
+        if (!fixedControls) {
+            // Up leads away from the camera, right to the camera's right.
+            static constexpr int kQuarterTurns[5] = {0, 0, 3, 2, 1};
+            int d = (controlDirection + 2) % 4;   // the viewing direction
+            HeroStep(kStepToward[(d + kQuarterTurns[key]) % 4]);
+        } else {
+            const NPC& hero = w.events[size_t(f.heroEvent)];
+            if (key == 1) {
+                if (hero.ap.facing() <= 3) HeroStep(kStepToward[hero.ap.facing()]);
+            } else if (key == 2) {
+                if (lastKey != 2) HeroStep(23);
+            } else if (key == 4) {
+                if (lastKey != 4) HeroStep(24);
+            }
+        }
+        lastKey = key;
+    };
+    if (input.up) keyStep(1);
+    if (input.down) keyStep(3);
+    if (input.right) keyStep(2);
+    if (input.left) keyStep(4);
+}
+
+void TForm1::iranyitas() {
+    kameraform->RefreshInput();
+    if (editorMode) return;   // the editor camera step takes the keys in the editor
+    kameraform->HeroControl();
+}
+
+void TForm1::FormKeyDown(Key k, bool alt) {
+    keys.set(k, true);
+    kameraform->lastKey = Tkameraform::KeyCode(k);
+    if (alt && k == Key::Enter) ToggleFullScreen();
+}
+
+void TForm1::FormKeyUp(Key k) {
+    keys.set(k, false);
+    kameraform->lastKey = 0;
+}
+
+}  // namespace rw
