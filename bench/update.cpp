@@ -1,0 +1,91 @@
+// Per-frame cost of the event update and hero control: 200 events wandering
+// on their routes (half of them shedding light) and a walking hero, on a
+// small and on a large map. The frame must not cost more on the large map:
+// nothing may visit every cell.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#include "platform/Platform.h"
+#include "runtime/Functionform.h"
+#include "runtime/camerr.h"
+#include "script/ScriptUnit.h"
+#include "world/Unit1.h"
+
+namespace {
+
+struct Scene {
+    // The events start inside an `area` x `area` square at the map's corner.
+    Scene(int zc, int xc, int yc, int area) {
+        rw::Platform p;
+        p.clock = &clock;
+        p.messages = &messages;
+        form = std::make_unique<rw::TForm1>("/nonexistent-bench-project/", p);
+        form->editorMode = false;
+        form->scriptRun->enabled = true;
+        form->MasterTik = 17;
+        auto& g = form->world.grid;
+        g.resize(zc, xc, yc, true);
+        for (int x = 0; x < xc; ++x)
+            for (int y = 0; y < yc; ++y) {
+                g.at(0, x, y).ap.shape = rw::ShapeCube;
+                g.at(0, x, y).ap.blocking = 1;
+            }
+        form->gridReady = true;
+        std::uniform_int_distribution<int> px(1, std::min(area, xc) - 2), py(1, std::min(area, yc) - 2);
+        for (int i = 0; i < 200; ++i) {
+            rw::NPC e;
+            e.x = px(rng); e.y = py(rng); e.z = 1;
+            e.px = 16.0f * e.x; e.py = 16.0f * e.y; e.pz = 16.0f;
+            e.ap.speed = 3 + i % 4;
+            e.ap.blocking = i % 3 == 0;
+            if (i % 2) e.light = {40, 30, 20};
+            form->world.events.push_back(e);
+        }
+        form->heroEvent = 0;
+        form->heroNumber = 1;
+        form->world.events[0].skipBlockedStep = 1;
+        form->kameraform->fixedControls = false;
+        form->FormKeyDown(rw::Key::Up);   // the hero walks on
+    }
+
+    void Frame() {
+        // People wander: a fresh random route when the old one is done.
+        std::uniform_int_distribution<int> dir(-4, -1);
+        auto& events = form->world.events;
+        for (size_t i = 1; i < events.size(); ++i)
+            if (events[i].moveQueue.empty())
+                for (int k = 0; k < 4; ++k) events[i].moveQueue.push_back({dir(rng), 0, -1});
+        // Turn the hero round now and then so it stays on the map.
+        if (++frame % 120 == 0) form->viewDirection = (form->viewDirection + 1) % 4;
+        form->functions->UpdateEvents();
+        form->iranyitas();
+    }
+
+    rw::ManualClock clock;
+    rw::RecordingMessages messages{false};
+    std::unique_ptr<rw::TForm1> form;
+    std::mt19937 rng{1234};
+    long frame = 0;
+};
+
+void BM_UpdateFrame(benchmark::State& state) {
+    Scene scene(int(state.range(0)), int(state.range(1)), int(state.range(2)), int(state.range(3)));
+    for (int i = 0; i < 200; ++i) scene.Frame();   // settle into walking
+    for (auto _ : state) scene.Frame();
+    state.counters["events"] = double(scene.form->world.events.size());
+    state.counters["cells"] = double(scene.form->world.grid.cellCount());
+}
+
+}  // namespace
+
+// z, x, y, and the side of the square the people wander in: the same scene
+// on both maps, then the large map with people all over it.
+BENCHMARK(BM_UpdateFrame)
+    ->Args({10, 60, 60, 60})
+    ->Args({30, 500, 500, 60})
+    ->Args({30, 500, 500, 500})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
