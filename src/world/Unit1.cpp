@@ -52,6 +52,27 @@ void TForm1::FormCreate() {
     currentSheetKind = 99;
 }
 
+bool TForm1::LoadGameIcon() {
+    std::vector<uint8_t> b;
+    if (!ReadFileBytes(ProjectPath("gameicon.ico"), b)) {
+        Message(Hu("Hiányzik vagy nem olvasható: gameicon.ico"));
+        return false;
+    }
+    ByteReader r(b);
+    uint16_t reserved = r.u16(), type = r.u16(), count = r.u16();
+    if (!r.ok() || reserved != 0 || type != 1 || count == 0) {
+        Message(Hu("Hibás ikonfájl: gameicon.ico"));
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::ProgramEntry(const std::string& firstParam) {
+    if (!LoadGameIcon()) return false;
+    gameTitle = "Zirmaland";
+    return ChooseStartMode(firstParam);
+}
+
 bool TForm1::ChooseStartMode(const std::string& firstParam) {
     if (!LoadGameData() && terminateRequested) return false;
     bgzene->FillMusicList(musicList);

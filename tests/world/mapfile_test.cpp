@@ -6,6 +6,7 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
+#include "demomaker/DemoProject.h"
 #include "platform/HeadlessRunner.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
@@ -166,6 +167,7 @@ protected:
         Fixture fx = MakeFixture();
         good = fx.file;
         WriteMapFile(good);
+        ASSERT_TRUE(WriteFileAtomic(dir / "gameicon.ico", MakeIcon()));
         form = std::make_unique<TForm1>(dir.path(), Platform{&messages, nullptr, nullptr, nullptr});
         form->editorMode = false;
         form->mapToLoad = {"maps/", "titlescreen.map"};
@@ -250,6 +252,19 @@ TEST_F(DamagedMap, HeadlessRunnerExitsNonZeroOnADamagedTitleMap) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(rc, 0);
     EXPECT_NE(err.find("sérült"), std::string::npos) << err;
+}
+
+TEST_F(DamagedMap, StartUpNeedsTheGameIcon) {
+    HeadlessOptions o;
+    o.project = dir.path();
+    o.frames = 1;
+    o.dumpFile = dir / "state.json";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunHeadless(o, nullptr), 0);
+    std::filesystem::remove(dir / "gameicon.ico");
+    EXPECT_NE(RunHeadless(o, nullptr), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("gameicon.ico"), std::string::npos) << err;
 }
 
 TEST(MapFileTool, CheckNamesTheDamageAndResaveRoundTrips) {
