@@ -9,6 +9,29 @@
 
 namespace rw {
 
+// Unchecked cursors for hot loops whose total size was validated first
+// (a ByteReader's need() or an exactly sized output buffer).
+struct RawIn {
+    const uint8_t* p;
+    uint8_t u8() { return *p++; }
+    uint16_t u16() { uint16_t v = uint16_t(p[0] | (p[1] << 8)); p += 2; return v; }
+    uint32_t u32() {
+        uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+        p += 4;
+        return v;
+    }
+    int32_t i32() { return static_cast<int32_t>(u32()); }
+    void bytes(void* dst, size_t n) { std::memcpy(dst, p, n); p += n; }
+};
+struct RawOut {
+    uint8_t* p;
+    void u8(uint8_t v) { *p++ = v; }
+    void u16(uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p += 2; }
+    void u32(uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24); p += 4; }
+    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void bytes(const void* src, size_t n) { std::memcpy(p, src, n); p += n; }
+};
+
 // Reads fields from a byte buffer. A read past the end sets the failure
 // state (with the offset where it happened) and yields zeros; callers check
 // ok() once after a group of reads.
@@ -39,6 +62,13 @@ public:
         pos_ += n;
     }
     void skip(size_t n, const char* what = "") { if (need(n, what)) pos_ += n; }
+    // Takes n bytes for an unchecked cursor; nullptr (and failed) when short.
+    const uint8_t* take(size_t n, const char* what = "") {
+        if (!need(n, what)) return nullptr;
+        const uint8_t* p = data_ + pos_;
+        pos_ += n;
+        return p;
+    }
     uint8_t u8(const char* what = "") { uint8_t v = 0; bytes(&v, 1, what); return v; }
     int8_t i8(const char* what = "") { return static_cast<int8_t>(u8(what)); }
     uint16_t u16(const char* what = "") {
@@ -86,6 +116,8 @@ public:
         buf_.insert(buf_.end(), p, p + n);
     }
     void zeros(size_t n) { buf_.insert(buf_.end(), n, 0); }
+    // Appends n bytes and returns an unchecked cursor over them.
+    RawOut extend(size_t n) { size_t at = buf_.size(); buf_.resize(at + n); return RawOut{buf_.data() + at}; }
     void u8(uint8_t v) { buf_.push_back(v); }
     void i8(int8_t v) { u8(static_cast<uint8_t>(v)); }
     void u16(uint16_t v) { uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)}; bytes(b, 2); }
@@ -110,5 +142,44 @@ private:
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error = nullptr);
 bool FileExists(const std::string& path);
+
+// Writes a file through a temporary file in the same folder that replaces
+// the target only when everything was written (commit()). Output is
+// buffered; reserve(n) hands out a cursor over n bytes of the buffer.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string path, size_t bufferSize = 1 << 20);
+    ~AtomicFileWriter();
+    bool ok() const { return ok_; }
+    RawOut reserve(size_t n);           // n <= buffer size
+    void write(const void* data, size_t n);
+    bool commit(std::string* error = nullptr);
+private:
+    bool flush();
+    std::string path_, tmp_;
+    int fd_ = -1;
+    bool ok_ = false;
+    std::vector<uint8_t> buf_;
+    size_t used_ = 0;
+};
+
+// A whole file mapped read-only (or read into memory where mapping fails).
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    // Returns false when the file cannot be opened or read.
+    bool open(const std::string& path);
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+private:
+    void close();
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    void* map_ = nullptr;
+    std::vector<uint8_t> copy_;
+};
 
 }  // namespace rw

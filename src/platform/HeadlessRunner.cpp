@@ -102,7 +102,7 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer) {
     TForm1 form(o.project.empty() ? "./" : o.project, p);
     if (o.seedSet) form.rng.seed(o.seed);
     form.skipIntro = o.skipIntro;
-    if (!form.ChooseStartMode(o.editor ? "run_wright3d" : "")) {
+    if (!form.ProgramEntry(o.editor ? "run_wright3d" : "")) {
         std::fprintf(stderr, "start-up failed\n");
         return 1;
     }

@@ -30,12 +30,42 @@ struct Out {
     void raw(const uint8_t* p, size_t n) { w.bytes(p, n); }
 };
 
+struct FastIn {
+    RawIn& r;
+    void u8(uint8_t& v) { v = r.u8(); }
+    void u16(uint16_t& v) { v = r.u16(); }
+    void i32(int32_t& v) { v = r.i32(); }
+    void raw(uint8_t* p, size_t n) { r.bytes(p, n); }
+};
+struct FastOut {
+    RawOut& w;
+    void u8(const uint8_t& v) { w.u8(v); }
+    void u16(const uint16_t& v) { w.u16(v); }
+    void i32(const int32_t& v) { w.i32(v); }
+    void raw(const uint8_t* p, size_t n) { w.bytes(p, n); }
+};
+
+template <class R> void ReadRgbT(R& r, Rgb& c) { c.r = r.i32(); c.g = r.i32(); c.b = r.i32(); }
+template <class W> void WriteRgbT(W& w, const Rgb& c) { w.i32(c.r); w.i32(c.g); w.i32(c.b); }
+
 void ReadRgb(ByteReader& r, Rgb& c) { c.r = r.i32(); c.g = r.i32(); c.b = r.i32(); }
 void WriteRgb(ByteWriter& w, const Rgb& c) { w.i32(c.r); w.i32(c.g); w.i32(c.b); }
 }  // namespace
 
 void Appearance::read(ByteReader& r) { In in{r}; AppearanceFields(in, *this); }
 void Appearance::write(ByteWriter& w) const { Out out{w}; AppearanceFields(out, *this); }
+
+void Appearance::read(RawIn& r) { FastIn in{r}; AppearanceFields(in, *this); }
+void Appearance::write(RawOut& w) const { FastOut out{w}; AppearanceFields(out, *this); }
+
+void wmap::read(RawIn& r) {
+    ap.read(r);
+    ReadRgbT(r, light); ReadRgbT(r, blockLight); ReadRgbT(r, eventLight);
+}
+void wmap::write(RawOut& w) const {
+    ap.write(w);
+    WriteRgbT(w, light); WriteRgbT(w, blockLight); WriteRgbT(w, eventLight);
+}
 
 void wmap::read(ByteReader& r) {
     ap.read(r);

@@ -57,6 +57,8 @@ struct Appearance {
 
     void read(ByteReader& r);
     void write(ByteWriter& w) const;
+    void read(RawIn& r);
+    void write(RawOut& w) const;
     bool operator==(const Appearance&) const = default;
 };
 
@@ -81,6 +83,8 @@ struct wmap {
 
     void read(ByteReader& r);
     void write(ByteWriter& w) const;
+    void read(RawIn& r);
+    void write(RawOut& w) const;
 };
 
 // Map settings record: six panorama names and the three sheet names.

@@ -25,11 +25,19 @@ struct MapParseResult {
 // is left of the file before anything is allocated for it. Loading rules are
 // applied: emitted light and event light sums come back 0, events get their
 // load defaults.
-MapParseResult ParseMap(const std::vector<uint8_t>& bytes, MapData& out);
+MapParseResult ParseMap(const uint8_t* data, size_t size, MapData& out);
+inline MapParseResult ParseMap(const std::vector<uint8_t>& bytes, MapData& out) {
+    return ParseMap(bytes.data(), bytes.size(), out);
+}
 // Builds the file image of a world. Returns false (and writes nothing) for a
 // grid with no level or no column, which has no size to store.
 bool BuildMap(const WorldGrid& grid, const MapSettings& settings, const std::vector<NPC>& events,
               std::vector<uint8_t>& out);
+
+// Writes the map file straight to disk (through a temporary file that
+// replaces `path` only when complete). Same bytes as BuildMap.
+bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSettings& settings,
+                  const std::vector<NPC>& events, std::string* error = nullptr);
 
 constexpr size_t kMapHeaderSize = 8;
 constexpr size_t kEventBlockSize = 212;

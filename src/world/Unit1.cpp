@@ -54,6 +54,27 @@ void TForm1::FormCreate() {
     currentSheetKind = 99;
 }
 
+bool TForm1::LoadGameIcon() {
+    std::vector<uint8_t> b;
+    if (!ReadFileBytes(ProjectPath("gameicon.ico"), b)) {
+        Message(Hu("Hiányzik vagy nem olvasható: gameicon.ico"));
+        return false;
+    }
+    ByteReader r(b);
+    uint16_t reserved = r.u16(), type = r.u16(), count = r.u16();
+    if (!r.ok() || reserved != 0 || type != 1 || count == 0) {
+        Message(Hu("Hibás ikonfájl: gameicon.ico"));
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::ProgramEntry(const std::string& firstParam) {
+    if (!LoadGameIcon()) return false;
+    gameTitle = "Zirmaland";
+    return ChooseStartMode(firstParam);
+}
+
 bool TForm1::ChooseStartMode(const std::string& firstParam) {
     if (!LoadGameData() && terminateRequested) return false;
     bgzene->FillMusicList(musicList);
@@ -125,13 +146,13 @@ bool TForm1::LoadMap() {
         Message(Hu("Érvénytelen térképútvonal: ") + mapToLoad.folder + mapToLoad.file);
         return false;
     }
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes)) {
+    MappedFile file;
+    if (!file.open(path)) {
         Message(Hu("A térképfájl nem olvasható: ") + Utf8ToCp1250(path));
         return false;
     }
     MapData data;
-    MapParseResult res = ParseMap(bytes, data);
+    MapParseResult res = ParseMap(file.data(), file.size(), data);
     if (!res.ok) {
         Message(res.error + " - " + mapToLoad.folder + mapToLoad.file);
         return false;
@@ -174,13 +195,12 @@ bool TForm1::LoadMap() {
 
 bool TForm1::SaveMap() {
     if (openMap.file.empty()) return false;
-    std::vector<uint8_t> bytes;
-    if (!BuildMap(world.grid, world.settings, world.events, bytes)) return false;
+    if (world.grid.zCount() <= 0 || world.grid.xCount() <= 0) return false;
     std::string folder = openMap.folder;
     std::string rel = folder.rfind("maps/", 0) == 0 ? folder.substr(5) : std::string();
     std::string path = folder.rfind("maps/", 0) == 0 ? ContentPath("maps/", rel + openMap.file) : std::string();
     std::string err;
-    if (path.empty() || !WriteFileAtomic(path, bytes, &err)) {
+    if (path.empty() || !WriteMapFile(path, world.grid, world.settings, world.events, &err)) {
         Message(Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path.empty() ? openMap.file : path));
         return false;
     }

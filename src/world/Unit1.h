@@ -40,6 +40,11 @@ public:
 
     // ---- start-up ---------------------------------------------------------
     void FormCreate();
+    // The program's start after the windows exist: the icon, the title,
+    // then ChooseStartMode. Returns false when start-up cannot go on.
+    bool ProgramEntry(const std::string& firstParam);
+    // Checks "gameicon.ico"; the file is required.
+    bool LoadGameIcon();
     // Loads the database, fills the music list and opens the editor (first
     // parameter "run_wright3d") or starts the game. Returns false when
     // start-up failed (a message was shown).

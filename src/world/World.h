@@ -46,6 +46,11 @@ public:
     // Sizes the grid. Cells covered by the new box keep their contents;
     // new cells are zero; with `clear` every cell becomes zero.
     void resize(int zc, int xc, int yc, bool clear);
+    // Takes over cells laid out [z][x][y] (cells.size() == zc * xc * yc).
+    void adopt(int zc, int xc, int yc, std::vector<wmap>&& cells) {
+        zc_ = zc; xc_ = xc; yc_ = yc;
+        cells_ = std::move(cells);
+    }
     // Replaces the whole grid at once (the map loader's swap).
     void swap(WorldGrid& other) noexcept;
 

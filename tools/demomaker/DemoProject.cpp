@@ -44,6 +44,23 @@ bool WriteMap(const std::string& path, int zc, int xc, int yc, bool repeat, cons
 
 }  // namespace
 
+std::vector<uint8_t> MakeIcon() {
+    // One 16 x 16 32-bit image: a green block with a dark edge.
+    ByteWriter w;
+    w.u16(0); w.u16(1); w.u16(1);                       // icon directory
+    const uint32_t imageSize = 40 + 16 * 16 * 4 + 16 * 4;
+    w.u8(16); w.u8(16); w.u8(0); w.u8(0); w.u16(1); w.u16(32); w.u32(imageSize); w.u32(22);
+    w.u32(40); w.i32(16); w.i32(32); w.u16(1); w.u16(32); w.u32(0); w.u32(16 * 16 * 4);
+    w.i32(0); w.i32(0); w.u32(0); w.u32(0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool edge = x == 0 || y == 0 || x == 15 || y == 15;
+            w.u8(edge ? 20 : 60); w.u8(edge ? 60 : 170); w.u8(edge ? 20 : 70); w.u8(255);
+        }
+    w.zeros(16 * 4);                                    // AND mask
+    return std::move(w.buffer());
+}
+
 bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     std::string dir = dirIn.empty() ? "./" : dirIn;
     if (dir.back() != '/') dir += '/';
@@ -51,6 +68,7 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
                             "sound", "items", "faceset", "picture", "menu", "title", "save"}) {
         if (!MakeDir(dir + sub)) { error = "cannot create folder " + dir + sub; return false; }
     }
+    if (!WriteFileAtomic(dir + "gameicon.ico", MakeIcon(), &error)) return false;
     auto db = std::make_unique<GameDatabase>();
     db->heroes[1].name.set(Hu("Aliz"));
     db->heroes[1].inParty = 1;

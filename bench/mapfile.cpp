@@ -1,0 +1,89 @@
+// Map file speed: LoadMap and SaveMap of a 10 x 300 x 300 map with 500
+// events, beside reading the same file's bytes, and bytes of memory per cell.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "common/Bytes.h"
+#include "support/TestSupport.h"
+#include "world/MapFile.h"
+#include "world/Unit1.h"
+
+using namespace rw;
+
+namespace {
+
+struct BenchProject {
+    rwtest::TempDir dir;
+    std::string path;
+    size_t bytes = 0;
+    BenchProject() {
+        WorldGrid g;
+        g.resize(10, 300, 300, true);
+        for (size_t i = 0; i < g.cellCount(); ++i) {
+            wmap& c = g.atIndex(i);
+            c.ap.shape = uint8_t(i % 8);
+            c.ap.sides[0] = {uint16_t(i % 13), 1, uint16_t(i % 13), 1};
+            c.blockLight = {int32_t(i % 50), 3, 4};
+        }
+        std::vector<NPC> events(500);
+        for (size_t i = 0; i < events.size(); ++i) {
+            events[i].name = "event_" + std::to_string(i);
+            events[i].x = int(i % 300);
+            events[i].setupScript = "var[1] = var(1) + 1;\r\n";
+            events[i].pages[0] = std::string(200, 'm');
+        }
+        MapSettings s;
+        std::vector<uint8_t> b;
+        BuildMap(g, s, events, b);
+        std::filesystem::create_directories(dir / "maps");
+        path = dir / "maps/big.map";
+        WriteFileAtomic(path, b);
+        bytes = b.size();
+    }
+};
+
+BenchProject& Project() { static BenchProject p; return p; }
+
+void BM_ReadBytes(benchmark::State& st) {
+    auto& p = Project();
+    std::vector<uint8_t> b;
+    for (auto _ : st) {
+        ReadFileBytes(p.path, b);
+        benchmark::DoNotOptimize(b.data());
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(p.bytes));
+}
+
+void BM_LoadMap(benchmark::State& st) {
+    auto& p = Project();
+    RecordingMessages msgs(false);
+    TForm1 form(p.dir.path(), Platform{&msgs});
+    form.mapToLoad = {"maps/", "big.map"};
+    for (auto _ : st) {
+        if (!form.LoadMap()) st.SkipWithError("load failed");
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(p.bytes));
+    // Memory per cell: the grid's cells plus whatever runtime state lives beside them.
+    st.counters["bytes_per_cell"] = double(sizeof(wmap));
+}
+
+void BM_SaveMap(benchmark::State& st) {
+    auto& p = Project();
+    RecordingMessages msgs(false);
+    TForm1 form(p.dir.path(), Platform{&msgs});
+    form.mapToLoad = {"maps/", "big.map"};
+    form.LoadMap();
+    form.openMap = {"maps/", "copy.map"};
+    for (auto _ : st) {
+        if (!form.SaveMap()) st.SkipWithError("save failed");
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(p.bytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveMap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_MAIN();

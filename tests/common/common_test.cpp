@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "common/Bytes.h"
+#include "common/Numbers.h"
+#include "common/Text.h"
+
+using namespace rw;
+
+TEST(ReadInt, AcceptsDelphiStyleNumbers) {
+    struct Case { const char* text; bool ok; int32_t value; };
+    const Case cases[] = {
+        {"42", true, 42},          {"  -17", true, -17},     {"+5", true, 5},
+        {"$1F", true, 31},         {"x10", true, 16},        {"X10", true, 16},
+        {"0x7fffffff", true, 2147483647}, {"0XFF", true, 255}, {"-$10", true, -16},
+        {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+        {"$FFFFFFFF", true, -1},
+        {"2147483648", false, 0},  {"-2147483649", false, 0}, {"$100000000", false, 0},
+        {"", false, 0},            {"   ", false, 0},        {"-", false, 0},
+        {"12 ", false, 0},         {"1a", false, 0},         {"$", false, 0},
+        {"0x", false, 0},          {"3.5", false, 0},        {"--1", false, 0},
+    };
+    for (const Case& c : cases) {
+        auto v = ReadInt(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << '"';
+        if (c.ok && v) EXPECT_EQ(*v, c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(RoundHalfEven, TiesGoToEven) {
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(1.4999), 1);
+    EXPECT_EQ(RoundHalfEven(33.3333), 33);
+}
+
+TEST(Cp1250, HungarianTextSurvivesTheRoundTrip) {
+    const std::string utf8 = "Árvíztűrő tükörfúrógép ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP";
+    std::string cp = Utf8ToCp1250(utf8);
+    EXPECT_EQ(cp.size(), std::string("Arvizturo tukorfurogep ARVIZTURO TUKORFUROGEP").size());
+    EXPECT_EQ(static_cast<unsigned char>(cp[0]), 0xC1);  // Á
+    EXPECT_EQ(static_cast<unsigned char>(cp[6]), 0xFB);  // ű
+    EXPECT_EQ(Cp1250ToUtf8(cp), utf8);
+    EXPECT_EQ(Utf8ToCp1250("日"), "?");
+    EXPECT_EQ(LowerCp1250(Utf8ToCp1250("ŐSZ ÁG")), Utf8ToCp1250("ősz ág"));
+}
+
+TEST(ShortStr, CutsSilentlyAndKeepsBytesPastTheLength) {
+    ShortStr<5> s;
+    s.set("abcdefgh");
+    EXPECT_EQ(s.str(), "abcde");
+    s.set("xy");
+    EXPECT_EQ(s.str(), "xy");
+    EXPECT_EQ(s.raw[3], 'c');  // left as it lay in memory
+    s.raw[0] = 200;             // a damaged length reads as the capacity
+    EXPECT_EQ(s.length(), 5u);
+}
+
+TEST(ByteReader, FailsAtTheOffsetWhereDataRunsOut) {
+    std::vector<uint8_t> b = {1, 0, 2, 0, 0, 0, 9};
+    ByteReader r(b);
+    EXPECT_EQ(r.u16(), 1);
+    EXPECT_EQ(r.i32(), 2);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.i32(), 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.failOffset(), 6u);
+    EXPECT_EQ(r.u8(), 0);  // stays failed
+}
+
+TEST(ByteWriter, WritesLittleEndian) {
+    ByteWriter w;
+    w.u16(0x1234); w.i32(-2); w.f32(1.0f);
+    std::vector<uint8_t> expect = {0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F};
+    EXPECT_EQ(w.buffer(), expect);
+}
