@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "runtime/SmallWorld.h"
 
@@ -332,6 +333,48 @@ TEST(Movement, EventLightFollowsTheEventExactly) {
     rw::SpreadLight(ref, 1, 5, 9, 60, -20, 7, rw::LightTarget::Event);
     auto& g = w.form->world.grid;
     for (size_t i = 0; i < g.cellCount(); ++i) ASSERT_EQ(g.atIndex(i).eventLight, ref.atIndex(i).eventLight) << i;
+}
+
+TEST(Movement, FlagsAndCellListsMatchAFullSweepEveryFrame) {
+    // Many wandering events; after each frame the flags kept from the frame
+    // before and this frame's cell lists must be what sweeping every cell
+    // against every event gives.
+    SmallWorld w(3, 12, 12, true);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 40; ++i) {
+        int e = w.AddEvent(int(rng() % 12), int(rng() % 12), 1, int(rng() % 6));
+        w.ev(e).ap.blocking = rng() % 2;
+        w.ev(e).ap.ladder = rng() % 3 == 0;
+        w.ev(e).visible = rng() % 5 != 0;
+    }
+    auto& world = w.form->world;
+    for (int frame = 0; frame < 150; ++frame) {
+        for (auto& e : world.events)
+            if (e.moveQueue.empty()) e.moveQueue.push_back(Mv(-1 - int(rng() % 4)));
+        std::vector<rw::NPC> before = world.events;
+        w.Update();
+        auto& g = world.grid;
+        for (int z = 0; z < g.zCount(); ++z)
+            for (int x = 0; x < g.xCount(); ++x)
+                for (int y = 0; y < g.yCount(); ++y) {
+                    bool blocked = false, ladder = false;
+                    std::vector<int32_t> here;
+                    for (size_t i = 0; i < before.size(); ++i) {
+                        const rw::NPC& b = before[i];
+                        if (b.visible && b.x == x && b.y == y && b.z == z) {
+                            blocked |= b.ap.blocking != 0;
+                            ladder |= b.ap.ladder != 0;
+                        }
+                        const rw::NPC& a = world.events[i];
+                        if (a.visible && a.x == x && a.y == y && a.z == z) here.push_back(int32_t(i));
+                    }
+                    const rw::wmap& c = g.at(z, x, y);
+                    ASSERT_EQ(c.blockedByEvent != 0, blocked) << frame << " " << z << "," << x << "," << y;
+                    ASSERT_EQ(c.ladderByEvent != 0, ladder) << frame;
+                    const std::vector<int32_t>* list = world.cellEvents(z, x, y);
+                    ASSERT_EQ(list ? *list : std::vector<int32_t>{}, here) << frame;
+                }
+    }
 }
 
 }  // namespace
