@@ -2,12 +2,14 @@
 // checks (pictures and fade covers join them).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rw {
 
 class TForm1;
 struct NPC;
+struct MapRef;
 
 // One pending touch check.
 struct NPCCheckPoint {
@@ -37,6 +39,24 @@ public:
     int StartHeroBlockingRun(int event);
     // Takes an event's emitted light out of the event light sums, when placed.
     void RemoveEventLight(NPC& e);
+
+    // ---- what the event and map commands do (EventCommands.cpp) ------------
+    // Event numbers are checked by the caller.
+    void HideEvent(int n);
+    void ShowEvent(int n);
+    void EraseEvent(int n);
+    // Empties the queue and stops at the cell nearest to the drawn position.
+    void ClearMoves(int n);
+    // Puts the event on (x, y, z) at once (its light was taken off first).
+    void PlaceEvent(int n, int x, int y, int z);
+    void CopyEventProp(int target, int source);
+    void CopyEventLight(int target, int source);
+    // The map of a teleport: folders separated by "\" under "maps/".
+    static MapRef ScriptMapRef(const std::string& path);
+    // Leaves for another map: the hero's look and facing go with the hero and
+    // its placement waits for the new map's hero statement; the run table is
+    // emptied. Returns whether the map was loaded.
+    bool Teleport(const std::string& path, int x, int y, int z, const std::string& direction);
 
     std::vector<NPCCheckPoint> touchChecks;
     void ClearTouchChecks() { touchChecks.clear(); }

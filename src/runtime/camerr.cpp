@@ -161,6 +161,48 @@ void Tkameraform::HeroControl() {
     if (input.left) keyStep(4);
 }
 
+int Tkameraform::ResolveHero(const GameDatabase& db, const std::string& text) {
+    if (auto n = ReadInt(text)) return *n >= 1 && *n <= kHeroCount ? *n : 0;
+    for (int h = 1; h <= kHeroCount; ++h)
+        if (db.heroes[size_t(h)].name.str() == text) return h;
+    return 0;
+}
+
+void Tkameraform::SetupHero(int event, int hero) {
+    TForm1& f = form_;
+    NPC& e = f.world.events[size_t(event)];
+    e.skipBlockedStep = 1;
+    HeroRecord& h = f.db->heroes[size_t(hero)];
+    h.ap = e.ap;
+    h.light = e.light;
+    f.heroNumber = hero;
+    f.heroEvent = event;
+}
+
+void Tkameraform::SetHero(int event, int hero) {
+    TForm1& f = form_;
+    NPC& e = f.world.events[size_t(event)];
+    e.skipBlockedStep = 1;
+    f.heroNumber = hero;
+    f.functions->RemoveEventLight(e);
+    const HeroRecord& h = f.db->heroes[size_t(hero)];
+    e.ap = h.ap;
+    e.light = h.light;
+    if (f.pendingHeroPlace[0] != -1)
+        f.functions->PlaceEvent(event, f.pendingHeroPlace[0], f.pendingHeroPlace[1], f.pendingHeroPlace[2]);
+    f.heroEvent = event;
+}
+
+void Tkameraform::SetHeroId(int event, int hero) {
+    form_.heroNumber = hero;
+    form_.heroEvent = event;
+}
+
+void Tkameraform::ClearHero() {
+    form_.heroNumber = 0;
+    form_.heroEvent = -1;
+}
+
 void TForm1::iranyitas() {
     kameraform->RefreshInput();
     if (editorMode) return;   // the editor camera step takes the keys in the editor

@@ -2,12 +2,14 @@
 // and the touch starts when the hero enters a cell.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/Keys.h"
 
 namespace rw {
 
 class TForm1;
+struct GameDatabase;
 
 // The logical keys, read once per frame from the held keys.
 struct InputState {
@@ -43,6 +45,20 @@ public:
     void HeroStep(int a);
     // Starts the events with `trigger` standing in (z, x, y).
     void StartCellEvents(int z, int x, int y, int trigger, bool blockingOnly);
+
+    // ---- the hero statements of scripts (event and hero checked by the caller)
+    // A hero named by its number 1..4 or by its name, the first of heroes 1..4
+    // whose name matches exactly; 0 when the text names no hero.
+    static int ResolveHero(const GameDatabase& db, const std::string& text);
+    // The hero takes the event's look and light and plays through it.
+    void SetupHero(int event, int hero);
+    // The event takes the hero's look and light, stands where a teleport
+    // asked, and becomes the hero event.
+    void SetHero(int event, int hero);
+    // Only the numbers change.
+    void SetHeroId(int event, int hero);
+    // No hero: the keys steer nothing.
+    void ClearHero();
 
     // The raw key code of a key, as the window's key handlers see it.
     static int KeyCode(Key k);

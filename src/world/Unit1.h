@@ -111,6 +111,7 @@ public:
     int viewDirection = 0;                        // camera viewing direction: 0 +y, 1 +x, 2 -y, 3 -x
     int copiedEvent = -1;
     std::array<int, 3> lastHeroCell{-1, -1, -1};  // x, y, z
+    std::array<int, 3> pendingHeroPlace{-1, 0, 0}; // x, y, z where the next map's hero stands; x -1 none
     bool terminateRequested = false;
     bool skipIntro = false;
     std::string gameTitle = "Zirmaland";
