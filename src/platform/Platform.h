@@ -9,6 +9,8 @@
 
 namespace rw {
 
+class IAudio;
+
 class IMessages {
 public:
     virtual ~IMessages() = default;
@@ -64,6 +66,7 @@ struct Platform {
     IClock* clock = nullptr;
     ICanvas* canvas = nullptr;
     IApplication* app = nullptr;
+    IAudio* audio = nullptr;        // null: the music keeps its own silent output
 };
 
 }  // namespace rw

@@ -2,6 +2,8 @@
 
 #include "common/Json.h"
 #include "common/Text.h"
+#include "media/bgmusic.h"
+#include "runtime/Functionform.h"
 #include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
@@ -40,6 +42,33 @@ void DumpEvents(JsonWriter& j, TForm1& f) {
     j.endArray();
 }
 
+static void DumpMedia(JsonWriter& j, TForm1& f) {
+    j.key("music").beginObject();
+    j.field("file", Cp1250ToUtf8(f.bgzene->currentName));
+    j.field("volume", int(f.bgzene->lastVolume));
+    j.key("channels").beginArray();
+    for (const MusicChannel& ch : f.bgzene->channels) j.value(ch.hasPlayer ? double(ch.volume) : 0.0);
+    j.endArray();
+    j.endObject();
+    j.key("tone").beginArray().value(f.lightPercent[0]).value(f.lightPercent[1]).value(f.lightPercent[2]).endArray();
+    const Tfunctions& fn = *f.functions;
+    j.key("covers").beginObject();
+    j.field("fade", double(fn.fadeLevel)).field("flash", double(fn.flashLevel));
+    j.field("fade_on", fn.fadeCover).field("flash_on", fn.flashCover);
+    j.endObject();
+    j.key("pictures").beginArray();
+    for (int n = 1; n <= kPictureCount; ++n) {
+        const PictureRecord& p = fn.pictures[size_t(n)];
+        if (!p.shown()) continue;
+        j.beginObject();
+        j.field("n", n).field("file", Cp1250ToUtf8(p.name.str()));
+        j.field("x", double(p.x)).field("y", double(p.y));
+        j.field("opacity", double(p.opacity)).field("rotation", int(p.rotation));
+        j.endObject();
+    }
+    j.endArray();
+}
+
 std::string DumpState(TForm1& f, long frame) {
     JsonWriter j;
     j.beginObject();
@@ -70,6 +99,7 @@ std::string DumpState(TForm1& f, long frame) {
     j.key("events");
     DumpEvents(j, f);
     j.field("hero_blocking", f.scriptRun->heroBlocking);
+    DumpMedia(j, f);
     j.endObject();
     return j.str();
 }

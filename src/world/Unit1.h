@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "media/scrtone.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "runtime/GameData.h"
@@ -105,6 +106,7 @@ public:
     int designWidth = 973, designHeight = 573;
     int MasterTik = 0;
     std::array<int, 3> lightPercent{100, 100, 100};
+    ScreenTone tone;   // targets and speed of the tone; lightPercent holds its current levels
     int heldEvent = -1;
     int heroEvent = -1;
     int heroNumber = 0;                           // 1..4: the hero the hero event shows; 0 none

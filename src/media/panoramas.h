@@ -1,0 +1,30 @@
+// Panorama settings: the six sky box pictures of the current map, kept in
+// the map settings record as names of files in "panorama/".
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace rw {
+
+class TForm1;
+
+constexpr int kPanoramaSlots = 6;
+constexpr size_t kPanoramaNameCapacity = 200;
+
+// Slot order of the names: bottom, top, south, east, north, west.
+enum PanoramaSlot { PanoBottom = 0, PanoTop, PanoSouth, PanoEast, PanoNorth, PanoWest };
+
+// The group captions of the panorama dialog, UTF-8 (convert with Hu()).
+extern const std::array<const char*, kPanoramaSlots> kPanoramaCaptions;
+
+// Cuts "a,b,c,d,e,f" into six names: each name is the text before the next
+// ",", or all that is left when no "," remains, after which the names are
+// empty. Names are not trimmed.
+std::array<std::string, kPanoramaSlots> SplitPanoramaNames(std::string_view text);
+
+// Puts the six names (cut to 200 characters) into the map settings and
+// loads the sky box from them.
+void SetPanorama(TForm1& form, const std::array<std::string, kPanoramaSlots>& names);
+
+}  // namespace rw

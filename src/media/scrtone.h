@@ -1,0 +1,29 @@
+// The screen tone: three percentages for red, green and blue that the
+// renderer applies to the world's lighting (the current levels are the main
+// window's global light level). The current levels move toward the targets
+// at the set speed once per frame.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace rw {
+
+class TForm1;
+
+struct ScreenTone {
+    std::array<int32_t, 3> target{100, 100, 100};
+    int32_t speed = 1;       // 1..60
+
+    // Targets bounded to 0..100, speed to 1..60.
+    void SetTone(int red, int green, int blue, int speed);
+    // Moves `current` toward the targets by ceiling(speed x elapsed / 100).
+    void Update(std::array<int, 3>& current, int elapsed) const;
+    // What starting a new game does: current and target 100, speed 1.
+    void Reset(std::array<int, 3>& current);
+};
+
+// The media steps of a frame of play: the tone update (skipped while the
+// game menu is open) and then the music update, with the frame's MasterTik.
+void MediaFrame(TForm1& form, bool gameMenuOpen);
+
+}  // namespace rw
