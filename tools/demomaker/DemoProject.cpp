@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "common/Bytes.h"
 #include "common/Text.h"
 #include "runtime/GameData.h"
@@ -24,7 +26,7 @@ Appearance Cube(int tileX, int tileY) {
 }
 
 bool WriteMap(const std::string& path, int zc, int xc, int yc, bool repeat, const std::vector<NPC>& events,
-              std::string& error) {
+              std::string& error, const std::function<void(WorldGrid&)>& decorate = {}) {
     WorldGrid g;
     g.resize(zc, xc, yc, true);
     g.setRepeating(repeat);
@@ -33,6 +35,7 @@ bool WriteMap(const std::string& path, int zc, int xc, int yc, bool repeat, cons
             g.at(0, x, y).ap = Cube((x + y) % 2 ? 1 : 2, 1);
             if (zc > 1 && (x == 0 || y == 0 || x == xc - 1 || y == yc - 1)) g.at(1, x, y).ap = Cube(3, 1);
         }
+    if (decorate) decorate(g);
     MapSettings s;
     s.chipset.set("chipset.bmp");
     s.charset.set("charset.bmp");
@@ -40,6 +43,126 @@ bool WriteMap(const std::string& path, int zc, int xc, int yc, bool repeat, cons
     std::vector<uint8_t> bytes;
     if (!BuildMap(g, s, events, bytes)) { error = "cannot build " + path; return false; }
     return WriteFileAtomic(path, bytes, &error);
+}
+
+// A character sprite of the charset: four views side by side, one a column.
+Appearance Character(int column, int speed, bool blocking) {
+    Appearance a;
+    a.shape = ShapeCharacter;
+    a.sheet = 1;
+    a.frameCount = 4;
+    a.speed = speed;
+    a.blocking = blocking;
+    for (int s = 0; s < 4; ++s)
+        a.sides[s] = TileRect{uint16_t(column * 4 + s), 0, uint16_t(column * 4 + s), 1};
+    return a;
+}
+
+NPC DemoEvent(const std::string& name, int x, int y, int z, uint8_t trigger) {
+    NPC e;
+    e.name = name;
+    e.x = x; e.y = y; e.z = z;
+    e.px = 16.0f * x; e.py = 16.0f * y; e.pz = 16.0f * z;
+    e.trigger = trigger;
+    return e;
+}
+
+// The start map: the hero, people who talk and wander, a sign, a ladder up
+// to a platform, a jumper, a trap under the grass, a raft with a barrel on
+// it and the door of the inn.
+std::vector<NPC> StartMapEvents() {
+    std::vector<NPC> ev;
+    NPC hero = DemoEvent("hero", 3, 3, 1, TriggerPushKey);
+    hero.setupScript = "set_hero[this] = 1;";   // the database hero, placed here
+    ev.push_back(hero);
+
+    NPC old = DemoEvent(Hu("öreg"), 6, 3, 1, TriggerPushKey);
+    old.ap = Character(1, 2, true);
+    old.pages[0] = Hu("msg Üdv Zirmalandon! Északon a fogadó, keleten a létra.;");
+    ev.push_back(old);
+
+    NPC sign = DemoEvent(Hu("tábla"), 2, 6, 1, TriggerPushKey);
+    sign.ap = Cube(5, 2);
+    sign.ap.shape = ShapeCameraRect;
+    sign.ap.blocking = 1;
+    sign.pages[0] = Hu("msg A tutaj a tavon jár, a hordó rajta utazik.;");
+    ev.push_back(sign);
+
+    NPC wanderer = DemoEvent(Hu("vándor"), 8, 8, 1, TriggerParallel);
+    wanderer.ap = Character(2, 2, true);
+    wanderer.pages[0] = "move_event[this] random, wait100, wait moving;";
+    ev.push_back(wanderer);
+
+    NPC guard = DemoEvent(Hu("őr"), 10, 4, 1, TriggerParallel);
+    guard.ap = Character(3, 3, true);
+    guard.pages[0] = "move_event[this] down, down, down, wait100, up, up, up, wait100, wait moving;";
+    ev.push_back(guard);
+
+    NPC jumper = DemoEvent(Hu("ugráló"), 5, 9, 1, TriggerParallel);
+    jumper.ap = Character(4, 3, true);
+    jumper.pages[0] = "move_event[this] jump start, wait100, jump end, wait100, wait100, wait moving;";
+    ev.push_back(jumper);
+
+    NPC trap = DemoEvent("csapda", 7, 6, 1, TriggerHeroTouch);   // shape 0: unseen
+    trap.pages[0] = Hu("msg Valami megreccsent a lábad alatt.;");
+    ev.push_back(trap);
+
+    NPC door = DemoEvent(Hu("ajtó"), 6, 1, 1, TriggerHeroTouch);
+    door.ap = Cube(6, 2);
+    door.ap.shape = ShapeRectEW;
+    door.pages[0] = "teleport[town\\inn.map] 2, 4, 1, up;";
+    ev.push_back(door);
+
+    NPC raft = DemoEvent("tutaj", 3, 10, 1, TriggerParallel);
+    raft.ap = Cube(7, 2);
+    raft.ap.shape = ShapeRectEW;
+    raft.ap.speed = 1;
+    raft.pages[0] = "move_event[this] right, right, right, wait100, left, left, left, wait100, wait moving;";
+    ev.push_back(raft);
+
+    NPC barrel = DemoEvent(Hu("hordó"), 3, 10, 1, TriggerPushKey);
+    barrel.ap = Cube(8, 2);
+    barrel.ap.shape = ShapeCameraRect;
+    barrel.setupScript = "carry_event[this] = event.id(tutaj);";
+    barrel.pages[0] = Hu("msg Egy hordó. A tutajjal utazik.;");
+    ev.push_back(barrel);
+    return ev;
+}
+
+void StartMapBlocks(WorldGrid& g) {
+    // A ladder two cells high beside a platform one level up.
+    for (int z : {1, 2}) {
+        g.at(z, 11, 9).ap = Cube(4, 2);
+        g.at(z, 11, 9).ap.shape = ShapeRectNS;
+        g.at(z, 11, 9).ap.ladder = 1;
+    }
+    for (auto [x, y] : {std::pair{12, 9}, {12, 10}, {11, 10}, {10, 10}, {12, 11}}) {
+        g.at(1, x, y).ap = Cube(3, 1);
+        g.at(1, x, y).ap.blocking = 1;
+        g.at(2, x, y).ap = Cube(2, 1);
+        g.at(2, x, y).ap.blocking = 1;
+    }
+    // The walls all round block.
+    for (int x = 0; x < g.xCount(); ++x)
+        for (int y = 0; y < g.yCount(); ++y)
+            if (g.at(1, x, y).ap.shape == ShapeCube) g.at(1, x, y).ap.blocking = 1;
+}
+
+std::vector<NPC> InnEvents() {
+    std::vector<NPC> ev;
+    NPC hero = DemoEvent("hero", 2, 4, 1, TriggerPushKey);
+    hero.setupScript = "set_hero[this] = 1;";
+    ev.push_back(hero);
+    NPC keeper = DemoEvent(Hu("fogadós"), 4, 2, 1, TriggerPushKey);
+    keeper.ap = Character(5, 1, true);
+    keeper.pages[0] = Hu("msg Üdv a fogadóban! Az ajtó mögötted kivezet.;");
+    ev.push_back(keeper);
+    NPC door = DemoEvent(Hu("ajtó"), 2, 6, 1, TriggerHeroTouch);
+    door.ap = Cube(6, 2);
+    door.ap.shape = ShapeRectEW;
+    door.pages[0] = "teleport[start.map] 6, 2, 1, down;";
+    ev.push_back(door);
+    return ev;
 }
 
 }  // namespace
@@ -75,6 +198,7 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     db->heroes[1].hp = db->heroes[1].hpMax = 40;
     db->heroes[1].mp = db->heroes[1].mpMax = 12;
     db->heroes[1].level = 1;
+    db->heroes[1].ap = Character(0, 3, true);   // how the hero looks on every map
     db->heroes[2].name.set(Hu("Bence"));
     db->heroes[2].hp = db->heroes[2].hpMax = 55;
     db->heroes[2].mp = db->heroes[2].mpMax = 4;
@@ -98,21 +222,8 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     titleEvents[0].pages[0] = "titlescreen;";
     if (!WriteMap(dir + "maps/titlescreen.map", 3, 8, 8, false, titleEvents, error)) return false;
 
-    std::vector<NPC> startEvents(2);
-    startEvents[0].name = "hero";
-    startEvents[0].x = 4; startEvents[0].y = 4; startEvents[0].z = 1;
-    startEvents[0].ap.shape = ShapeCharacter;
-    startEvents[0].ap.sheet = 1;
-    startEvents[0].ap.frameCount = 4;
-    startEvents[0].setupScript = "set_hero[1] this;";
-    startEvents[1].name = Hu("öreg");
-    startEvents[1].x = 6; startEvents[1].y = 3; startEvents[1].z = 1;
-    startEvents[1].ap.shape = ShapeCharacter;
-    startEvents[1].ap.sheet = 1;
-    startEvents[1].ap.blocking = 1;
-    startEvents[1].pages[0] = Hu("msg Üdv Zirmalandon!;");
-    if (!WriteMap(dir + "maps/start.map", 4, 12, 12, false, startEvents, error)) return false;
-    if (!WriteMap(dir + "maps/town/inn.map", 3, 6, 6, false, {}, error)) return false;
+    if (!WriteMap(dir + "maps/start.map", 4, 14, 14, false, StartMapEvents(), error, StartMapBlocks)) return false;
+    if (!WriteMap(dir + "maps/town/inn.map", 3, 8, 8, false, InnEvents(), error)) return false;
     return true;
 }
 
