@@ -11,6 +11,8 @@
 
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "render/Camera.h"
+#include "render/Mesh.h"
 #include "runtime/GameData.h"
 #include "world/World.h"
 
@@ -19,6 +21,7 @@ namespace rw {
 class TScriptRun;
 class Tfunctions;
 class TBgzene;
+struct RenderState;
 
 // A map reference: folder relative to the project folder with its trailing
 // "/", and the file name.
@@ -45,6 +48,8 @@ public:
     bool ChooseStartMode(const std::string& firstParam);
     bool StartAsGame();
     void TurnOffMaker(bool on);
+    // Switches the drawing surface between windowed and full screen.
+    void ToggleFullScreen();
     static bool IsEditorParam(const std::string& firstParam) { return firstParam == "run_wright3d"; }
 
     // ---- frames ---------------------------------------------------------------
@@ -52,7 +57,19 @@ public:
     // the frame in its fixed order.
     void DXTimerTimer();
     uint32_t lastTick = 0;
-    bool firstTick = true;
+    // Sets up the 3D state whenever the drawing surface is (re)initialised
+    // and reloads the sheets.
+    void DXDraw1InitializeSurface();
+    // Editor mode: sizes the drawing surface to a window of width x height.
+    void FormResize(int width, int height);
+    // One camera step (glide, viewing direction, transforms).
+    void Kamera();
+    // Draws the world of this frame (and advances what its drawing animates).
+    void DrawWorld();
+    // Sets the material colour for cell (z, x, y); true when it changed.
+    bool SetMaterial(int z, int x, int y);
+    // What mesh building reads from the frame.
+    MeshContext MeshCtx() const;
     KeyboardState keys;
     void FormKeyDown(Key k);
     void FormKeyUp(Key k);
@@ -70,9 +87,11 @@ public:
     bool SaveGameData();
     void ShowLoadingStep(int n);
 
-    // Sheets and sky box of the loaded map (rendering fills these in).
+    // Sheets and sky box of the loaded map.
     void LoadChipset(const std::string& name, int kind);
+    // Loads the six panorama pictures named in the map settings.
     void LoadSkyBox();
+    void LoadSkyBox(const std::array<std::string, 6>& names);
 
     // Full path of a file inside the project folder.
     std::string ProjectPath(const std::string& relative) const { return basePath + relative; }
@@ -116,10 +135,40 @@ public:
     // Texts of the music list ("music/*.mp3"), filled at start.
     std::vector<std::string> musicList;
 
+    // ---- drawing ---------------------------------------------------------------
+    Camera camera;
+    std::unique_ptr<RenderState> render;
+    Appearance blockTemplate;      // the editor's block template (cursor preview)
+    bool eventWindowShown = false; // the editor's event window hides the cursor
+
+    // ---- frame steps of other subsystems ------------------------------------
+    // The main loop calls these in its fixed order; each is provided by its
+    // subsystem (the ones not there yet do nothing, see render/FrameHooks.cpp).
+    bool gameRunning = true;       // false while the title screen shows
+    bool gameMenuOpen = false;
+    bool gameMenuOpening = false;
+    void UpdateEvents();           // event movement and the cell refresh
+    void iranyitas();              // hero control or the editor camera step
+    void ToneFrame();              // per-frame screen tone update
+    void MusicFrame();             // per-frame music update
+    void DrawTitleScreen();
+    void DrawPictures();           // script pictures
+    void DrawCovers();             // fade covers
+    void DrawGameMenu();
+    void TakeMenuSnapshot();
+    bool MessageQueueEmpty() const;
+    void DrawMessageBox();
+    void EventHoldCheck();         // the editor's hold check of the held event
+
     bool mapLoaded() const { return gridReady && !world.grid.empty(); }
     void Message(const std::string& cp1250Text);
 
 private:
+    void IntroStep();
+    void DrawEditorOverlay();
+    void UpdateFps(uint32_t now);
+    void EndProgram();
+
     std::unique_ptr<RecordingMessages> ownMessages_;
     std::unique_ptr<ManualClock> ownClock_;
 };
