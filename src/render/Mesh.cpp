@@ -111,8 +111,11 @@ double TurnAngle(double X, double Y, double ex, double ez) {
     double dx = X - ex, dz = Y - ez;
     if (dx != 0 && dz != 0) {
         double r = std::sqrt(dx * dx + dz * dz);
+        // The base angle is measured so that the quadrants meet the axis cases
+        // (90 east, 180 south, 270 west, 360 north) without a jump: the quad
+        // then lies square to the line of sight everywhere.
         bool same = (dx > 0) == (dz > 0);
-        double base = (same ? std::acos(std::fabs(dz) / r) : std::acos(std::fabs(dx) / r)) * 180.0 / kPi;
+        double base = (same ? std::acos(std::fabs(dx) / r) : std::acos(std::fabs(dz) / r)) * 180.0 / kPi;
         if (dx > 0 && dz > 0) return base + 90;
         if (dx < 0 && dz > 0) return base + 180;
         if (dx < 0 && dz < 0) return base + 270;

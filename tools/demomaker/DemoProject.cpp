@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "common/Bytes.h"
 #include "common/Text.h"
+#include "demomaker/DemoGraphics.h"
 #include "runtime/GameData.h"
 #include "world/MapFile.h"
 
@@ -11,35 +14,232 @@ namespace rw {
 
 namespace {
 
+using namespace demo::tiles;
+
 bool MakeDir(const std::string& path) {
     return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-Appearance Cube(int tileX, int tileY) {
+TileRect T(const int (&t)[2], int w = 1, int h = 1) {
+    return TileRect{uint16_t(t[0]), uint16_t(t[1]), uint16_t(t[0] + w - 1), uint16_t(t[1] + h - 1)};
+}
+
+// A character's look: four views of 2 x 2 tiles in the middle column.
+Appearance CharacterLook(const int (&at)[2], int facing) {
     Appearance a;
-    a.shape = ShapeCube;
-    a.sheet = 0;
-    for (auto& s : a.sides) s = TileRect{uint16_t(tileX), uint16_t(tileY), uint16_t(tileX), uint16_t(tileY)};
+    a.shape = ShapeCharacter;
+    a.sheet = 1;
+    a.frameCount = 4;
+    a.speed = 3;
+    for (int v = 0; v < 4; ++v)
+        a.sides[v] = TileRect{uint16_t(at[0] + 2), uint16_t(at[1] + 2 * v), uint16_t(at[0] + 3), uint16_t(at[1] + 2 * v + 1)};
+    a.setFacing(uint16_t(facing));
     return a;
 }
 
-bool WriteMap(const std::string& path, int zc, int xc, int yc, bool repeat, const std::vector<NPC>& events,
-              std::string& error) {
-    WorldGrid g;
-    g.resize(zc, xc, yc, true);
-    g.setRepeating(repeat);
-    for (int x = 0; x < xc; ++x)
-        for (int y = 0; y < yc; ++y) {
-            g.at(0, x, y).ap = Cube((x + y) % 2 ? 1 : 2, 1);
-            if (zc > 1 && (x == 0 || y == 0 || x == xc - 1 || y == yc - 1)) g.at(1, x, y).ap = Cube(3, 1);
+// Builds a map cell by cell with the program's own grid and light spreading.
+class MapBuilder {
+public:
+    MapBuilder(int zc, int xc, int yc, bool repeat) {
+        g.resize(zc, xc, yc, true);
+        g.setRepeating(repeat);
+        s.chipset.set("chipset.bmp");
+        s.charset.set("charset.bmp");
+        s.animation.set("animation.bmp");
+        const char* pano[6] = {"sky_ground.bmp", "sky_top.bmp", "sky_south.bmp",
+                               "sky_east.bmp", "sky_north.bmp", "sky_west.bmp"};
+        for (int i = 0; i < 6; ++i) s.panorama[i].set(pano[i]);
+    }
+    int X(int x) const { return ((x % g.xCount()) + g.xCount()) % g.xCount(); }
+    int Y(int y) const { return ((y % g.yCount()) + g.yCount()) % g.yCount(); }
+    Appearance& at(int z, int x, int y) { return g.at(z, X(x), Y(y)).ap; }
+
+    // A cube: `top` on top, `side` on the four sides, `bottom` below.
+    Appearance& Cube(int z, int x, int y, const int (&top)[2], const int (&side)[2], const int (&bottom)[2]) {
+        Appearance& a = at(z, x, y);
+        a = Appearance{};
+        a.shape = ShapeCube;
+        for (int s2 = 0; s2 < 4; ++s2) a.sides[s2] = T(side);
+        a.sides[SideTop] = T(top);
+        a.sides[SideBottom] = T(bottom);
+        return a;
+    }
+    Appearance& Cube(int z, int x, int y, const int (&all)[2]) { return Cube(z, x, y, all, all, all); }
+    Appearance& Flat(int z, int x, int y, Shape shape, TileRect r, int facing = 0) {
+        Appearance& a = at(z, x, y);
+        a = Appearance{};
+        a.shape = shape;
+        for (int v = 0; v < 4; ++v) a.sides[v] = r;
+        if (shape == ShapeWalkAround)
+            for (int v = 0; v < 4; ++v)
+                a.sides[v] = TileRect{uint16_t(r.left + v), r.top, uint16_t(r.right + v), r.bottom};
+        if (shape == ShapeWalkAround || shape == ShapeCharacter) a.setFacing(uint16_t(facing));
+        return a;
+    }
+    // A block that gives off light: its sums go to the cells around it.
+    void Light(int z, int x, int y, int r, int gg, int b) {
+        wmap& c = g.at(z, X(x), Y(y));
+        c.light = Rgb{r, gg, b};
+        SpreadLight(g, z, X(x), Y(y), r, gg, b, LightTarget::Block);
+    }
+    bool Write(const std::string& path, std::string& error) {
+        std::vector<uint8_t> bytes;
+        if (!BuildMap(g, s, events, bytes)) {
+            error = "cannot build " + path;
+            return false;
         }
+        return WriteFileAtomic(path, bytes, &error);
+    }
+    NPC& Event(const std::string& name, int x, int y, int z) {
+        events.emplace_back();
+        NPC& e = events.back();
+        e.name = name;
+        e.x = X(x);
+        e.y = Y(y);
+        e.z = z;
+        return e;
+    }
+
+    WorldGrid g;
     MapSettings s;
-    s.chipset.set("chipset.bmp");
-    s.charset.set("charset.bmp");
-    s.animation.set("animation.bmp");
-    std::vector<uint8_t> bytes;
-    if (!BuildMap(g, s, events, bytes)) { error = "cannot build " + path; return false; }
-    return WriteFileAtomic(path, bytes, &error);
+    std::vector<NPC> events;
+};
+
+void Ground(MapBuilder& m) {
+    for (int x = 0; x < m.g.xCount(); ++x)
+        for (int y = 0; y < m.g.yCount(); ++y)
+            m.Cube(0, x, y, (x * 7 + y * 13) % 11 == 0 ? kGrassFlowers : kGrass, kDirtSide, kDirtSide);
+}
+
+// The title map: a small repeating valley laid out for the default camera,
+// which looks south from above the map's north-west corner.
+bool TitleMap(const std::string& path, std::string& error) {
+    MapBuilder m(4, 24, 24, true);
+    Ground(m);
+    for (int x = 0; x < 24; ++x) {
+        m.Cube(0, x, 5, kSand);
+        m.Cube(0, x, 7, kSand);
+        Appearance& w = m.Cube(0, x, 6, kWater);
+        w.frameCount = 4;
+        w.speed = 2;
+    }
+    // A path of stones down to a plank bridge.
+    for (int y = -4; y <= 4; ++y) m.Cube(0, 0, y, kStone, kDirtSide, kDirtSide);
+    m.Cube(0, 0, 6, kPlanks);
+    // A house beyond the river.
+    for (int x = -2; x <= 2; ++x)
+        for (int y = 9; y <= 12; ++y) {
+            for (int z = 1; z <= 2; ++z) {
+                const bool wall = x == -2 || x == 2 || y == 9 || y == 12;
+                if (!wall) continue;
+                Appearance& a = m.Cube(z, x, y, kPlanks, kBrick, kPlanks);
+                if (y == 9 && x == 0 && z == 1) a.sides[SideNorth] = T(kDoor);
+                if (y == 9 && (x == -1 || x == 1) && z == 2) a.sides[SideNorth] = T(kWindow);
+            }
+            m.Cube(3, x, y, kRoof, kRoof, kPlanks);
+        }
+    // Trees, bushes, flowers, fences, a signpost and a stone column.
+    for (auto [x, y] : {std::pair{-7, -1}, {9, 4}, {-10, 5}, {4, 9}, {-6, 9}, {11, 0}, {-3, 4}})
+        m.Flat(1, x, y, ShapeCameraRect, T(kTree, 2, 2));
+    for (auto [x, y] : {std::pair{2, -3}, {-2, -3}, {9, 1}, {-6, 2}, {-9, -3}, {6, 8}})
+        m.Flat(1, x, y, ShapeCrossed, T(kBush));
+    for (auto [x, y] : {std::pair{1, 0}, {-2, 1}, {4, 3}, {-5, -2}, {-1, -2}})
+        m.Flat(1, x, y, ShapeCameraRect, T(kFlower));
+    for (int x = -8; x <= -5; ++x) m.Flat(1, x, 3, ShapeRectEW, T(kFence));
+    for (int y = -3; y <= -1; ++y) m.Flat(1, -3, y, ShapeRectNS, T(kFence));
+    m.Flat(1, 1, 3, ShapeWalkAround, T(kSign), 2);
+    m.Cube(1, -9, 1, kStone);
+    m.Cube(2, -9, 1, kStone);
+    // The dark corner: dark stone, shadows, a lamp and a glowing crystal.
+    for (int x = 2; x <= 7; ++x)
+        for (int y = -1; y <= 4; ++y) m.Cube(0, x, y, kDarkStone);
+    m.Light(1, 7, 0, -90, -90, -80);
+    m.Light(1, 6, 4, -90, -90, -80);
+    m.Light(1, 2, -1, -60, -60, -50);
+    m.Flat(1, 3, 1, ShapeCameraRect, T(kLamp, 1, 2));
+    m.Light(1, 3, 1, 90, 70, 20);
+    Appearance& crystal = m.Cube(1, 5, 3, kCrystal);
+    crystal.frameCount = 4;
+    crystal.speed = 6;
+    m.Light(1, 5, 3, 0, 30, 90);
+
+    NPC& title = m.Event("title", 2, 2, 1);
+    title.trigger = TriggerAutostart;
+    title.pages[0] = "titlescreen;";
+    NPC& elder = m.Event(Hu("öreg"), -1, 2, 1);
+    elder.ap = CharacterLook(kElder, 2);
+    elder.ap.blocking = 1;
+    NPC& girl = m.Event("lany", -4, 0, 1);
+    girl.ap = CharacterLook(kGirl, 1);
+    girl.ap.blocking = 1;
+    return m.Write(path, error);
+}
+
+bool StartMap(const std::string& path, std::string& error) {
+    MapBuilder m(4, 16, 16, false);
+    Ground(m);
+    // A pond with animated water.
+    for (int x = 9; x <= 12; ++x)
+        for (int y = 9; y <= 11; ++y) {
+            Appearance& w = m.Cube(0, x, y, kWater);
+            w.frameCount = 4;
+            w.speed = 2;
+        }
+    // Walls along the north edge, a cottage corner.
+    for (int x = 0; x < 16; ++x) m.Cube(1, x, 0, kStone);
+    for (int y = 1; y <= 4; ++y) {
+        m.Cube(1, 12, y, kBrick);
+        m.Cube(2, 12, y, kBrick);
+        m.Cube(3, 12, y, kRoof);
+    }
+    for (auto [x, y] : {std::pair{2, 7}, {7, 12}, {14, 8}, {1, 13}})
+        m.Flat(1, x, y, ShapeCameraRect, T(kTree, 2, 2));
+    for (auto [x, y] : {std::pair{3, 3}, {8, 6}, {5, 10}})
+        m.Flat(1, x, y, ShapeCrossed, T(kBush));
+    for (int x = 5; x <= 8; ++x) m.Flat(1, x, 8, ShapeRectEW, T(kFence));
+    for (int y = 10; y <= 12; ++y) m.Flat(1, 4, y, ShapeRectNS, T(kFence));
+    m.Flat(1, 7, 4, ShapeWalkAround, T(kSign), 2);
+    Appearance& crystal = m.Cube(1, 9, 3, kCrystal);
+    crystal.frameCount = 4;
+    crystal.speed = 6;
+    // A dark corner in the south-east with a lamp.
+    for (int x = 12; x < 16; ++x)
+        for (int y = 12; y < 16; ++y) m.Cube(0, x, y, kDarkStone);
+    m.Light(1, 14, 14, -100, -100, -90);
+    m.Flat(1, 13, 13, ShapeCameraRect, T(kLamp, 1, 2));
+    m.Light(1, 13, 13, 80, 60, 10);
+
+    NPC& hero = m.Event("hero", 4, 4, 1);
+    hero.ap = CharacterLook(kHero, 0);
+    hero.setupScript = "set_hero[1] this;";
+    NPC& elder = m.Event(Hu("öreg"), 6, 3, 1);
+    elder.ap = CharacterLook(kElder, 0);
+    elder.ap.blocking = 1;
+    elder.pages[0] = Hu("msg Üdv Zirmalandon!;");
+    return m.Write(path, error);
+}
+
+bool InnMap(const std::string& path, std::string& error) {
+    MapBuilder m(3, 6, 6, false);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y) {
+            m.Cube(0, x, y, kPlanks);
+            if (x == 0 || y == 0 || x == 5 || y == 5) m.Cube(1, x, y, kBrick);
+        }
+    m.Flat(1, 3, 3, ShapeCameraRect, T(kLamp, 1, 2));
+    return m.Write(path, error);
+}
+
+bool WriteSheets(const std::string& dir, std::string& error) {
+    using namespace demo;
+    if (!WriteBmp(dir + "chipset/chipset.bmp", MakeChipset(), error)) return false;
+    if (!WriteBmp(dir + "charset/charset.bmp", MakeCharset(), error)) return false;
+    if (!WriteBmp(dir + "animation/animation.bmp", MakeAnimationSheet(), error)) return false;
+    const char* pano[6] = {"sky_ground.bmp", "sky_top.bmp", "sky_south.bmp",
+                           "sky_east.bmp", "sky_north.bmp", "sky_west.bmp"};
+    for (int i = 0; i < 6; ++i)
+        if (!WriteBmp(dir + "panorama/" + pano[i], MakePanorama(i + 1), error)) return false;
+    return true;
 }
 
 }  // namespace
@@ -71,30 +271,17 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     db->animations[1].frames = 4;
     db->animations[1].speed = 3;
     db->animations[1].sheet = 2;
+    db->animations[1].left = kSparkle[0];
+    db->animations[1].top = kSparkle[1];
+    db->animations[1].right = kSparkle[0] + 1;
+    db->animations[1].bottom = kSparkle[1] + 1;
+    db->animations[1].drawOrder = 1;
     if (!WriteFileAtomic(dir + "gamedata.vx3", BuildGameData(*db), &error)) return false;
 
-    std::vector<NPC> titleEvents(1);
-    titleEvents[0].name = "title";
-    titleEvents[0].trigger = TriggerAutostart;
-    titleEvents[0].x = 2; titleEvents[0].y = 2; titleEvents[0].z = 1;
-    titleEvents[0].pages[0] = "titlescreen;";
-    if (!WriteMap(dir + "maps/titlescreen.map", 3, 8, 8, false, titleEvents, error)) return false;
-
-    std::vector<NPC> startEvents(2);
-    startEvents[0].name = "hero";
-    startEvents[0].x = 4; startEvents[0].y = 4; startEvents[0].z = 1;
-    startEvents[0].ap.shape = ShapeCharacter;
-    startEvents[0].ap.sheet = 1;
-    startEvents[0].ap.frameCount = 4;
-    startEvents[0].setupScript = "set_hero[1] this;";
-    startEvents[1].name = Hu("öreg");
-    startEvents[1].x = 6; startEvents[1].y = 3; startEvents[1].z = 1;
-    startEvents[1].ap.shape = ShapeCharacter;
-    startEvents[1].ap.sheet = 1;
-    startEvents[1].ap.blocking = 1;
-    startEvents[1].pages[0] = Hu("msg Üdv Zirmalandon!;");
-    if (!WriteMap(dir + "maps/start.map", 4, 12, 12, false, startEvents, error)) return false;
-    if (!WriteMap(dir + "maps/town/inn.map", 3, 6, 6, false, {}, error)) return false;
+    if (!WriteSheets(dir, error)) return false;
+    if (!TitleMap(dir + "maps/titlescreen.map", error)) return false;
+    if (!StartMap(dir + "maps/start.map", error)) return false;
+    if (!InnMap(dir + "maps/town/inn.map", error)) return false;
     return true;
 }
 
