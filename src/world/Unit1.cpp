@@ -74,6 +74,7 @@ bool TForm1::ChooseStartMode(const std::string& firstParam) {
 
 bool TForm1::StartAsGame() {
     TurnOffMaker(false);
+    ToggleFullScreen();
     scriptRun->enabled = true;
     mapToLoad = {"maps/", "titlescreen.map"};
     if (!LoadGameData() && terminateRequested) return false;

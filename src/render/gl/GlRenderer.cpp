@@ -174,6 +174,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteVertexArrays(1, &blitVao_);
+    if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+    if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
     if (prog_) glDeleteProgram(prog_);
     if (blitProg_) glDeleteProgram(blitProg_);
 }
@@ -337,27 +339,7 @@ void GlRenderer::DrawScene(const SceneFrame& f) {
         glDeleteBuffers(1, &it->second.vbo);
         chunks_.erase(it);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(prog_);
-
-    // World to GL clip space: the device's depth 0..1 becomes -1..1.
-    float m[16];
-    for (int i = 0; i < 4; ++i) {
-        const auto& r = f.viewProj.m[size_t(i)];
-        m[i * 4 + 0] = float(r[0]);
-        m[i * 4 + 1] = float(r[1]);
-        m[i * 4 + 2] = float(2 * r[2] - r[3]);
-        m[i * 4 + 3] = float(r[3]);
-    }
-    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, m);
-    glUniform3f(uGlobal_, float(f.lightPercent[0]), float(f.lightPercent[1]), float(f.lightPercent[2]));
-    glUniform2i(uCam_, f.camCellX, f.camCellY);
-    glUniform1i(uDir_, f.viewDir);
-    glUniform3f(uOffset_, 0, 0, 0);
-    glUniform2i(uCellOffset_, 0, 0);
+    UseWorldProgram(f.viewProj, f.lightPercent, f.camCellX, f.camCellY, f.viewDir);
 
     // Sky box and this frame's quads share one stream buffer.
     std::vector<SceneVertex> sky;
@@ -436,6 +418,77 @@ void GlRenderer::DrawScene(const SceneFrame& f) {
     }
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+void GlRenderer::UseWorldProgram(const Mat4& viewProj, const std::array<int, 3>& light, int camX, int camY,
+                                 int dir) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(prog_);
+    // World to GL clip space: the device's depth 0..1 becomes -1..1.
+    float m[16];
+    for (int i = 0; i < 4; ++i) {
+        const auto& r = viewProj.m[size_t(i)];
+        m[i * 4 + 0] = float(r[0]);
+        m[i * 4 + 1] = float(r[1]);
+        m[i * 4 + 2] = float(2 * r[2] - r[3]);
+        m[i * 4 + 3] = float(r[3]);
+    }
+    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, m);
+    glUniform3f(uGlobal_, float(light[0]), float(light[1]), float(light[2]));
+    glUniform2i(uCam_, camX, camY);
+    glUniform1i(uDir_, dir);
+    glUniform3f(uOffset_, 0, 0, 0);
+    glUniform2i(uCellOffset_, 0, 0);
+}
+
+void GlRenderer::BeginSingleQuads(const Mat4& viewProj) {
+    FlushOverlay();
+    UseWorldProgram(viewProj, {100, 100, 100}, 0, 0, 0);
+    if (!quadVao_) {
+        glGenVertexArrays(1, &quadVao_);
+        glGenBuffers(1, &quadVbo_);
+        glBindVertexArray(quadVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+        glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(SceneVertex), nullptr, GL_STREAM_DRAW);
+        SetupAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    }
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, sheets_);
+    glActiveTexture(GL_TEXTURE1);
+}
+
+void GlRenderer::DrawSingleQuad(const Quad& q, const std::array<float, 3>& colour, bool depth) {
+    SceneVertex v[4];
+    const bool pano = q.texture > TexPanoramaBase;
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = q.v[size_t(i)].x; v[i].y = q.v[size_t(i)].y; v[i].z = q.v[size_t(i)].z;
+        v[i].u = q.v[size_t(i)].u; v[i].v = q.v[size_t(i)].v;
+        v[i].r = colour[0]; v[i].g = colour[1]; v[i].b = colour[2];
+        v[i].layer = q.texture >= 0 && q.texture <= 2 ? uint8_t(q.texture) : uint8_t(255);
+        v[i].flags = SceneVertex::FlagDirectColour;
+    }
+    if (pano) {
+        const int n = q.texture - TexPanoramaBase;
+        if (n < 1 || n > 6 || !panoramas_[n - 1]) return;
+        glBindTexture(GL_TEXTURE_2D, panoramas_[n - 1]);
+    }
+    if (depth) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+    }
+    glUniform1i(uPanoMode_, pano ? 1 : 0);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
 }
 
 // ---- 2D ----------------------------------------------------------------------

@@ -58,6 +58,11 @@ public:
     // Draw calls made by the last DrawScene (for measurements).
     int lastDrawCalls() const { return drawCalls_; }
 
+    // Drawing one quad at a time, as the face-by-face path does (the
+    // reference of the speed benchmark and of the picture tests).
+    void BeginSingleQuads(const Mat4& viewProj);
+    void DrawSingleQuad(const Quad& q, const std::array<float, 3>& colour, bool depth);
+
 private:
     struct GpuChunk {
         unsigned vao = 0, vbo = 0;
@@ -71,6 +76,7 @@ private:
     void SetupAttributes();
     void EnsureIndices(size_t quads);
     void Upload(GpuChunk& g, const ChunkMesh& m);
+    void UseWorldProgram(const Mat4& viewProj, const std::array<int, 3>& light, int camX, int camY, int dir);
     static QFont ToQFont(const FontStyle& f);
 
     bool ok_ = false;
@@ -81,6 +87,7 @@ private:
     unsigned sheets_ = 0;
     unsigned panoramas_[6] = {0, 0, 0, 0, 0, 0};
     unsigned dynVao_ = 0, dynVbo_ = 0, ibo_ = 0;
+    unsigned quadVao_ = 0, quadVbo_ = 0;
     size_t iboQuads_ = 0;
     size_t dynCapacity_ = 0;
     unsigned overlayTex_ = 0, blitVao_ = 0;
