@@ -32,6 +32,38 @@ std::array<float, 3> VertexColour(const SceneVertex& v, const std::array<int, 3>
     return {c((double(v.r) + p[0]) / 100.0), c((double(v.g) + p[1]) / 100.0), c((double(v.b) + p[2]) / 100.0)};
 }
 
+std::vector<uint8_t> OpaqueTiles(const Image& sheet) {
+    std::vector<uint8_t> t(128 * 128, 0);
+    if (sheet.width != 2048 || sheet.height != 2048) return t;
+    for (int ty = 0; ty < 128; ++ty)
+        for (int tx = 0; tx < 128; ++tx) {
+            bool opaque = true;
+            for (int y = 0; y < 16 && opaque; ++y) {
+                const uint8_t* p = sheet.pixel(tx * 16, ty * 16 + y);
+                for (int x = 0; x < 16; ++x)
+                    if (p[x * 4 + 3] != 255) { opaque = false; break; }
+            }
+            t[size_t(ty * 128 + tx)] = opaque;
+        }
+    return t;
+}
+
+bool QuadOpaque(const std::vector<uint8_t>& tiles, const Quad& q) {
+    if (tiles.size() != 128 * 128 || q.texture < 0 || q.texture > 2) return false;
+    float u0 = q.v[0].u, u1 = u0, v0 = q.v[0].v, v1 = v0;
+    for (const QuadVertex& v : q.v) {
+        u0 = std::min(u0, v.u); u1 = std::max(u1, v.u);
+        v0 = std::min(v0, v.v); v1 = std::max(v1, v.v);
+    }
+    if (u0 < 0 || v0 < 0 || u1 > 1 || v1 > 1) return false;
+    const int c0 = int(std::floor(u0 * 128 + 1e-4)), c1 = int(std::ceil(u1 * 128 - 1e-4)) - 1;
+    const int r0 = int(std::floor(v0 * 128 + 1e-4)), r1 = int(std::ceil(v1 * 128 - 1e-4)) - 1;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (c < 0 || r < 0 || c > 127 || r > 127 || !tiles[size_t(r * 128 + c)]) return false;
+    return true;
+}
+
 // ---- the intro pictures -------------------------------------------------------
 
 namespace {

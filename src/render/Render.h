@@ -40,6 +40,9 @@ struct RenderState {
     std::array<std::string, 3> sheetNames;           // name last loaded per kind
     std::array<bool, 3> sheetLoaded{};               // the texture of each kind exists
     std::array<bool, 6> panoramaLoaded{};            // panorama textures 1..6 exist
+    // Per sheet, 128 x 128 tiles: 1 where the tile has no see-through pixel
+    // (empty until the sheet's pixels were seen).
+    std::array<std::vector<uint8_t>, 3> opaqueTiles;
     std::array<std::string, 6> panoramaNames;        // names of the sky box last loaded
 
     // Intro pictures made on the canvas that drew them last.
@@ -58,6 +61,11 @@ struct RenderState {
 // Fills the animation record for drawing: shape 4, the animation's sheet and
 // its rectangle moved right by `frame` picture widths.
 void FillAnimationRecord(Appearance& rec, const AnimationRecord& anim, int frame);
+
+// Which tiles of a 2048 x 2048 sheet texture have no see-through pixel.
+std::vector<uint8_t> OpaqueTiles(const Image& sheet);
+// Whether the part of a sheet under a quad's texture coordinates is opaque.
+bool QuadOpaque(const std::vector<uint8_t>& opaqueTiles, const Quad& q);
 
 // The two built-in 800 x 600 intro pictures.
 Image MakeIntroPicture(int index);

@@ -63,7 +63,9 @@ void TForm1::LoadChipset(const std::string& name, int kind) {
     rs.sheetNames[size_t(kind)] = name;
     if (platform.device) {
         Image tex = SheetTexture(img);
+        rs.opaqueTiles[size_t(kind)] = OpaqueTiles(tex);
         platform.device->SetSheet(kind, &tex);
+        rs.scene.Reset();  // which pictures are opaque may have changed
     }
     rs.sheetLoaded[size_t(kind)] = true;
     rs.boundSheet = 255;

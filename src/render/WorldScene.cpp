@@ -29,45 +29,71 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 uint8_t Layer(int texture) { return texture >= 0 && texture <= 2 ? uint8_t(texture) : uint8_t(255); }
 
-// Quads of static geometry: light sums of the cell, checked against the visit.
+// Quads of static geometry with the light sums of their cell. Quads whose
+// pictures are fully opaque go apart when `split` is set.
 class ChunkSink : public IQuadSink {
 public:
-    std::vector<SceneVertex>* out = nullptr;
-    std::vector<uint32_t>* cells = nullptr;
-    float* box = nullptr;
+    std::vector<SceneVertex> verts[2];  // opaque, colour-keyed
+    std::vector<uint32_t> cells[2];
+    const std::array<std::vector<uint8_t>, 3>* opaqueTiles = nullptr;
+    bool split = true;
+    float* box = nullptr;      // the block's
+    float* cellBox = nullptr;  // the cell's
     uint32_t cell = 0;
     float r = 0, g = 0, b = 0;
-    int cx = 0, cy = 0;
     void AddQuad(const Quad& q) override {
+        const int k = split && q.texture >= 0 && q.texture <= 2 && QuadOpaque((*opaqueTiles)[size_t(q.texture)], q) ? 0 : 1;
         for (const QuadVertex& v : q.v) {
             SceneVertex s;
             s.x = v.x; s.y = v.y; s.z = v.z; s.u = v.u; s.v = v.v;
             s.r = r; s.g = g; s.b = b;
-            s.cellX = cx; s.cellY = cy;
             s.layer = Layer(q.texture);
-            s.flags = SceneVertex::FlagVisitTest;
-            out->push_back(s);
+            verts[k].push_back(s);
             Grow(box, v.x, v.y, v.z);
+            Grow(cellBox, v.x, v.y, v.z);
         }
-        cells->push_back(cell);
+        cells[k].push_back(cell);
     }
 };
 
-// Quads built this frame: their colour is given.
+void PushQuads(std::vector<uint32_t>& out, uint32_t first, uint32_t n) {
+    for (uint32_t q = first; q < first + n; ++q) {
+        const uint32_t b = q * 4;
+        out.insert(out.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+    }
+}
+
+// Quads built this frame: their colour is given. With culling, quads out of
+// view or hidden are left out (after their animation step was made).
 class DirectSink : public IQuadSink {
 public:
-    std::vector<SceneVertex>* out = nullptr;
+    std::vector<SceneVertex>* keyed = nullptr;
+    std::vector<SceneVertex>* opaque = nullptr;
+    const std::array<std::vector<uint8_t>, 3>* opaqueTiles = nullptr;
+    const std::array<std::array<double, 4>, 5>* planes = nullptr;
+    const OcclusionBuffer* occlusion = nullptr;
     std::array<float, 3> colour{1, 1, 1};
     void AddQuad(const Quad& q) override {
+        if (planes) {
+            float b[6];
+            EmptyBox(b);
+            for (const QuadVertex& v : q.v) Grow(b, v.x, v.y, v.z);
+            if (!BoxInFrustumF(*planes, b)) return;
+            if (occlusion && occlusion->QuadHidden(q)) return;
+        }
+        const bool isOpaque = opaque && q.texture >= 0 && q.texture <= 2 &&
+                              QuadOpaque((*opaqueTiles)[size_t(q.texture)], q);
+        std::vector<SceneVertex>& out = isOpaque ? *opaque : *keyed;
         for (const QuadVertex& v : q.v) {
             SceneVertex s;
             s.x = v.x; s.y = v.y; s.z = v.z; s.u = v.u; s.v = v.v;
             s.r = colour[0]; s.g = colour[1]; s.b = colour[2];
             s.layer = Layer(q.texture);
             s.flags = SceneVertex::FlagDirectColour;
-            out->push_back(s);
+            out.push_back(s);
         }
     }
+    static bool BoxInFrustumF(const std::array<std::array<double, 4>, 5>& planes, const float* b);
 };
 
 class QuadListSink : public IQuadSink {
@@ -102,6 +128,10 @@ bool BoxInFrustum(const std::array<std::array<double, 4>, 5>& planes, const floa
         if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return false;
     }
     return true;
+}
+
+bool DirectSink::BoxInFrustumF(const std::array<std::array<double, 4>, 5>& planes, const float* b) {
+    return BoxInFrustum(planes, b, 0, 0);
 }
 
 struct Span {
@@ -187,25 +217,24 @@ void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
     const WorldGrid& g = f.world.grid;
     c.mesh.verts.clear();
     c.quadCells.clear();
+    c.cells.clear();
     c.sprites.clear();
     c.dynamic.clear();
     EmptyBox(c.box);
     EmptyBox(c.spriteBox);
     MeshContext ctx = f.MeshCtx();
     ChunkSink sink;
-    sink.out = &c.mesh.verts;
-    sink.cells = &c.quadCells;
+    sink.opaqueTiles = &f.render->opaqueTiles;
     sink.box = c.box;
     std::vector<uint32_t> crossed;
-    auto emit = [&](uint32_t idx, int z, int x, int y) {
+    auto emit = [&](uint32_t idx, int z, int x, int y, CellQuads& cq) {
         const wmap& cell = g.atIndex(idx);
         Appearance ap = cell.ap;
         sink.cell = idx;
         sink.r = float(int64_t(cell.blockLight.r) + cell.eventLight.r);
         sink.g = float(int64_t(cell.blockLight.g) + cell.eventLight.g);
         sink.b = float(int64_t(cell.blockLight.b) + cell.eventLight.b);
-        sink.cx = x;
-        sink.cy = y;
+        sink.cellBox = cq.box;
         MakeVerticles(ap, KindCell, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
     };
     const int z1 = std::min((kz + 1) * kChunkZ, zc_), x1 = std::min((kx + 1) * kChunkX, xc_),
@@ -226,31 +255,46 @@ void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
                 } else if (ap.shape == ShapeCrossed) {
                     crossed.push_back(idx);
                 } else {
-                    emit(idx, z, x, y);
+                    CellQuads cq{x, y, z, uint32_t(sink.verts[0].size() / 4), 0, uint32_t(sink.verts[1].size() / 4), 0,
+                                 {0, 0}, 0, {}};
+                    EmptyBox(cq.box);
+                    emit(idx, z, x, y, cq);
+                    cq.opaqueN = uint32_t(sink.verts[0].size() / 4) - cq.opaque0;
+                    cq.keyedN = uint32_t(sink.verts[1].size() / 4) - cq.keyed0;
+                    if (cq.opaqueN + cq.keyedN) c.cells.push_back(cq);
                 }
             }
-    c.mesh.common = uint32_t(c.mesh.verts.size());
-    auto decode = [&](uint32_t idx, int& z, int& x, int& y) {
-        y = int(idx % uint32_t(yc_));
-        x = int((idx / uint32_t(yc_)) % uint32_t(xc_));
-        z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
+    auto take = [&](int k) {
+        c.mesh.verts.insert(c.mesh.verts.end(), sink.verts[k].begin(), sink.verts[k].end());
+        c.quadCells.insert(c.quadCells.end(), sink.cells[k].begin(), sink.cells[k].end());
+        sink.verts[k].clear();
+        sink.cells[k].clear();
     };
+    take(0);
+    const uint32_t opaqueQuads = uint32_t(c.mesh.verts.size() / 4);
+    for (CellQuads& cq : c.cells) cq.keyed0 += opaqueQuads;
+    take(1);
+    // Crossed rectangles in their two mirror states.
+    sink.split = false;
+    const size_t firstCrossed = c.cells.size();
+    for (uint32_t idx : crossed) {
+        const int y = int(idx % uint32_t(yc_)), x = int((idx / uint32_t(yc_)) % uint32_t(xc_));
+        const int z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
+        CellQuads cq{x, y, z, 0, 0, 0, 0, {0, 0}, 0, {}};
+        EmptyBox(cq.box);
+        c.cells.push_back(cq);
+    }
     for (int pass = 0; pass < 2; ++pass) {
         ctx.rotStep = pass == 0 ? 2 : 0;
-        for (uint32_t idx : crossed) {
-            int z, x, y;
-            decode(idx, z, x, y);
-            Appearance ap = g.atIndex(idx).ap;
-            const wmap& cell = g.atIndex(idx);
-            sink.cell = idx;
-            sink.r = float(int64_t(cell.blockLight.r) + cell.eventLight.r);
-            sink.g = float(int64_t(cell.blockLight.g) + cell.eventLight.g);
-            sink.b = float(int64_t(cell.blockLight.b) + cell.eventLight.b);
-            sink.cx = x;
-            sink.cy = y;
-            MakeVerticles(ap, KindCell, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
+        const uint32_t base = uint32_t(c.mesh.verts.size() / 4);
+        for (size_t i = 0; i < crossed.size(); ++i) {
+            CellQuads& cq = c.cells[firstCrossed + i];
+            const uint32_t start = uint32_t(sink.verts[1].size() / 4);
+            emit(crossed[i], cq.z, cq.x, cq.y, cq);
+            cq.cross0[pass] = base + start;
+            cq.crossN = uint32_t(sink.verts[1].size() / 4) - start;
         }
-        if (pass == 0) c.mesh.crossed = uint32_t(c.mesh.verts.size()) - c.mesh.common;
+        take(1);
     }
     c.mesh.version = nextVersion_++;
     c.dirty = false;
@@ -275,7 +319,9 @@ void WorldScene::Relight(TForm1& f, Chunk& c) {
     c.lightDirty = false;
 }
 
-void WorldScene::Build(TForm1& f, SceneFrame& out, bool cull) {
+void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
+    const bool cull = cullMode != Cull::None;
+    const bool hide = cullMode == Cull::Hidden;
     ++frame_;
     RenderState& rs = *f.render;
     WorldGrid& g = f.world.grid;
@@ -283,6 +329,9 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, bool cull) {
     out.chunks.clear();
     out.quads.clear();
     out.sky.clear();
+    out.indices.clear();
+    out.opaqueQuads.clear();
+    keyed_.clear();
 
     if (&g != grid_ || g.generation() != generation_ || g.zCount() != zc_ || g.xCount() != xc_ ||
         g.yCount() != yc_ || g.repeating() != repeating_) {
@@ -299,11 +348,8 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, bool cull) {
 
     out.lightPercent = f.lightPercent;
     out.viewProj = cam.world * cam.view * rs.projection;
-    out.viewDir = cam.viewDir;
     const int cx = int(std::floor(cam.C.x / 16.0));
     const int cy = int(std::floor(cam.C.z / 16.0));
-    out.camCellX = cx;
-    out.camCellY = cy;
     MeshContext ctx = f.MeshCtx();
     const std::array<float, 3> global{f.lightPercent[0] / 100.0f, f.lightPercent[1] / 100.0f,
                                       f.lightPercent[2] / 100.0f};
@@ -316,8 +362,17 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, bool cull) {
     }
 
     DirectSink direct;
-    direct.out = &out.quads;
+    direct.keyed = &out.quads;
+    direct.opaque = &out.opaqueQuads;
+    direct.opaqueTiles = &rs.opaqueTiles;
     items_.clear();
+    instances_.clear();
+    candidates_.clear();
+    spriteInstances_.clear();
+    const auto planes = FrustumPlanes(out.viewProj);
+    if (cull) direct.planes = &planes;
+    if (hide) direct.occlusion = &occlusion_;
+    occlusion_.Reset(out.viewProj);
 
     if (!g.empty() && zc_ > 0 && xc_ > 0 && yc_ > 0) {
         int wx0 = cx - 30, wx1 = cx + 30, wy0 = cy - 30, wy1 = cy + 30;
@@ -327,16 +382,18 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, bool cull) {
             case 1: wx0 = cx - 14; break;
             default: wx1 = cx + 14; break;
         }
-        const auto planes = FrustumPlanes(out.viewProj);
         const bool mirrored = ctx.rotStep == 0 || ctx.rotStep == 1;
         std::vector<Span> xs, ys;
         Spans(wx0, wx1, xc_, kChunkX, repeating_, xs);
         Spans(wy0, wy1, yc_, kChunkY, repeating_, ys);
-        struct Draw {
-            ChunkDraw d;
-            double dist;
+        auto dist2 = [&](const float* b, float offX, float offZ) {
+            const double mx = (b[0] + b[3]) / 2 + offX - cam.C.x;
+            const double my = (b[1] + b[4]) / 2 - cam.C.v;
+            const double mz = (b[2] + b[5]) / 2 + offZ - cam.C.z;
+            return mx * mx + my * my + mz * mz;
         };
-        std::vector<Draw> draws;
+        // Blocks of the visit: every animation is stepped, and the cells in
+        // view become candidates.
         for (int kz = 0; kz * kChunkZ < zc_; ++kz)
             for (const Span& sx : xs)
                 for (const Span& sy : ys) {
@@ -360,32 +417,68 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, bool cull) {
                         if (v >= 0) items_.push_back(Item{(int64_t(z) * kVisitsPerLevel + v) * 4 + 0, idx, x + ox, y + oy});
                     }
                     const float offX = 16.0f * float(ox), offZ = 16.0f * float(oy);
-                    if (!c.mesh.verts.empty() && (!cull || BoxInFrustum(planes, c.box, offX, offZ))) {
-                        ChunkDraw d;
-                        d.mesh = &c.mesh;
-                        d.offsetX = offX;
-                        d.offsetZ = offZ;
-                        d.cellOffsetX = ox;
-                        d.cellOffsetY = oy;
-                        d.mirrored = mirrored;
-                        const double mx = (c.box[0] + c.box[3]) / 2 + offX - cam.C.x;
-                        const double my = (c.box[1] + c.box[4]) / 2 - cam.C.v;
-                        const double mz = (c.box[2] + c.box[5]) / 2 + offZ - cam.C.z;
-                        draws.push_back({d, mx * mx + my * my + mz * mz});
-                    }
-                    if (!c.sprites.empty() && (!cull || BoxInFrustum(planes, c.spriteBox, offX, offZ))) {
-                        for (uint32_t idx : c.sprites) {
-                            const int y = int(idx % uint32_t(yc_)), x = int((idx / uint32_t(yc_)) % uint32_t(xc_));
-                            const int z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
-                            if (VisitIndex(cam.viewDir, cx, cy, x + ox, y + oy) < 0) continue;
-                            wmap& cell = g.atIndex(idx);
-                            direct.colour = MaterialColour(cell, f.lightPercent);
-                            MakeVerticles(cell.ap, KindCell, 16.0 * z, 16.0 * (x + ox), 16.0 * (y + oy), ctx, direct);
+                    if (!c.cells.empty() && (!cull || BoxInFrustum(planes, c.box, offX, offZ))) {
+                        Instance in{&c, ox, oy, candidates_.size(), 0, dist2(c.box, offX, offZ)};
+                        for (const CellQuads& cq : c.cells) {
+                            if (VisitIndex(cam.viewDir, cx, cy, cq.x + ox, cq.y + oy) < 0) continue;
+                            if (cull && !BoxInFrustum(planes, cq.box, offX, offZ)) continue;
+                            candidates_.push_back({&cq, dist2(cq.box, offX, offZ)});
                         }
+                        in.count = candidates_.size() - in.first;
+                        if (in.count) instances_.push_back(in);
                     }
+                    if (!c.sprites.empty() && (!cull || BoxInFrustum(planes, c.spriteBox, offX, offZ)))
+                        spriteInstances_.push_back({&c, ox, oy, 0, 0, 0});
                 }
-        std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
-        for (const Draw& d : draws) out.chunks.push_back(d.d);
+        // The opaque faces near the eye hide what lies behind them.
+        if (hide) {
+            constexpr double kOccluderReach = 16.0 * 12;
+            for (const Instance& in : instances_) {
+                const float offX = 16.0f * float(in.ox), offZ = 16.0f * float(in.oy);
+                for (size_t i = in.first; i < in.first + in.count; ++i) {
+                    const Candidate& cd = candidates_[i];
+                    if (cd.dist > kOccluderReach * kOccluderReach) continue;
+                    for (uint32_t q = cd.cq->opaque0; q < cd.cq->opaque0 + cd.cq->opaqueN; ++q)
+                        occlusion_.AddQuad(&in.chunk->mesh.verts[q * 4], offX, offZ);
+                }
+            }
+        }
+        std::sort(instances_.begin(), instances_.end(), [](const Instance& a, const Instance& b) { return a.dist < b.dist; });
+        for (const Instance& in : instances_) {
+            const float offX = 16.0f * float(in.ox), offZ = 16.0f * float(in.oy);
+            if (hide && occlusion_.BoxHidden(in.chunk->box, offX, offZ)) continue;
+            ChunkDraw d;
+            d.mesh = &in.chunk->mesh;
+            d.offsetX = offX;
+            d.offsetZ = offZ;
+            d.opaqueFirst = uint32_t(out.indices.size());
+            d.keyedFirst = uint32_t(keyed_.size());
+            for (size_t i = in.first; i < in.first + in.count; ++i) {
+                const CellQuads& cq = *candidates_[i].cq;
+                if (hide && occlusion_.BoxHidden(cq.box, offX, offZ)) continue;
+                PushQuads(out.indices, cq.opaque0, cq.opaqueN);
+                PushQuads(keyed_, cq.keyed0, cq.keyedN);
+                PushQuads(keyed_, cq.cross0[mirrored ? 1 : 0], cq.crossN);
+            }
+            d.opaqueCount = uint32_t(out.indices.size()) - d.opaqueFirst;
+            d.keyedCount = uint32_t(keyed_.size()) - d.keyedFirst;
+            if (d.opaqueCount + d.keyedCount) out.chunks.push_back(d);
+        }
+        const uint32_t opaqueTotal = uint32_t(out.indices.size());
+        out.indices.insert(out.indices.end(), keyed_.begin(), keyed_.end());
+        for (ChunkDraw& d : out.chunks) d.keyedFirst += opaqueTotal;
+
+        // Sprites turned toward the eye.
+        for (const Instance& in : spriteInstances_) {
+            for (uint32_t idx : in.chunk->sprites) {
+                const int y = int(idx % uint32_t(yc_)), x = int((idx / uint32_t(yc_)) % uint32_t(xc_));
+                const int z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
+                if (VisitIndex(cam.viewDir, cx, cy, x + in.ox, y + in.oy) < 0) continue;
+                wmap& cell = g.atIndex(idx);
+                direct.colour = MaterialColour(cell, f.lightPercent);
+                MakeVerticles(cell.ap, KindCell, 16.0 * z, 16.0 * (x + in.ox), 16.0 * (y + in.oy), ctx, direct);
+            }
+        }
 
         // Cells with events and cells with a playing animation drawn before events.
         std::vector<int> kx, ky;
@@ -460,6 +553,10 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, bool cull) {
         if (f.copiedEvent != -1) direct.colour = {1.0f, 0.1f, 0.1f};
         MakeVerticles(rs.eventMarker, KindOther, h, cam.T.x, cam.T.z, ctx, direct);
     }
+
+    // Opaque pictures need no order; nearest first hides the most.
+    for (size_t a = 0, b = out.opaqueQuads.size() / 4; a + 1 < b; ++a, --b)
+        for (size_t i = 0; i < 4; ++i) std::swap(out.opaqueQuads[a * 4 + i], out.opaqueQuads[(b - 1) * 4 + i]);
 
     // Blocks far from every recent view are dropped so memory stays bounded.
     if (frame_ % 64 == 0) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/Occlusion.h"
 #include "render/RenderDevice.h"
 
 namespace rw {
@@ -17,13 +18,16 @@ class TForm1;
 class WorldScene {
 public:
     // Cells per cached block.
-    static constexpr int kChunkX = 16, kChunkY = 16, kChunkZ = 8;
+    static constexpr int kChunkX = 8, kChunkY = 8, kChunkZ = 4;
+
+    // What is left out of the frame besides the cells it does not visit:
+    // nothing (tests compare that with the face-by-face drawing), what is out
+    // of view, or also what is hidden behind nearer opaque blocks.
+    enum class Cull { None, OutOfView, Hidden };
 
     // Builds the frame's scene: steps the animations of every cell, event and
-    // copy that the frame visits (whether in view or not) and fills `out`.
-    // Without `cull`, every visited block is handed over (tests compare the
-    // result with the face-by-face drawing).
-    void Build(TForm1& form, SceneFrame& out, bool cull = true);
+    // copy that the frame visits (whether seen or not) and fills `out`.
+    void Build(TForm1& form, SceneFrame& out, Cull cull = Cull::Hidden);
     // Forgets every cached block.
     void Reset();
 
@@ -32,8 +36,17 @@ public:
     uint64_t buildCount() const { return builds_; }
 
 private:
+    // The quads of one cell in its block's mesh (quad numbers).
+    struct CellQuads {
+        int32_t x, y, z;
+        uint32_t opaque0, opaqueN, keyed0, keyedN;
+        uint32_t cross0[2];  // rotation steps 2 and 3, then 0 and 1
+        uint32_t crossN;
+        float box[6];
+    };
     struct Chunk {
         ChunkMesh mesh;
+        std::vector<CellQuads> cells;     // cells with static quads
         std::vector<uint32_t> quadCells;  // cell index of each quad of the mesh
         std::vector<uint32_t> sprites;    // cells turned toward the camera, not animated
         std::vector<uint32_t> dynamic;    // cells whose animation steps change them
@@ -60,6 +73,22 @@ private:
     std::unordered_map<uint64_t, Chunk> chunks_;
     std::vector<uint64_t> freed_;
     std::vector<Item> items_;
+    std::vector<uint32_t> keyed_;  // the frame's keyed indices before they join the list
+    // This frame's blocks in view and the cells of theirs that may show.
+    struct Instance {
+        Chunk* chunk;
+        int ox, oy;          // cell shift of the map copy
+        size_t first, count; // candidate cells
+        double dist;
+    };
+    struct Candidate {
+        const CellQuads* cq;
+        double dist;         // squared, from the eye
+    };
+    std::vector<Instance> instances_;
+    std::vector<Candidate> candidates_;
+    std::vector<Instance> spriteInstances_;
+    OcclusionBuffer occlusion_;
     const void* grid_ = nullptr;
     uint64_t generation_ = ~uint64_t(0);
     int zc_ = 0, xc_ = 0, yc_ = 0;

@@ -278,6 +278,85 @@ TEST(GlPicture, CachedDrawingLooksLikeFaceByFaceDrawing) {
     }
 }
 
+TEST(GlPicture, DenseSceneFromInsideLooksLikeFaceByFaceDrawing) {
+    // Blocks hidden behind nearer opaque blocks are skipped: nothing visible
+    // may go missing.
+    SmallWorld w;
+    if (!w.gl) GTEST_SKIP() << "no GL context";
+    rwtest::TempDir demoDir;
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(demoDir.path(), err)) << err;
+    w.form->mapToLoad = {"maps/", "titlescreen.map"};
+    w.form->basePath = demoDir.path() + "/";
+    ASSERT_TRUE(w.form->LoadMap());
+    WorldGrid g;
+    g.resize(6, 50, 50, true);
+    uint32_t seed = 12345;
+    auto rnd = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    for (int z = 0; z < 6; ++z)
+        for (int x = 0; x < 50; ++x)
+            for (int y = 0; y < 50; ++y) {
+                Appearance& a = g.at(z, x, y).ap;
+                const int roll = rnd(100);
+                auto tile = [](int c, int r) { return TileRect{uint16_t(c), uint16_t(r), uint16_t(c), uint16_t(r)}; };
+                if (z == 0 || roll < 22) {
+                    a.shape = ShapeCube;
+                    for (auto& s : a.sides) s = tile(1 + rnd(9), 1);
+                    if (rnd(8) == 0) a.sides[rnd(4)] = tile(4, 5);  // a fence picture: see-through
+                } else if (roll < 30) {
+                    a.shape = uint8_t(ShapeCameraRect + rnd(2) * 3);
+                    a.sides[0] = rnd(2) ? TileRect{2, 5, 3, 6} : tile(1, 5);
+                }
+                if (rnd(20) == 0 && a.shape == ShapeCube) {
+                    for (auto& s : a.sides) s = tile(1, 4);
+                    a.frameCount = 4;
+                    a.speed = 3;
+                }
+            }
+    const std::pair<CamVec, CamVec> views[] = {{CamVec{-40, 400, 400}, CamVec{-30, 560, 440}},
+                                               {CamVec{-60, 300, 200}, CamVec{-40, 280, 380}},
+                                               {CamVec{-24, 500, 500}, CamVec{-40, 340, 460}},
+                                               {CamVec{-90, 420, 300}, CamVec{-20, 400, 100}}};
+    // The eye stands in the open: from inside a block its faces fight.
+    for (auto& [eye, look] : views) {
+        const int ex = int(std::lround(eye.x / 16)), ey = int(std::lround((eye.z + 8) / 16)),
+                  ez = int(std::floor(-eye.v / 16));
+        for (int z = ez - 1; z <= ez + 1; ++z)
+            for (int x = ex - 1; x <= ex + 1; ++x)
+                for (int y = ey - 1; y <= ey + 1; ++y)
+                    if (g.inside(z, x, y)) g.at(z, x, y).ap = Appearance{};
+    }
+    w.form->world.grid.swap(g);
+    w.form->world.events.clear();
+    w.form->world.cells.clear();
+    for (auto [eye, look] : views) {
+        WorldGrid& grid = w.form->world.grid;
+        std::vector<std::pair<int32_t, int32_t>> frames;
+        for (size_t i = 0; i < grid.cellCount(); ++i)
+            frames.emplace_back(grid.atIndex(i).ap.animTimer, grid.atIndex(i).ap.currentFrame);
+        Image fast = w.Draw(eye, look);
+        for (size_t i = 0; i < grid.cellCount(); ++i) {
+            grid.atIndex(i).ap.animTimer = frames[i].first;
+            grid.atIndex(i).ap.currentFrame = frames[i].second;
+        }
+        Image slow = w.Draw(eye, look, true);
+        size_t off = 0;
+        for (int y = 0; y < fast.height; ++y)
+            for (int x = 0; x < fast.width; ++x) {
+                auto a = At(fast, x, y), b = At(slow, x, y);
+                off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+            }
+        EXPECT_LT(off, 500u) << "eye " << eye.x << "," << eye.z;
+        if (off >= 500u) {
+            WritePng(std::string(RW3D_BIN_DIR) + "/dense_cached.png", fast);
+            WritePng(std::string(RW3D_BIN_DIR) + "/dense_facebyface.png", slow);
+        }
+    }
+}
+
 TEST(GlCanvas, PicturesTextAndOverlay) {
     auto gl = HeadlessGl::Create(800, 600);
     if (!gl) GTEST_SKIP() << "no GL context";

@@ -58,16 +58,10 @@ struct LiteralCollector : ILiteralDevice {
     }
 };
 
-// What the device would draw from a scene frame, with the visit test of the
-// vertex shader applied to cached blocks.
+// What the device would draw from a scene frame.
 std::vector<CQuad> Expand(const SceneFrame& f) {
     std::vector<CQuad> out;
-    auto add = [&](const SceneVertex* v, float ox, float oz, int cox, int coy) {
-        if (v[0].flags & SceneVertex::FlagVisitTest) {
-            const int cx = v[0].cellX + cox - f.camCellX, cy = v[0].cellY + coy - f.camCellY;
-            const int along = f.viewDir == 0 ? cy : f.viewDir == 2 ? -cy : f.viewDir == 1 ? cx : -cx;
-            if (cx * cx + cy * cy > 900 || along < -14) return;
-        }
+    auto add = [&](const SceneVertex* v, float ox, float oz) {
         CQuad c;
         for (int i = 0; i < 4; ++i) {
             c.v[size_t(i * 5 + 0)] = v[i].x + ox;
@@ -95,14 +89,19 @@ std::vector<CQuad> Expand(const SceneFrame& f) {
     }
     for (const ChunkDraw& d : f.chunks) {
         const ChunkMesh& m = *d.mesh;
-        auto range = [&](uint32_t a, uint32_t b) {
-            for (uint32_t i = a; i < b; i += 4) add(&m.verts[i], d.offsetX, d.offsetZ, d.cellOffsetX, d.cellOffsetY);
+        auto range = [&](uint32_t first, uint32_t count) {
+            EXPECT_EQ(count % 6, 0u);
+            for (uint32_t i = first; i < first + count; i += 6) {
+                const uint32_t q = f.indices[i] / 4;
+                EXPECT_EQ(f.indices[i + 5], q * 4 + 3);
+                add(&m.verts[q * 4], d.offsetX, d.offsetZ);
+            }
         };
-        range(0, m.common);
-        if (d.mirrored) range(m.common + m.crossed, m.common + 2 * m.crossed);
-        else range(m.common, m.common + m.crossed);
+        range(d.opaqueFirst, d.opaqueCount);
+        range(d.keyedFirst, d.keyedCount);
     }
-    for (size_t i = 0; i < f.quads.size(); i += 4) add(&f.quads[i], 0, 0, 0, 0);
+    for (size_t i = 0; i < f.quads.size(); i += 4) add(&f.quads[i], 0, 0);
+    for (size_t i = 0; i < f.opaqueQuads.size(); i += 4) add(&f.opaqueQuads[i], 0, 0);
     return out;
 }
 
@@ -243,7 +242,7 @@ TEST(Scene, CachedDrawingMatchesFaceByFaceDrawing) {
                 LiteralCollector lit;
                 DrawWorldLiteral(*a, lit);
                 SceneFrame sf;
-                b->render->scene.Build(*b, sf, false);
+                b->render->scene.Build(*b, sf, WorldScene::Cull::None);
                 const std::string what = "map " + std::to_string(c.xc) + " repeat " + std::to_string(c.repeat) +
                                          " editor " + std::to_string(c.editor) + " view d=" +
                                          std::to_string(a->camera.viewDir) + " frame " + std::to_string(frame);
@@ -265,7 +264,7 @@ TEST(Scene, FrustumKeepsEveryVisibleQuad) {
     LiteralCollector lit;
     DrawWorldLiteral(*a, lit);
     SceneFrame sf;
-    b->render->scene.Build(*b, sf, true);
+    b->render->scene.Build(*b, sf, WorldScene::Cull::OutOfView);
     std::vector<CQuad> culled = Expand(sf);
     std::sort(culled.begin(), culled.end());
     const Mat4 vp = b->camera.view * ProjectionMatrix();
@@ -301,7 +300,7 @@ TEST(Scene, CachesFollowChangesAndStayBounded) {
         LiteralCollector lit;
         DrawWorldLiteral(*a, lit);
         SceneFrame sf;
-        b->render->scene.Build(*b, sf, false);
+        b->render->scene.Build(*b, sf, WorldScene::Cull::None);
         ExpectSameQuads(lit.quads, Expand(sf), what);
     };
     frame("first");
@@ -347,7 +346,7 @@ TEST(Scene, WalkingAcrossALargeMapKeepsABoundedCache) {
     for (int i = 0; i < 2000; ++i) {
         const double x = 16.0 * (i % 1000) / 2, z = 16.0 * (i / 4);
         Place(*f, x, z, -80, x + 100, z + 60);
-        f->render->scene.Build(*f, sf, true);
+        f->render->scene.Build(*f, sf);
         most = std::max(most, f->render->scene.cachedBlocks());
     }
     EXPECT_LT(most, 500u);

@@ -6,10 +6,10 @@
 namespace rw {
 
 int DrawWorldFaceByFace(TForm1& form, GlRenderer& r) {
-    r.BeginSingleQuads(form.camera.world * form.camera.view * form.render->projection);
-    GlLiteralDevice dev(r);
+    GlLiteralDevice dev;
     DrawWorldLiteral(form, dev);
-    return dev.quads();
+    r.DrawSingleQuads(form.camera.world * form.camera.view * form.render->projection, dev.quads);
+    return int(dev.quads.size());
 }
 
 }  // namespace rw

@@ -16,38 +16,27 @@ const char* kWorldVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec3 aLight;
-layout(location = 3) in ivec2 aCell;
-layout(location = 4) in uvec2 aLayerFlags;
+layout(location = 3) in uvec2 aLayerFlags;
 uniform mat4 uMvp;
 uniform vec3 uOffset;
-uniform ivec2 uCellOffset;
-uniform ivec2 uCam;
-uniform int uDir;
 uniform vec3 uGlobal;
+uniform int uSkyLast;
 out vec2 vUv;
 out vec3 vCol;
 flat out uint vLayer;
 void main() {
-    uint flags = aLayerFlags.y;
     vUv = aUv;
     vLayer = aLayerFlags.x;
-    if ((flags & 1u) != 0u) vCol = clamp(aLight, 0.0, 1.0);
+    if ((aLayerFlags.y & 1u) != 0u) vCol = clamp(aLight, 0.0, 1.0);
     else vCol = clamp((aLight + uGlobal) / 100.0, 0.0, 1.0);
-    if ((flags & 2u) != 0u) {
-        // Only the cells the frame visits: within 30 cells of the camera cell
-        // and at most 14 rows behind it.
-        ivec2 c = aCell + uCellOffset - uCam;
-        int along = uDir == 0 ? c.y : (uDir == 2 ? -c.y : (uDir == 1 ? c.x : -c.x));
-        if (c.x * c.x + c.y * c.y > 900 || along < -14) {
-            gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
-            return;
-        }
-    }
     gl_Position = uMvp * vec4(aPos + uOffset, 1.0);
+    // The sky box lies at the far end of the depth range, where only the
+    // pixels that nothing else covered remain.
+    if (uSkyLast == 1) gl_Position.z = gl_Position.w;
 }
 )";
 
-const char* kWorldFs = R"(#version 330 core
+const char* kWorldFs = R"(
 in vec2 vUv;
 in vec3 vCol;
 flat in uint vLayer;
@@ -60,10 +49,14 @@ void main() {
     if (uPanoMode == 1) {
         t = texture(uPano, vUv);
     } else {
+#ifdef KEYED
         if (vLayer > 2u) discard;
+#endif
         t = texture(uSheets, vec3(vUv, float(vLayer)));
     }
+#ifdef KEYED
     if (t.a < 0.5) discard;  // the purple of the sheets
+#endif
     fragColor = vec4(t.rgb * vCol, 1.0);
 }
 )";
@@ -126,24 +119,30 @@ GlRenderer::GlRenderer(int width, int height) {
         }
         return p;
     };
-    prog_ = compile(kWorldVs, kWorldFs);
+    const std::string opaqueFs = std::string("#version 330 core\n") + kWorldFs;
+    const std::string keyedFs = std::string("#version 330 core\n#define KEYED\n") + kWorldFs;
+    for (int k = 0; k < 2; ++k) {
+        WorldProgram& w = progs_[k];
+        w.id = compile(kWorldVs, (k ? keyedFs : opaqueFs).c_str());
+        if (!w.id) return;
+        w.uMvp = glGetUniformLocation(w.id, "uMvp");
+        w.uOffset = glGetUniformLocation(w.id, "uOffset");
+        w.uGlobal = glGetUniformLocation(w.id, "uGlobal");
+        w.uPanoMode = glGetUniformLocation(w.id, "uPanoMode");
+        w.uSkyLast = glGetUniformLocation(w.id, "uSkyLast");
+        glUseProgram(w.id);
+        glUniform1i(glGetUniformLocation(w.id, "uSheets"), 0);
+        glUniform1i(glGetUniformLocation(w.id, "uPano"), 1);
+    }
+    cur_ = &progs_[1];
     blitProg_ = compile(kBlitVs, kBlitFs);
-    if (!prog_ || !blitProg_) return;
-    uMvp_ = glGetUniformLocation(prog_, "uMvp");
-    uOffset_ = glGetUniformLocation(prog_, "uOffset");
-    uCellOffset_ = glGetUniformLocation(prog_, "uCellOffset");
-    uCam_ = glGetUniformLocation(prog_, "uCam");
-    uDir_ = glGetUniformLocation(prog_, "uDir");
-    uGlobal_ = glGetUniformLocation(prog_, "uGlobal");
-    uPanoMode_ = glGetUniformLocation(prog_, "uPanoMode");
-    glUseProgram(prog_);
-    glUniform1i(glGetUniformLocation(prog_, "uSheets"), 0);
-    glUniform1i(glGetUniformLocation(prog_, "uPano"), 1);
+    if (!blitProg_) return;
     glUseProgram(blitProg_);
     glUniform1i(glGetUniformLocation(blitProg_, "uOverlay"), 2);
     glUseProgram(0);
 
     glGenBuffers(1, &ibo_);
+    glGenBuffers(1, &frameIbo_);
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
     glBindVertexArray(dynVao_);
@@ -172,11 +171,12 @@ GlRenderer::~GlRenderer() {
         if (t) glDeleteTextures(1, &t);
     glDeleteBuffers(1, &dynVbo_);
     glDeleteBuffers(1, &ibo_);
+    glDeleteBuffers(1, &frameIbo_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteVertexArrays(1, &blitVao_);
-    if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
-    if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
-    if (prog_) glDeleteProgram(prog_);
+
+    for (auto& w : progs_)
+        if (w.id) glDeleteProgram(w.id);
     if (blitProg_) glDeleteProgram(blitProg_);
 }
 
@@ -222,7 +222,7 @@ void GlRenderer::Resize(int width, int height) {
     FreeFramebuffer();
     width_ = width;
     height_ = height;
-    ok_ = MakeFramebuffer() && prog_ && blitProg_;
+    ok_ = MakeFramebuffer() && progs_[0].id && progs_[1].id && blitProg_;
     Clear();
 }
 
@@ -235,9 +235,7 @@ void GlRenderer::SetupAttributes() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SceneVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribIPointer(3, 2, GL_INT, stride, reinterpret_cast<void*>(offsetof(SceneVertex, cellX)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 2, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(SceneVertex, layer)));
+    glVertexAttribIPointer(3, 2, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(SceneVertex, layer)));
 }
 
 void GlRenderer::EnsureIndices(size_t quads) {
@@ -263,10 +261,8 @@ void GlRenderer::Upload(GpuChunk& g, const ChunkMesh& m) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         SetupAttributes();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         glBindVertexArray(0);
     }
-    EnsureIndices(m.verts.size() / 4);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.verts.size() * sizeof(SceneVertex)), m.verts.data(), GL_STATIC_DRAW);
     g.version = m.version;
@@ -339,9 +335,8 @@ void GlRenderer::DrawScene(const SceneFrame& f) {
         glDeleteBuffers(1, &it->second.vbo);
         chunks_.erase(it);
     }
-    UseWorldProgram(f.viewProj, f.lightPercent, f.camCellX, f.camCellY, f.viewDir);
-
-    // Sky box and this frame's quads share one stream buffer.
+    // This frame's quads (the sky box, the opaque ones, the keyed ones) share
+    // one stream buffer.
     std::vector<SceneVertex> sky;
     sky.reserve(f.sky.size() * 4);
     for (const Quad& q : f.sky)
@@ -352,23 +347,77 @@ void GlRenderer::DrawScene(const SceneFrame& f) {
             s.flags = SceneVertex::FlagDirectColour;
             sky.push_back(s);
         }
-    const size_t total = sky.size() + f.quads.size();
+    const size_t skyQuads = sky.size() / 4, opaqueQuads = f.opaqueQuads.size() / 4, keyedQuads = f.quads.size() / 4;
+    const size_t total = (sky.size() + f.opaqueQuads.size() + f.quads.size());
     if (total) {
         EnsureIndices(total / 4);
+        glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
         const size_t bytes = total * sizeof(SceneVertex);
         if (bytes > dynCapacity_) dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynCapacity_), nullptr, GL_STREAM_DRAW);
-        if (!sky.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sky.size() * sizeof(SceneVertex)), sky.data());
-        if (!f.quads.empty())
-            glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(sky.size() * sizeof(SceneVertex)),
-                            GLsizeiptr(f.quads.size() * sizeof(SceneVertex)), f.quads.data());
+        size_t at = 0;
+        for (const std::vector<SceneVertex>* part : {static_cast<const std::vector<SceneVertex>*>(&sky), &f.opaqueQuads, &f.quads}) {
+            if (part->empty()) continue;
+            glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(at), GLsizeiptr(part->size() * sizeof(SceneVertex)), part->data());
+            at += part->size() * sizeof(SceneVertex);
+        }
     }
-    glBindVertexArray(dynVao_);
+    if (!f.indices.empty()) {
+        glBindVertexArray(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIbo_);
+        const size_t bytes = f.indices.size() * 4;
+        if (bytes > frameIboCapacity_) frameIboCapacity_ = std::max(bytes, frameIboCapacity_ * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(frameIboCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), f.indices.data());
+    }
+    for (const ChunkDraw& d : f.chunks) {
+        GpuChunk& g = chunks_[d.mesh->id];
+        if (g.version != d.mesh->version || !g.vao) Upload(g, *d.mesh);
+    }
+    auto drawChunk = [&](const ChunkDraw& d, uint32_t first, uint32_t count) {
+        if (!count) return;
+        const GpuChunk& g = chunks_[d.mesh->id];
+        glUniform3f(cur_->uOffset, d.offsetX, 0, d.offsetZ);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIbo_);
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * 4));
+        ++drawCalls_;
+    };
+    auto drawStream = [&](size_t firstQuad, size_t quads) {
+        if (!quads) return;
+        glUniform3f(cur_->uOffset, 0, 0, 0);
+        glBindVertexArray(dynVao_);
+        glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, reinterpret_cast<void*>(firstQuad * 6 * 4));
+        ++drawCalls_;
+    };
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, sheets_);
+
+    // Opaque pictures nearest first (hidden pixels are then never shaded),
+    // then the colour-keyed ones; the cached blocks before what was built now,
+    // which keeps its drawing order.
+    UseWorldProgram(0, f.viewProj, f.lightPercent);
+    for (const ChunkDraw& d : f.chunks) drawChunk(d, d.opaqueFirst, d.opaqueCount);
+    drawStream(skyQuads, opaqueQuads);
+    UseWorldProgram(1, f.viewProj, f.lightPercent);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    for (const ChunkDraw& d : f.chunks) drawChunk(d, d.keyedFirst, d.keyedCount);
+    drawStream(skyQuads + opaqueQuads, keyedQuads);
+
+    // The sky box, drawn first without depth by the description, comes last
+    // where nothing covers it: the same picture without shading hidden sky.
     if (!f.sky.empty()) {
-        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_EQUAL);
         glDepthMask(GL_FALSE);
-        glUniform1i(uPanoMode_, 1);
+        glUniform1i(cur_->uPanoMode, 1);
+        glUniform1i(cur_->uSkyLast, 1);
+        glUniform3f(cur_->uOffset, 0, 0, 0);
+        glBindVertexArray(dynVao_);
         glActiveTexture(GL_TEXTURE1);
         for (size_t k = 0; k < f.sky.size(); ++k) {
             const int n = f.sky[k].texture - TexPanoramaBase;
@@ -377,56 +426,23 @@ void GlRenderer::DrawScene(const SceneFrame& f) {
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, reinterpret_cast<void*>(k * 6 * 4));
             ++drawCalls_;
         }
-    }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glUniform1i(uPanoMode_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, sheets_);
-
-    // Cached blocks, nearest first.
-    for (const ChunkDraw& d : f.chunks) {
-        const ChunkMesh& mesh = *d.mesh;
-        GpuChunk& g = chunks_[mesh.id];
-        if (g.version != mesh.version || !g.vao) Upload(g, mesh);
-        glUniform3f(uOffset_, d.offsetX, 0, d.offsetZ);
-        glUniform2i(uCellOffset_, d.cellOffsetX, d.cellOffsetY);
-        glBindVertexArray(g.vao);
-        const size_t common = mesh.common / 4, crossed = mesh.crossed / 4;
-        if (!d.mirrored) {
-            if (common + crossed)
-                glDrawElements(GL_TRIANGLES, GLsizei((common + crossed) * 6), GL_UNSIGNED_INT, nullptr);
-            ++drawCalls_;
-        } else {
-            if (common) glDrawElements(GL_TRIANGLES, GLsizei(common * 6), GL_UNSIGNED_INT, nullptr);
-            if (crossed)
-                glDrawElements(GL_TRIANGLES, GLsizei(crossed * 6), GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>((common + crossed) * 6 * 4));
-            drawCalls_ += 2;
-        }
-    }
-
-    // What was built this frame, in drawing order.
-    if (!f.quads.empty()) {
-        glUniform3f(uOffset_, 0, 0, 0);
-        glUniform2i(uCellOffset_, 0, 0);
-        glBindVertexArray(dynVao_);
-        glDrawElements(GL_TRIANGLES, GLsizei(f.quads.size() / 4 * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(sky.size() / 4 * 6 * 4));
-        ++drawCalls_;
+        glUniform1i(cur_->uPanoMode, 0);
+        glUniform1i(cur_->uSkyLast, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
     }
     glBindVertexArray(0);
     glUseProgram(0);
 }
 
-void GlRenderer::UseWorldProgram(const Mat4& viewProj, const std::array<int, 3>& light, int camX, int camY,
-                                 int dir) {
+void GlRenderer::UseWorldProgram(int keyed, const Mat4& viewProj, const std::array<int, 3>& light) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(prog_);
+    cur_ = &progs_[keyed ? 1 : 0];
+    glUseProgram(cur_->id);
     // World to GL clip space: the device's depth 0..1 becomes -1..1.
     float m[16];
     for (int i = 0; i < 4; ++i) {
@@ -436,59 +452,73 @@ void GlRenderer::UseWorldProgram(const Mat4& viewProj, const std::array<int, 3>&
         m[i * 4 + 2] = float(2 * r[2] - r[3]);
         m[i * 4 + 3] = float(r[3]);
     }
-    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, m);
-    glUniform3f(uGlobal_, float(light[0]), float(light[1]), float(light[2]));
-    glUniform2i(uCam_, camX, camY);
-    glUniform1i(uDir_, dir);
-    glUniform3f(uOffset_, 0, 0, 0);
-    glUniform2i(uCellOffset_, 0, 0);
+    glUniformMatrix4fv(cur_->uMvp, 1, GL_FALSE, m);
+    glUniform3f(cur_->uGlobal, float(light[0]), float(light[1]), float(light[2]));
+    glUniform3f(cur_->uOffset, 0, 0, 0);
+    glUniform1i(cur_->uPanoMode, 0);
+    glUniform1i(cur_->uSkyLast, 0);
 }
 
-void GlRenderer::BeginSingleQuads(const Mat4& viewProj) {
+void GlRenderer::DrawSingleQuads(const Mat4& viewProj, const std::vector<SingleQuad>& quads) {
+    if (!ok_) return;
     FlushOverlay();
-    UseWorldProgram(viewProj, {100, 100, 100}, 0, 0, 0);
-    if (!quadVao_) {
-        glGenVertexArrays(1, &quadVao_);
-        glGenBuffers(1, &quadVbo_);
-        glBindVertexArray(quadVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-        glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(SceneVertex), nullptr, GL_STREAM_DRAW);
-        SetupAttributes();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    UseWorldProgram(1, viewProj, {100, 100, 100});
+    std::vector<SceneVertex> verts(quads.size() * 4);
+    for (size_t k = 0; k < quads.size(); ++k) {
+        const SingleQuad& s = quads[k];
+        for (size_t i = 0; i < 4; ++i) {
+            SceneVertex& v = verts[k * 4 + i];
+            const QuadVertex& p = s.q.v[i];
+            v.x = p.x; v.y = p.y; v.z = p.z; v.u = p.u; v.v = p.v;
+            v.r = s.colour[0]; v.g = s.colour[1]; v.b = s.colour[2];
+            v.layer = s.q.texture >= 0 && s.q.texture <= 2 ? uint8_t(s.q.texture) : uint8_t(255);
+            v.flags = SceneVertex::FlagDirectColour;
+        }
     }
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    EnsureIndices(quads.size());
+    glBindVertexArray(dynVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    const size_t bytes = verts.size() * sizeof(SceneVertex);
+    if (bytes > dynCapacity_) dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynCapacity_), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), verts.data());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, sheets_);
     glActiveTexture(GL_TEXTURE1);
-}
-
-void GlRenderer::DrawSingleQuad(const Quad& q, const std::array<float, 3>& colour, bool depth) {
-    SceneVertex v[4];
-    const bool pano = q.texture > TexPanoramaBase;
-    for (int i = 0; i < 4; ++i) {
-        v[i].x = q.v[size_t(i)].x; v[i].y = q.v[size_t(i)].y; v[i].z = q.v[size_t(i)].z;
-        v[i].u = q.v[size_t(i)].u; v[i].v = q.v[size_t(i)].v;
-        v[i].r = colour[0]; v[i].g = colour[1]; v[i].b = colour[2];
-        v[i].layer = q.texture >= 0 && q.texture <= 2 ? uint8_t(q.texture) : uint8_t(255);
-        v[i].flags = SceneVertex::FlagDirectColour;
+    int depth = -1, pano = -1, bound = -1;
+    drawCalls_ = 0;
+    for (size_t k = 0; k < quads.size(); ++k) {
+        const SingleQuad& s = quads[k];
+        if (int(s.depth) != depth) {
+            depth = s.depth;
+            if (depth) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glDepthMask(GL_TRUE);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+                glDepthMask(GL_FALSE);
+            }
+        }
+        const bool isPano = s.q.texture > TexPanoramaBase;
+        if (isPano) {
+            const int n = s.q.texture - TexPanoramaBase;
+            if (n < 1 || n > 6 || !panoramas_[n - 1]) continue;
+            if (bound != n) {
+                glBindTexture(GL_TEXTURE_2D, panoramas_[n - 1]);
+                bound = n;
+            }
+        }
+        if (int(isPano) != pano) {
+            pano = isPano;
+            glUniform1i(cur_->uPanoMode, pano);
+        }
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, reinterpret_cast<void*>(k * 6 * 4));
+        ++drawCalls_;
     }
-    if (pano) {
-        const int n = q.texture - TexPanoramaBase;
-        if (n < 1 || n > 6 || !panoramas_[n - 1]) return;
-        glBindTexture(GL_TEXTURE_2D, panoramas_[n - 1]);
-    }
-    if (depth) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-    }
-    glUniform1i(uPanoMode_, pano ? 1 : 0);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
+    glUseProgram(0);
 }
 
 // ---- 2D ----------------------------------------------------------------------

@@ -60,8 +60,14 @@ public:
 
     // Drawing one quad at a time, as the face-by-face path does (the
     // reference of the speed benchmark and of the picture tests).
-    void BeginSingleQuads(const Mat4& viewProj);
-    void DrawSingleQuad(const Quad& q, const std::array<float, 3>& colour, bool depth);
+    // Every quad is its own draw call; the vertices of the frame go up in
+    // one buffer first, so the calls do not wait on each other.
+    struct SingleQuad {
+        Quad q;
+        std::array<float, 3> colour;
+        bool depth;
+    };
+    void DrawSingleQuads(const Mat4& viewProj, const std::vector<SingleQuad>& quads);
 
 private:
     struct GpuChunk {
@@ -76,18 +82,26 @@ private:
     void SetupAttributes();
     void EnsureIndices(size_t quads);
     void Upload(GpuChunk& g, const ChunkMesh& m);
-    void UseWorldProgram(const Mat4& viewProj, const std::array<int, 3>& light, int camX, int camY, int dir);
+    void UseWorldProgram(int keyed, const Mat4& viewProj, const std::array<int, 3>& light);
     static QFont ToQFont(const FontStyle& f);
 
     bool ok_ = false;
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
-    unsigned prog_ = 0, blitProg_ = 0;
-    int uMvp_ = -1, uOffset_ = -1, uCellOffset_ = -1, uCam_ = -1, uDir_ = -1, uGlobal_ = -1, uPanoMode_ = -1;
+    // The world program in two kinds: for opaque pictures (no colour key, so
+    // hidden pixels are never shaded) and for colour-keyed ones.
+    struct WorldProgram {
+        unsigned id = 0;
+        int uMvp = -1, uOffset = -1, uGlobal = -1, uPanoMode = -1, uSkyLast = -1;
+    };
+    WorldProgram progs_[2];
+    WorldProgram* cur_ = nullptr;
+    unsigned blitProg_ = 0;
     unsigned sheets_ = 0;
     unsigned panoramas_[6] = {0, 0, 0, 0, 0, 0};
     unsigned dynVao_ = 0, dynVbo_ = 0, ibo_ = 0;
-    unsigned quadVao_ = 0, quadVbo_ = 0;
+    unsigned frameIbo_ = 0;  // this frame's indices of the cached blocks
+    size_t frameIboCapacity_ = 0;
     size_t iboQuads_ = 0;
     size_t dynCapacity_ = 0;
     unsigned overlayTex_ = 0, blitVao_ = 0;
