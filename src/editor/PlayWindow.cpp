@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QMessageBox>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -148,8 +149,27 @@ void PlayWindow::StartUp() {
         QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
+    if (form_->editorMode) {
+        // The editor keeps its surface inside the window, sized with it.
+        ApplyMode(true);
+        dxdraw_->makeCurrent();
+        form_->FormResize(width(), height());
+        dxdraw_->doneCurrent();
+    }
     timer_.start();
     emit started();
+}
+
+void PlayWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (!form_) return;
+    if (form_->editorMode) {
+        dxdraw_->makeCurrent();
+        form_->FormResize(width(), height());
+        if (!inFrame_) dxdraw_->doneCurrent();
+    } else {
+        dxdraw_->setGeometry(rect());
+    }
 }
 
 bool PlayWindow::Tick() {
@@ -209,6 +229,7 @@ void PlayWindow::SetFullScreen(bool on) {
         showNormal();
         ApplyMode(form_ ? form_->editorMode : false);
     }
+    dxdraw_->setFocus();
 }
 
 void PlayWindow::SetSurfaceSize(int width, int height) {
@@ -216,7 +237,7 @@ void PlayWindow::SetSurfaceSize(int width, int height) {
         dxdraw_->makeCurrent();
         r->Resize(width, height);
     }
-    if (form_ && form_->editorMode) dxdraw_->resize(width, height);
+    if (form_ && form_->editorMode) dxdraw_->setGeometry(312, 48, width, height);
 }
 
 bool PlayWindow::HandleKey(QKeyEvent* e, bool down) {
