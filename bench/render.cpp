@@ -160,7 +160,7 @@ void BM_DenseScene_Ours(benchmark::State& st) {
     size_t verts = 0;
     for (auto& d : f->render->frame.chunks) verts += d.mesh->verts.size();
     st.counters["block_vertices"] = double(verts);
-    st.counters["quads_built_per_frame"] = double(f->render->frame.quads.size() / 4);
+    st.counters["quads_built_per_frame"] = double((f->render->frame.quads.size() + f->render->frame.opaqueQuads.size()) / 4);
     st.counters["blocks_drawn"] = double(f->render->frame.chunks.size());
     st.counters["draw_calls"] = g_gl->renderer().lastDrawCalls();
 }

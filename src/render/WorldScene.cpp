@@ -23,7 +23,6 @@ void Grow(float* b, float x, float y, float z) {
     b[0] = std::min(b[0], x); b[1] = std::min(b[1], y); b[2] = std::min(b[2], z);
     b[3] = std::max(b[3], x); b[4] = std::max(b[4], y); b[5] = std::max(b[5], z);
 }
-bool BoxEmpty(const float* b) { return b[0] > b[3]; }
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
