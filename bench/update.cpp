@@ -59,7 +59,7 @@ struct Scene {
             if (events[i].moveQueue.empty())
                 for (int k = 0; k < 4; ++k) events[i].moveQueue.push_back({dir(rng), 0, -1});
         // Turn the hero round now and then so it stays on the map.
-        if (++frame % 120 == 0) form->viewDirection = (form->viewDirection + 1) % 4;
+        if (++frame % 120 == 0) form->camera.viewDir = (form->camera.viewDir + 1) % 4;
         form->functions->UpdateEvents();
         form->iranyitas();
     }

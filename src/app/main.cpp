@@ -1,10 +1,18 @@
 // realmwright3d: "run_wright3d" opens the editor, anything else plays.
+// Without --headless the play window opens; with it the frames run back to
+// back (drawn into an offscreen framebuffer when a GL context can be made).
+#include <QApplication>
+#include <QGuiApplication>
 #include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "editor/PlayWindow.h"
 #include "platform/HeadlessRunner.h"
+#include "render/gl/HeadlessGl.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,9 +33,27 @@ int main(int argc, char** argv) {
         size_t slash = exe.rfind('/');
         o.project = slash == std::string::npos ? "./" : exe.substr(0, slash + 1);
     }
-    if (!headless) {
-        std::fprintf(stderr, "realmwright3d: the game window is not available in this build; use --headless\n");
+    const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        // Qt wants a private runtime folder; make one rather than warn.
+        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+        mkdir(dir.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
+    }
+    if (headless) {
+        // Without a display Qt still starts; GL then fails and the run goes on without drawing.
+        if (!haveDisplay && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QGuiApplication app(argc, argv);
+        auto gl = rw::HeadlessGl::Create(800, 600);
+        return rw::RunHeadless(o, gl.get());
+    }
+    if (!haveDisplay && !std::getenv("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "realmwright3d: no display for the game window; use --headless (under xvfb-run for pictures)\n");
         return 2;
     }
-    return rw::RunHeadless(o, nullptr);
+    QApplication app(argc, argv);
+    rw::PlayWindow w(o.project, o.editor ? "run_wright3d" : "");
+    w.show();
+    int rc = app.exec();
+    return rc ? rc : w.exitStatus();
 }

@@ -99,14 +99,18 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer) {
     ManualClock clock;
     Platform p;
     p.clock = &clock;
+    if (renderer) renderer->Attach(p);
     TForm1 form(o.project.empty() ? "./" : o.project, p);
     if (o.seedSet) form.rng.seed(o.seed);
     form.skipIntro = o.skipIntro;
+    form.DXDraw1InitializeSurface();
     if (!form.ProgramEntry(o.editor ? "run_wright3d" : "")) {
         std::fprintf(stderr, "start-up failed\n");
         return 1;
     }
-    if (!renderer) std::fprintf(stderr, "no GL context: running without drawing\n");
+    if (!renderer)
+        std::fprintf(stderr, "no GL context: running without drawing%s\n",
+                     o.screenshots.empty() ? "" : "; no screenshots (run under xvfb-run for pictures)");
     long frame = 0;
     for (; frame < o.frames && !form.terminateRequested; ++frame) {
         auto range = byFrame.equal_range(frame);
@@ -117,7 +121,6 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer) {
         clock.now += static_cast<uint32_t>(o.tick);
         form.DXTimerTimer();
         if (renderer) {
-            renderer->RenderFrame(form);
             for (auto& [n, file] : o.screenshots)
                 if (n == frame && !renderer->SaveScreenshot(file))
                     std::fprintf(stderr, "cannot write screenshot %s\n", file.c_str());

@@ -30,11 +30,15 @@ struct KeyEvent {
     bool down = true;
 };
 
-// Draws frames when a GL context exists (supplied by the front end).
+struct Platform;
+
+// Draws frames when a GL context exists (supplied by the front end): it
+// hands its 3D device and canvas to the program, which draws through them.
 class IHeadlessRenderer {
 public:
     virtual ~IHeadlessRenderer() = default;
-    virtual void RenderFrame(TForm1& form) = 0;
+    virtual void Attach(Platform& p) = 0;
+    // Writes the picture of the last frame.
     virtual bool SaveScreenshot(const std::string& path) = 0;
 };
 

@@ -1,23 +1,210 @@
-// The frame timer's tick.
+// The frame timer's tick, the intro, the editor overlay and the surface set-up.
 #include <algorithm>
+#include <cmath>
 
+#include "common/Numbers.h"
+#include "common/Text.h"
+#include "render/DrawWorld.h"
+#include "render/Render.h"
 #include "runtime/Functionform.h"
 #include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
 namespace rw {
 
-void TForm1::DXTimerTimer() {
-    uint32_t now = platform.clock->TickCount();
-    int elapsed = firstTick ? 17 : static_cast<int>(now - lastTick);
-    firstTick = false;
-    lastTick = now;
-    MasterTik = std::clamp(elapsed, 17, 60);
-    if (scriptRun->enabled && !editorMode) scriptRun->RunScriptsFrame();
-    if (mapLoaded()) {
-        functions->UpdateEvents();
-        iranyitas();
+void TForm1::UpdateFps(uint32_t now) {
+    RenderState& rs = *render;
+    ++rs.fpsFrames;
+    const uint32_t span = now - rs.fpsWindowStart;
+    if (span >= 1000) {
+        rs.fps = int(RoundHalfEven(rs.fpsFrames * 1000.0 / span));
+        rs.fpsFrames = 0;
+        rs.fpsWindowStart = now;
     }
+}
+
+void TForm1::DXTimerTimer() {
+    IRenderDevice* dev = platform.device;
+    ICanvas* canvas = platform.canvas;
+    RenderState& rs = *render;
+    // Without a device at all (headless without GL) everything but the
+    // drawing runs.
+    if (dev && !dev->CanDraw()) return;
+    rs.drawCount = 0;
+    if (dev) dev->Clear();
+
+    const uint32_t now = platform.clock->TickCount();
+    const int32_t elapsed = static_cast<int32_t>(now - lastTick);
+    lastTick = now;
+    MasterTik = elapsed < 17 ? 17 : (elapsed > 60 ? 60 : elapsed);
+    UpdateFps(now);
+
+    if (!rs.intro.done) {
+        if (skipIntro) {
+            rs.intro.done = true;
+        } else {
+            IntroStep();
+            return;
+        }
+    }
+    if (gameRunning) scriptRun->RunScriptsFrame();
+    if (!gameRunning) {
+        MusicFrame();
+        DrawTitleScreen();
+        DrawCovers();
+        if (canvas) canvas->Present();
+        return;
+    }
+    // Render states (white ambient light, no culling, depth test and writes,
+    // colour key) are set by the device for every scene it draws.
+    if (!gameMenuOpen) ToneFrame();
+    MusicFrame();
+    if (texturesReady && gridReady && !gameMenuOpen) {
+        UpdateEvents();
+        iranyitas();
+        Kamera();
+        DrawWorld();
+    }
+    DrawPictures();
+    DrawCovers();
+    if (gameMenuOpen) DrawGameMenu();
+    else if (gameMenuOpening) TakeMenuSnapshot();
+    if (!MessageQueueEmpty()) {
+        if (canvas) canvas->Release();
+        DrawMessageBox();
+    }
+    if (editorMode) DrawEditorOverlay();
+    if (canvas) canvas->Present();
+}
+
+void TForm1::IntroStep() {
+    RenderState& rs = *render;
+    IntroState& in = rs.intro;
+    ICanvas* canvas = platform.canvas;
+    if (canvas) canvas->Release();
+    const int step = int(RoundHalfEven(0.8 * MasterTik));
+    if (in.hold > 0) {
+        if (in.hold - MasterTik > 0) {
+            in.hold = uint16_t(in.hold - MasterTik);
+        } else {
+            in.hold = 0;
+            in.fadingIn = !in.fadingIn;
+        }
+    }
+    if (in.fadingIn && in.hold == 0 && in.alpha < 255) {
+        if (in.alpha + step < 255) {
+            in.alpha = uint8_t(in.alpha + step);
+        } else {
+            in.alpha = 255;
+            in.hold = 1200;
+        }
+    }
+    if (!in.fadingIn && in.hold == 0 && in.alpha > 0) {
+        if (in.alpha - step > 0) {
+            in.alpha = uint8_t(in.alpha - step);
+        } else {
+            in.alpha = 0;
+            in.hold = 600;
+            ++in.index;
+            if (in.index >= 2) {
+                in.done = true;
+                if (platform.device) platform.device->Clear();
+                if (canvas) {
+                    canvas->Release();
+                    canvas->Present();
+                }
+                return;
+            }
+        }
+    }
+    if (!canvas) return;
+    if (rs.introCanvas != canvas) {
+        for (int i = 0; i < 2; ++i) rs.introPictures[size_t(i)] = canvas->CreatePicture(MakeIntroPicture(i));
+        rs.introCanvas = canvas;
+    }
+    canvas->DrawPicture(rs.introPictures[size_t(in.index)], RectI{}, RectF{0, 0, 800, 600}, in.alpha / 255.0);
+    canvas->Release();
+    canvas->Present();
+}
+
+void TForm1::DrawEditorOverlay() {
+    EventHoldCheck();
+    ICanvas* canvas = platform.canvas;
+    if (!canvas) return;
+    const RenderState& rs = *render;
+    const Camera& c = camera;
+    FontStyle font;
+    font.family = "Comic Sans MS";
+    font.pointSize = 10;
+    font.color = Color32{255, 255, 255, 255};
+    static const char* const kDirs[4] = {"Irany: Dél", "Irany: Kelet", "Irany: Észak", "Irany: Nyugat"};
+    const std::string lines[8] = {
+        "Draw: " + std::to_string(rs.drawCount),
+        "FPS: " + std::to_string(rs.fps),
+        "Z: " + std::to_string(RoundHalfEven(-(c.T.v / 16) - c.L.v / 2)),
+        "X: " + std::to_string(RoundHalfEven(c.T.x / 16)),
+        "Y: " + std::to_string(RoundHalfEven(c.T.z / 16)),
+        Hu(kDirs[c.viewDir & 3]),
+        "MasterTik: " + std::to_string(MasterTik),
+        "D: " + std::to_string(c.viewDir),
+    };
+    for (int i = 0; i < 8; ++i) canvas->DrawText(8, 16 + 16 * i, lines[i], font);
+    canvas->Release();
+}
+
+void TForm1::DXDraw1InitializeSurface() {
+    RenderState& rs = *render;
+    rs.lastApplied = {2, 2, 2};
+    rs.projection = ProjectionMatrix();
+    rs.reloading = true;
+    LoadChipset(world.settings.animation.str(), 2);
+    LoadChipset(world.settings.charset.str(), 1);
+    LoadChipset(world.settings.chipset.str(), 0);
+    rs.reloading = false;
+    // A new surface has no textures: the sky box comes back with the sheets.
+    if (platform.device && skyBoxReady) LoadSkyBox(rs.panoramaNames);
+    rs.scene.Reset();
+}
+
+void TForm1::FormResize(int width, int height) {
+    if (!editorMode) return;
+    const int dW = std::abs(width - designWidth), dH = std::abs(height - designHeight);
+    int w = 640 + dW, h = 480 + dH;
+    if (h > 600) {
+        w = 800;
+        h = 600;
+    }
+    if (platform.window) platform.window->SetSurfaceSize(w, h);
+}
+
+MeshContext TForm1::MeshCtx() const {
+    MeshContext ctx;
+    ctx.grid = &world.grid;
+    ctx.editorMode = editorMode;
+    ctx.viewDir = camera.viewDir;
+    ctx.rotStep = camera.rotStep;
+    ctx.eyeX = camera.C.x;
+    ctx.eyeZ = camera.C.z;
+    ctx.masterTik = MasterTik;
+    ctx.panorama = render->panoramaLoaded;
+    return ctx;
+}
+
+bool TForm1::SetMaterial(int z, int x, int y) {
+    RenderState& rs = *render;
+    const wmap* c = world.grid.find(z, x, y);
+    if (!c) return false;
+    auto col = MaterialColour(*c, lightPercent);
+    if (col == rs.lastApplied) return false;
+    rs.lastApplied = col;
+    return true;
+}
+
+void TForm1::DrawWorld() {
+    RenderState& rs = *render;
+    rs.scene.Build(*this, rs.frame);
+    if (platform.device) platform.device->DrawScene(rs.frame);
+    rs.lastApplied = {2, 2, 2};
 }
 
 }  // namespace rw

@@ -93,7 +93,7 @@ void Tkameraform::HeroControl() {
     World& w = f.world;
     if (f.heroEvent == -1 || !w.validEvent(f.heroEvent)) return;
     TScriptRun& s = *f.scriptRun;
-    UpdateControlDirection(f.viewDirection);
+    UpdateControlDirection(f.camera.viewDir);
 
     // Entering a cell starts the touch events standing there.
     if (s.heroBlocking == 0) {

@@ -100,6 +100,12 @@ std::string DumpState(TForm1& f, long frame) {
     DumpEvents(j, f);
     j.field("hero_blocking", f.scriptRun->heroBlocking);
     DumpMedia(j, f);
+    j.key("camera").beginObject();
+    j.field("mode", int(f.camera.mode));
+    j.key("eye").beginArray().value(f.camera.C.v).value(f.camera.C.x).value(f.camera.C.z).endArray();
+    j.key("look").beginArray().value(f.camera.T.v).value(f.camera.T.x).value(f.camera.T.z).endArray();
+    j.field("direction", f.camera.viewDir);
+    j.endObject();
     j.endObject();
     return j.str();
 }

@@ -6,6 +6,7 @@
 #include "common/Bytes.h"
 #include "common/Text.h"
 #include "media/bgmusic.h"
+#include "render/Render.h"
 #include "runtime/Functionform.h"
 #include "runtime/camerr.h"
 #include "script/ScriptUnit.h"
@@ -25,6 +26,7 @@ TForm1::TForm1(std::string base, Platform p) : platform(p), basePath(std::move(b
         platform.clock = ownClock_.get();
     }
     db = std::make_unique<GameDatabase>();
+    render = std::make_unique<RenderState>();
     heroStartCopy = std::make_unique<std::array<HeroRecord, kHeroCount + 1>>();
     scriptRun = std::make_unique<TScriptRun>(*this);
     functions = std::make_unique<Tfunctions>(*this);
@@ -50,7 +52,18 @@ void TForm1::FormCreate() {
     editorMode = true;
     copiedEvent = -1;
     lightPercent = {100, 100, 100};
+    camera.world = Mat4::Identity();
+    camera.L.v = 4.0;
     world.grid.setRepeating(false);
+    // The auxiliary records (sky box, animation record, event marker) are set
+    // up with the drawing state. The editor camera's turn with step 0: the
+    // eye stands four cells behind the look point.
+    camera.rotStep = 0;
+    camera.E.x = camera.T.x;
+    camera.E.z = camera.T.z - 64;
+    camera.L.x = 0;
+    camera.L.z = 4.0;
+    camera.E.v = -96.0;
     currentSheetKind = 99;
 }
 
@@ -84,6 +97,7 @@ bool TForm1::ChooseStartMode(const std::string& firstParam) {
 
 bool TForm1::StartAsGame() {
     TurnOffMaker(false);
+    ToggleFullScreen();
     scriptRun->enabled = true;
     mapToLoad = {"maps/", "titlescreen.map"};
     if (!LoadGameData() && terminateRequested) return false;
@@ -93,10 +107,21 @@ bool TForm1::StartAsGame() {
 void TForm1::TurnOffMaker(bool on) {
     editorMode = on;
     if (on) {
+        camera.E = camera.C;
+        camera.B = camera.T;
+        camera.L = CamVec{4.0, 0, 0};
         scriptRun->StopAll();
         LoadGameData();
         LoadMap();
     }
+    if (platform.window) platform.window->ApplyMode(on);
+    if (!on) DXDraw1InitializeSurface();
+}
+
+void TForm1::ToggleFullScreen() {
+    fullScreen = !fullScreen;
+    if (platform.window) platform.window->SetFullScreen(fullScreen);
+    DXDraw1InitializeSurface();
 }
 
 std::string TForm1::ContentPath(const std::string& folder, const std::string& name) const {

@@ -12,6 +12,8 @@
 #include "media/scrtone.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "render/Camera.h"
+#include "render/Mesh.h"
 #include "runtime/GameData.h"
 #include "world/World.h"
 
@@ -21,6 +23,7 @@ class TScriptRun;
 class Tfunctions;
 class TBgzene;
 class Tkameraform;
+struct RenderState;
 
 // A map reference: folder relative to the project folder with its trailing
 // "/", and the file name.
@@ -52,6 +55,8 @@ public:
     bool ChooseStartMode(const std::string& firstParam);
     bool StartAsGame();
     void TurnOffMaker(bool on);
+    // Switches the drawing surface between windowed and full screen.
+    void ToggleFullScreen();
     static bool IsEditorParam(const std::string& firstParam) { return firstParam == "run_wright3d"; }
 
     // ---- frames ---------------------------------------------------------------
@@ -59,17 +64,23 @@ public:
     // the frame in its fixed order.
     void DXTimerTimer();
     uint32_t lastTick = 0;
-    bool firstTick = true;
+    // Sets up the 3D state whenever the drawing surface is (re)initialised
+    // and reloads the sheets.
+    void DXDraw1InitializeSurface();
+    // Editor mode: sizes the drawing surface to a window of width x height.
+    void FormResize(int width, int height);
+    // One camera step (glide, viewing direction, transforms).
+    void Kamera();
+    // Draws the world of this frame (and advances what its drawing animates).
+    void DrawWorld();
+    // Sets the material colour for cell (z, x, y); true when it changed.
+    bool SetMaterial(int z, int x, int y);
+    // What mesh building reads from the frame.
+    MeshContext MeshCtx() const;
     KeyboardState keys;
     // The window's key handlers; Alt+Enter switches full screen.
     void FormKeyDown(Key k, bool alt = false);
     void FormKeyUp(Key k);
-    // Once per frame after the event update: refreshes the logical keys and
-    // steers the hero (play) or the editor camera.
-    void iranyitas();
-    // Switches the drawing surface between windowed and full screen; the
-    // front end follows the flag.
-    void ToggleFullScreen() { fullScreen = !fullScreen; }
 
     // ---- files --------------------------------------------------------------
     // Loads the map to load. Returns false (world unchanged, message shown)
@@ -84,9 +95,11 @@ public:
     bool SaveGameData();
     void ShowLoadingStep(int n);
 
-    // Sheets and sky box of the loaded map (rendering fills these in).
+    // Sheets and sky box of the loaded map.
     void LoadChipset(const std::string& name, int kind);
+    // Loads the six panorama pictures named in the map settings.
     void LoadSkyBox();
+    void LoadSkyBox(const std::array<std::string, 6>& names);
 
     // Full path of a file inside the project folder.
     std::string ProjectPath(const std::string& relative) const { return basePath + relative; }
@@ -110,7 +123,6 @@ public:
     int heldEvent = -1;
     int heroEvent = -1;
     int heroNumber = 0;                           // 1..4: the hero the hero event shows; 0 none
-    int viewDirection = 0;                        // camera viewing direction: 0 +y, 1 +x, 2 -y, 3 -x
     int copiedEvent = -1;
     std::array<int, 3> lastHeroCell{-1, -1, -1};  // x, y, z
     std::array<int, 3> pendingHeroPlace{-1, 0, 0}; // x, y, z where the next map's hero stands; x -1 none
@@ -135,10 +147,40 @@ public:
     // Texts of the music list ("music/*.mp3"), filled at start.
     std::vector<std::string> musicList;
 
+    // ---- drawing ---------------------------------------------------------------
+    Camera camera;
+    std::unique_ptr<RenderState> render;
+    Appearance blockTemplate;      // the editor's block template (cursor preview)
+    bool eventWindowShown = false; // the editor's event window hides the cursor
+
+    // ---- frame steps of other subsystems ------------------------------------
+    // The main loop calls these in its fixed order; each is provided by its
+    // subsystem (the ones not there yet do nothing, see render/FrameHooks.cpp).
+    bool gameRunning = true;       // false while the title screen shows
+    bool gameMenuOpen = false;
+    bool gameMenuOpening = false;
+    void UpdateEvents();           // event movement and the cell refresh
+    void iranyitas();              // hero control or the editor camera step
+    void ToneFrame();              // per-frame screen tone update
+    void MusicFrame();             // per-frame music update
+    void DrawTitleScreen();
+    void DrawPictures();           // script pictures
+    void DrawCovers();             // fade covers
+    void DrawGameMenu();
+    void TakeMenuSnapshot();
+    bool MessageQueueEmpty() const;
+    void DrawMessageBox();
+    void EventHoldCheck();         // the editor's hold check of the held event
+
     bool mapLoaded() const { return gridReady && !world.grid.empty(); }
     void Message(const std::string& cp1250Text);
 
 private:
+    void IntroStep();
+    void DrawEditorOverlay();
+    void UpdateFps(uint32_t now);
+    void EndProgram();
+
     std::unique_ptr<RecordingMessages> ownMessages_;
     std::unique_ptr<ManualClock> ownClock_;
 };

@@ -40,12 +40,38 @@ void WorldGrid::resize(int zc, int xc, int yc, bool clear) {
     }
     cells_.swap(cells);
     zc_ = zc; xc_ = xc; yc_ = yc;
+    ++generation_;
+    changes_.clear();
+    changesOverflowed_ = false;
 }
 
 void WorldGrid::swap(WorldGrid& o) noexcept {
     std::swap(zc_, o.zc_); std::swap(xc_, o.xc_); std::swap(yc_, o.yc_);
     std::swap(repeating_, o.repeating_);
     cells_.swap(o.cells_);
+    uint64_t g = std::max(generation_, o.generation_) + 1;
+    generation_ = o.generation_ = g;
+    changes_.clear();
+    o.changes_.clear();
+    changesOverflowed_ = o.changesOverflowed_ = false;
+}
+
+void WorldGrid::noteChange(int z, int x, int y, int radius, bool lightOnly) {
+    if (changesOverflowed_) return;
+    if (changes_.size() >= kMaxChanges) {
+        changes_.clear();
+        changesOverflowed_ = true;
+        return;
+    }
+    changes_.push_back(Change{z, x, y, radius, lightOnly});
+}
+
+bool WorldGrid::takeChanges(std::vector<Change>& out) {
+    bool ok = !changesOverflowed_;
+    out.insert(out.end(), changes_.begin(), changes_.end());
+    changes_.clear();
+    changesOverflowed_ = false;
+    return ok;
 }
 
 wmap GetCellCopy(const WorldGrid& g, int z, int x, int y) {
@@ -75,6 +101,7 @@ const LightTable& Lights() { static const LightTable t; return t; }
 
 void SpreadLight(WorldGrid& g, int z, int x, int y, int red, int green, int blue, LightTarget target) {
     if (g.empty()) return;
+    g.noteChange(z, x, y, 5, true);
     const LightTable& t = Lights();
     int share[6][3];
     for (int d = 1; d <= 5; ++d) {

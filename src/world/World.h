@@ -54,10 +54,32 @@ public:
     // Replaces the whole grid at once (the map loader's swap).
     void swap(WorldGrid& other) noexcept;
 
+    // Change log for drawing caches, which keep geometry per block of cells.
+    // The grid notes what its own operations change (sizing, swapping, light
+    // spreading); code that writes a cell's appearance or light sums in place
+    // calls touch() for that cell. A change covers the cells within `radius`
+    // of (z, x, y); `lightOnly` when only light sums changed.
+    struct Change {
+        int32_t z = 0, x = 0, y = 0;
+        int32_t radius = 0;
+        bool lightOnly = false;
+    };
+    void touch(int z, int x, int y, bool lightOnly = false) { noteChange(z, x, y, 0, lightOnly); }
+    void noteChange(int z, int x, int y, int radius, bool lightOnly);
+    // Changes since the last call are appended to `out`; false when there
+    // were too many to list (the reader then treats every cell as changed).
+    bool takeChanges(std::vector<Change>& out);
+    // Grows whenever the grid is resized or replaced.
+    uint64_t generation() const { return generation_; }
+
 private:
+    static constexpr size_t kMaxChanges = 8192;
     int zc_ = 0, xc_ = 0, yc_ = 0;
     bool repeating_ = false;
     std::vector<wmap> cells_;
+    std::vector<Change> changes_;
+    bool changesOverflowed_ = false;
+    uint64_t generation_ = 0;
 };
 
 // A copy of one cell under the lookup rules: outside levels, and positions

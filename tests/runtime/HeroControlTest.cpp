@@ -31,7 +31,7 @@ TEST(HeroControl, KeysMoveRelativeToTheViewingDirection) {
         for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE(std::string("direction ") + std::to_string(d) + " key " + keys[k]);
             HeroWorld w;
-            w.form->viewDirection = d;
+            w.form->camera.viewDir = d;
             w.Frames(20, std::string("1 ") + keys[k] + " tap\n");
             EXPECT_EQ(w.h().x, table[d][k].x);
             EXPECT_EQ(w.h().y, table[d][k].y);
@@ -42,7 +42,7 @@ TEST(HeroControl, KeysMoveRelativeToTheViewingDirection) {
 
 TEST(HeroControl, LetterKeysAndTheLastHeldKeyWins) {
     HeroWorld w;
-    w.form->viewDirection = 1;   // up leads to +x, left to -y
+    w.form->camera.viewDir = 1;   // up leads to +x, left to -y
     w.Frames(20, "1 K down\n1 H down\n2 K up\n2 H up\n");
     EXPECT_EQ(w.h().x, 5);
     EXPECT_EQ(w.h().y, 4);
@@ -50,7 +50,7 @@ TEST(HeroControl, LetterKeysAndTheLastHeldKeyWins) {
 
 TEST(HeroControl, ReleasingAKeyDropsOnlyAStepNotYetBegun) {
     HeroWorld w;
-    w.form->viewDirection = 1;
+    w.form->camera.viewDir = 1;
     // Held for five frames: the first step is under way when the key comes up.
     w.Frames(40, "0 Up down\n5 Up up\n");
     EXPECT_EQ(w.h().x, 6);
@@ -58,16 +58,16 @@ TEST(HeroControl, ReleasingAKeyDropsOnlyAStepNotYetBegun) {
     EXPECT_TRUE(w.h().moveQueue.empty());
 
     HeroWorld held;
-    held.form->viewDirection = 1;
+    held.form->camera.viewDir = 1;
     held.Frames(40, "0 Up down\n15 Up up\n");
     EXPECT_EQ(held.h().x, 7);
 }
 
 TEST(HeroControl, TheMeaningOfKeysHoldsWhileAKeyIsHeld) {
     HeroWorld w;
-    w.form->viewDirection = 1;
+    w.form->camera.viewDir = 1;
     w.Frames(2, "0 Up down\n");
-    w.form->viewDirection = 2;   // the camera swings round during the walk
+    w.form->camera.viewDir = 2;   // the camera swings round during the walk
     w.Frames(20, "19 Up up\n");
     EXPECT_EQ(w.h().y, 5);
     EXPECT_GT(w.h().x, 6);
@@ -100,7 +100,7 @@ TEST(HeroControl, ConfirmStartsPushKeyEvents) {
 
 TEST(HeroControl, TouchEventsStartOnEnteringACellNotWhileStanding) {
     HeroWorld w;
-    w.form->viewDirection = 1;
+    w.form->camera.viewDir = 1;
     int mat = w.AddEvent(6, 5);
     w.ev(mat).trigger = rw::TriggerHeroTouch;
     int plate = w.AddEvent(6, 5);

@@ -24,6 +24,7 @@ public:
         p.messages = &messages;
         form = std::make_unique<rw::TForm1>(dir.path(), p);
         form->editorMode = false;
+        form->skipIntro = true;
         form->scriptRun->enabled = true;
         form->MasterTik = 17;
         auto& g = form->world.grid;

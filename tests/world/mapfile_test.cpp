@@ -254,17 +254,20 @@ TEST_F(DamagedMap, HeadlessRunnerExitsNonZeroOnADamagedTitleMap) {
     EXPECT_NE(err.find("sérült"), std::string::npos) << err;
 }
 
-TEST_F(DamagedMap, StartUpNeedsTheGameIcon) {
+TEST(StartUp, NeedsTheGameIcon) {
+    rwtest::TempDir dir;
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(dir.path(), err)) << err;
     HeadlessOptions o;
     o.project = dir.path();
     o.frames = 1;
-    o.dumpFile = dir / "state.json";
+    o.skipIntro = true;
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunHeadless(o, nullptr), 0);
     std::filesystem::remove(dir / "gameicon.ico");
     EXPECT_NE(RunHeadless(o, nullptr), 0);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("gameicon.ico"), std::string::npos) << err;
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("gameicon.ico"), std::string::npos) << out;
 }
 
 TEST(MapFileTool, CheckNamesTheDamageAndResaveRoundTrips) {

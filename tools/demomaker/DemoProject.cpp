@@ -2,10 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <functional>
+#include <cerrno>
 
 #include "common/Bytes.h"
 #include "common/Text.h"
+#include "demomaker/DemoGraphics.h"
 #include "runtime/GameData.h"
 #include "world/MapFile.h"
 
@@ -13,156 +14,232 @@ namespace rw {
 
 namespace {
 
+using namespace demo::tiles;
+
 bool MakeDir(const std::string& path) {
     return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-Appearance Cube(int tileX, int tileY) {
-    Appearance a;
-    a.shape = ShapeCube;
-    a.sheet = 0;
-    for (auto& s : a.sides) s = TileRect{uint16_t(tileX), uint16_t(tileY), uint16_t(tileX), uint16_t(tileY)};
-    return a;
+TileRect T(const int (&t)[2], int w = 1, int h = 1) {
+    return TileRect{uint16_t(t[0]), uint16_t(t[1]), uint16_t(t[0] + w - 1), uint16_t(t[1] + h - 1)};
 }
 
-bool WriteMap(const std::string& path, int zc, int xc, int yc, bool repeat, const std::vector<NPC>& events,
-              std::string& error, const std::function<void(WorldGrid&)>& decorate = {}) {
-    WorldGrid g;
-    g.resize(zc, xc, yc, true);
-    g.setRepeating(repeat);
-    for (int x = 0; x < xc; ++x)
-        for (int y = 0; y < yc; ++y) {
-            g.at(0, x, y).ap = Cube((x + y) % 2 ? 1 : 2, 1);
-            if (zc > 1 && (x == 0 || y == 0 || x == xc - 1 || y == yc - 1)) g.at(1, x, y).ap = Cube(3, 1);
-        }
-    if (decorate) decorate(g);
-    MapSettings s;
-    s.chipset.set("chipset.bmp");
-    s.charset.set("charset.bmp");
-    s.animation.set("animation.bmp");
-    std::vector<uint8_t> bytes;
-    if (!BuildMap(g, s, events, bytes)) { error = "cannot build " + path; return false; }
-    return WriteFileAtomic(path, bytes, &error);
-}
-
-// A character sprite of the charset: four views side by side, one a column.
-Appearance Character(int column, int speed, bool blocking) {
+// A character's look: four views of 2 x 2 tiles in the middle column.
+Appearance CharacterLook(const int (&at)[2], int facing) {
     Appearance a;
     a.shape = ShapeCharacter;
     a.sheet = 1;
     a.frameCount = 4;
-    a.speed = speed;
-    a.blocking = blocking;
-    for (int s = 0; s < 4; ++s)
-        a.sides[s] = TileRect{uint16_t(column * 4 + s), 0, uint16_t(column * 4 + s), 1};
+    a.speed = 3;
+    for (int v = 0; v < 4; ++v)
+        a.sides[v] = TileRect{uint16_t(at[0] + 2), uint16_t(at[1] + 2 * v), uint16_t(at[0] + 3), uint16_t(at[1] + 2 * v + 1)};
+    a.setFacing(uint16_t(facing));
     return a;
 }
 
-NPC DemoEvent(const std::string& name, int x, int y, int z, uint8_t trigger) {
-    NPC e;
-    e.name = name;
-    e.x = x; e.y = y; e.z = z;
-    e.px = 16.0f * x; e.py = 16.0f * y; e.pz = 16.0f * z;
-    e.trigger = trigger;
-    return e;
-}
-
-// The start map: the hero, people who talk and wander, a sign, a ladder up
-// to a platform, a jumper, a trap under the grass, a raft with a barrel on
-// it and the door of the inn.
-std::vector<NPC> StartMapEvents() {
-    std::vector<NPC> ev;
-    NPC hero = DemoEvent("hero", 3, 3, 1, TriggerPushKey);
-    hero.setupScript = "set_hero[this] = 1;";   // the database hero, placed here
-    ev.push_back(hero);
-
-    NPC old = DemoEvent(Hu("öreg"), 6, 3, 1, TriggerPushKey);
-    old.ap = Character(1, 2, true);
-    old.pages[0] = Hu("msg Üdv Zirmalandon! Északon a fogadó, keleten a létra.;");
-    ev.push_back(old);
-
-    NPC sign = DemoEvent(Hu("tábla"), 2, 6, 1, TriggerPushKey);
-    sign.ap = Cube(5, 2);
-    sign.ap.shape = ShapeCameraRect;
-    sign.ap.blocking = 1;
-    sign.pages[0] = Hu("msg A tutaj a tavon jár, a hordó rajta utazik.;");
-    ev.push_back(sign);
-
-    NPC wanderer = DemoEvent(Hu("vándor"), 8, 8, 1, TriggerParallel);
-    wanderer.ap = Character(2, 2, true);
-    wanderer.pages[0] = "move_event[this] random, wait100, wait moving;";
-    ev.push_back(wanderer);
-
-    NPC guard = DemoEvent(Hu("őr"), 10, 4, 1, TriggerParallel);
-    guard.ap = Character(3, 3, true);
-    guard.pages[0] = "move_event[this] down, down, down, wait100, up, up, up, wait100, wait moving;";
-    ev.push_back(guard);
-
-    NPC jumper = DemoEvent(Hu("ugráló"), 5, 9, 1, TriggerParallel);
-    jumper.ap = Character(4, 3, true);
-    jumper.pages[0] = "move_event[this] jump start, wait100, jump end, wait100, wait100, wait moving;";
-    ev.push_back(jumper);
-
-    NPC trap = DemoEvent("csapda", 7, 6, 1, TriggerHeroTouch);   // shape 0: unseen
-    trap.pages[0] = Hu("msg Valami megreccsent a lábad alatt.;");
-    ev.push_back(trap);
-
-    NPC door = DemoEvent(Hu("ajtó"), 6, 1, 1, TriggerHeroTouch);
-    door.ap = Cube(6, 2);
-    door.ap.shape = ShapeRectEW;
-    door.pages[0] = "teleport[town\\inn.map] 2, 4, 1, up;";
-    ev.push_back(door);
-
-    NPC raft = DemoEvent("tutaj", 3, 10, 1, TriggerParallel);
-    raft.ap = Cube(7, 2);
-    raft.ap.shape = ShapeRectEW;
-    raft.ap.speed = 1;
-    raft.pages[0] = "move_event[this] right, right, right, wait100, left, left, left, wait100, wait moving;";
-    ev.push_back(raft);
-
-    NPC barrel = DemoEvent(Hu("hordó"), 3, 10, 1, TriggerPushKey);
-    barrel.ap = Cube(8, 2);
-    barrel.ap.shape = ShapeCameraRect;
-    barrel.setupScript = "carry_event[this] = event.id(tutaj);";
-    barrel.pages[0] = Hu("msg Egy hordó. A tutajjal utazik.;");
-    ev.push_back(barrel);
-    return ev;
-}
-
-void StartMapBlocks(WorldGrid& g) {
-    // A ladder two cells high beside a platform one level up.
-    for (int z : {1, 2}) {
-        g.at(z, 11, 9).ap = Cube(4, 2);
-        g.at(z, 11, 9).ap.shape = ShapeRectNS;
-        g.at(z, 11, 9).ap.ladder = 1;
+// Builds a map cell by cell with the program's own grid and light spreading.
+class MapBuilder {
+public:
+    MapBuilder(int zc, int xc, int yc, bool repeat) {
+        g.resize(zc, xc, yc, true);
+        g.setRepeating(repeat);
+        s.chipset.set("chipset.bmp");
+        s.charset.set("charset.bmp");
+        s.animation.set("animation.bmp");
+        const char* pano[6] = {"sky_ground.bmp", "sky_top.bmp", "sky_south.bmp",
+                               "sky_east.bmp", "sky_north.bmp", "sky_west.bmp"};
+        for (int i = 0; i < 6; ++i) s.panorama[i].set(pano[i]);
     }
-    for (auto [x, y] : {std::pair{12, 9}, {12, 10}, {11, 10}, {10, 10}, {12, 11}}) {
-        g.at(1, x, y).ap = Cube(3, 1);
-        g.at(1, x, y).ap.blocking = 1;
-        g.at(2, x, y).ap = Cube(2, 1);
-        g.at(2, x, y).ap.blocking = 1;
+    int X(int x) const { return ((x % g.xCount()) + g.xCount()) % g.xCount(); }
+    int Y(int y) const { return ((y % g.yCount()) + g.yCount()) % g.yCount(); }
+    Appearance& at(int z, int x, int y) { return g.at(z, X(x), Y(y)).ap; }
+
+    // A cube: `top` on top, `side` on the four sides, `bottom` below.
+    Appearance& Cube(int z, int x, int y, const int (&top)[2], const int (&side)[2], const int (&bottom)[2]) {
+        Appearance& a = at(z, x, y);
+        a = Appearance{};
+        a.shape = ShapeCube;
+        for (int s2 = 0; s2 < 4; ++s2) a.sides[s2] = T(side);
+        a.sides[SideTop] = T(top);
+        a.sides[SideBottom] = T(bottom);
+        return a;
     }
-    // The walls all round block.
-    for (int x = 0; x < g.xCount(); ++x)
-        for (int y = 0; y < g.yCount(); ++y)
-            if (g.at(1, x, y).ap.shape == ShapeCube) g.at(1, x, y).ap.blocking = 1;
+    Appearance& Cube(int z, int x, int y, const int (&all)[2]) { return Cube(z, x, y, all, all, all); }
+    Appearance& Flat(int z, int x, int y, Shape shape, TileRect r, int facing = 0) {
+        Appearance& a = at(z, x, y);
+        a = Appearance{};
+        a.shape = shape;
+        for (int v = 0; v < 4; ++v) a.sides[v] = r;
+        if (shape == ShapeWalkAround)
+            for (int v = 0; v < 4; ++v)
+                a.sides[v] = TileRect{uint16_t(r.left + v), r.top, uint16_t(r.right + v), r.bottom};
+        if (shape == ShapeWalkAround || shape == ShapeCharacter) a.setFacing(uint16_t(facing));
+        return a;
+    }
+    // A block that gives off light: its sums go to the cells around it.
+    void Light(int z, int x, int y, int r, int gg, int b) {
+        wmap& c = g.at(z, X(x), Y(y));
+        c.light = Rgb{r, gg, b};
+        SpreadLight(g, z, X(x), Y(y), r, gg, b, LightTarget::Block);
+    }
+    bool Write(const std::string& path, std::string& error) {
+        std::vector<uint8_t> bytes;
+        if (!BuildMap(g, s, events, bytes)) {
+            error = "cannot build " + path;
+            return false;
+        }
+        return WriteFileAtomic(path, bytes, &error);
+    }
+    NPC& Event(const std::string& name, int x, int y, int z) {
+        events.emplace_back();
+        NPC& e = events.back();
+        e.name = name;
+        e.x = X(x);
+        e.y = Y(y);
+        e.z = z;
+        return e;
+    }
+
+    WorldGrid g;
+    MapSettings s;
+    std::vector<NPC> events;
+};
+
+void Ground(MapBuilder& m) {
+    for (int x = 0; x < m.g.xCount(); ++x)
+        for (int y = 0; y < m.g.yCount(); ++y)
+            m.Cube(0, x, y, (x * 7 + y * 13) % 11 == 0 ? kGrassFlowers : kGrass, kDirtSide, kDirtSide);
 }
 
-std::vector<NPC> InnEvents() {
-    std::vector<NPC> ev;
-    NPC hero = DemoEvent("hero", 2, 4, 1, TriggerPushKey);
-    hero.setupScript = "set_hero[this] = 1;";
-    ev.push_back(hero);
-    NPC keeper = DemoEvent(Hu("fogadós"), 4, 2, 1, TriggerPushKey);
-    keeper.ap = Character(5, 1, true);
-    keeper.pages[0] = Hu("msg Üdv a fogadóban! Az ajtó mögötted kivezet.;");
-    ev.push_back(keeper);
-    NPC door = DemoEvent(Hu("ajtó"), 2, 6, 1, TriggerHeroTouch);
-    door.ap = Cube(6, 2);
-    door.ap.shape = ShapeRectEW;
-    door.pages[0] = "teleport[start.map] 6, 2, 1, down;";
-    ev.push_back(door);
-    return ev;
+// The title map: a small repeating valley laid out for the default camera,
+// which looks south from above the map's north-west corner.
+bool TitleMap(const std::string& path, std::string& error) {
+    MapBuilder m(4, 24, 24, true);
+    Ground(m);
+    for (int x = 0; x < 24; ++x) {
+        m.Cube(0, x, 5, kSand);
+        m.Cube(0, x, 7, kSand);
+        Appearance& w = m.Cube(0, x, 6, kWater);
+        w.frameCount = 4;
+        w.speed = 2;
+    }
+    // A path of stones down to a plank bridge.
+    for (int y = -4; y <= 4; ++y) m.Cube(0, 0, y, kStone, kDirtSide, kDirtSide);
+    m.Cube(0, 0, 6, kPlanks);
+    // A house beyond the river.
+    for (int x = -2; x <= 2; ++x)
+        for (int y = 9; y <= 12; ++y) {
+            for (int z = 1; z <= 2; ++z) {
+                const bool wall = x == -2 || x == 2 || y == 9 || y == 12;
+                if (!wall) continue;
+                Appearance& a = m.Cube(z, x, y, kPlanks, kBrick, kPlanks);
+                if (y == 9 && x == 0 && z == 1) a.sides[SideNorth] = T(kDoor);
+                if (y == 9 && (x == -1 || x == 1) && z == 2) a.sides[SideNorth] = T(kWindow);
+            }
+            m.Cube(3, x, y, kRoof, kRoof, kPlanks);
+        }
+    // Trees, bushes, flowers, fences, a signpost and a stone column.
+    for (auto [x, y] : {std::pair{-7, -1}, {9, 4}, {-10, 5}, {4, 9}, {-6, 9}, {11, 0}, {-3, 4}})
+        m.Flat(1, x, y, ShapeCameraRect, T(kTree, 2, 2));
+    for (auto [x, y] : {std::pair{2, -3}, {-2, -3}, {9, 1}, {-6, 2}, {-9, -3}, {6, 8}})
+        m.Flat(1, x, y, ShapeCrossed, T(kBush));
+    for (auto [x, y] : {std::pair{1, 0}, {-2, 1}, {4, 3}, {-5, -2}, {-1, -2}})
+        m.Flat(1, x, y, ShapeCameraRect, T(kFlower));
+    for (int x = -8; x <= -5; ++x) m.Flat(1, x, 3, ShapeRectEW, T(kFence));
+    for (int y = -3; y <= -1; ++y) m.Flat(1, -3, y, ShapeRectNS, T(kFence));
+    m.Flat(1, 1, 3, ShapeWalkAround, T(kSign), 2);
+    m.Cube(1, -9, 1, kStone);
+    m.Cube(2, -9, 1, kStone);
+    // The dark corner: dark stone, shadows, a lamp and a glowing crystal.
+    for (int x = 2; x <= 7; ++x)
+        for (int y = -1; y <= 4; ++y) m.Cube(0, x, y, kDarkStone);
+    m.Light(1, 7, 0, -90, -90, -80);
+    m.Light(1, 6, 4, -90, -90, -80);
+    m.Light(1, 2, -1, -60, -60, -50);
+    m.Flat(1, 3, 1, ShapeCameraRect, T(kLamp, 1, 2));
+    m.Light(1, 3, 1, 90, 70, 20);
+    Appearance& crystal = m.Cube(1, 5, 3, kCrystal);
+    crystal.frameCount = 4;
+    crystal.speed = 6;
+    m.Light(1, 5, 3, 0, 30, 90);
+
+    NPC& title = m.Event("title", 2, 2, 1);
+    title.trigger = TriggerAutostart;
+    title.pages[0] = "titlescreen;";
+    NPC& elder = m.Event(Hu("öreg"), -1, 2, 1);
+    elder.ap = CharacterLook(kElder, 2);
+    elder.ap.blocking = 1;
+    NPC& girl = m.Event("lany", -4, 0, 1);
+    girl.ap = CharacterLook(kGirl, 1);
+    girl.ap.blocking = 1;
+    return m.Write(path, error);
+}
+
+bool StartMap(const std::string& path, std::string& error) {
+    MapBuilder m(4, 16, 16, false);
+    Ground(m);
+    // A pond with animated water.
+    for (int x = 9; x <= 12; ++x)
+        for (int y = 9; y <= 11; ++y) {
+            Appearance& w = m.Cube(0, x, y, kWater);
+            w.frameCount = 4;
+            w.speed = 2;
+        }
+    // Walls along the north edge, a cottage corner.
+    for (int x = 0; x < 16; ++x) m.Cube(1, x, 0, kStone);
+    for (int y = 1; y <= 4; ++y) {
+        m.Cube(1, 12, y, kBrick);
+        m.Cube(2, 12, y, kBrick);
+        m.Cube(3, 12, y, kRoof);
+    }
+    for (auto [x, y] : {std::pair{2, 7}, {7, 12}, {14, 8}, {1, 13}})
+        m.Flat(1, x, y, ShapeCameraRect, T(kTree, 2, 2));
+    for (auto [x, y] : {std::pair{3, 3}, {8, 6}, {5, 10}})
+        m.Flat(1, x, y, ShapeCrossed, T(kBush));
+    for (int x = 5; x <= 8; ++x) m.Flat(1, x, 8, ShapeRectEW, T(kFence));
+    for (int y = 10; y <= 12; ++y) m.Flat(1, 4, y, ShapeRectNS, T(kFence));
+    m.Flat(1, 7, 4, ShapeWalkAround, T(kSign), 2);
+    Appearance& crystal = m.Cube(1, 9, 3, kCrystal);
+    crystal.frameCount = 4;
+    crystal.speed = 6;
+    // A dark corner in the south-east with a lamp.
+    for (int x = 12; x < 16; ++x)
+        for (int y = 12; y < 16; ++y) m.Cube(0, x, y, kDarkStone);
+    m.Light(1, 14, 14, -100, -100, -90);
+    m.Flat(1, 13, 13, ShapeCameraRect, T(kLamp, 1, 2));
+    m.Light(1, 13, 13, 80, 60, 10);
+
+    NPC& hero = m.Event("hero", 4, 4, 1);
+    hero.ap = CharacterLook(kHero, 0);
+    hero.setupScript = "set_hero[1] this;";
+    NPC& elder = m.Event(Hu("öreg"), 6, 3, 1);
+    elder.ap = CharacterLook(kElder, 0);
+    elder.ap.blocking = 1;
+    elder.pages[0] = Hu("msg Üdv Zirmalandon!;");
+    return m.Write(path, error);
+}
+
+bool InnMap(const std::string& path, std::string& error) {
+    MapBuilder m(3, 6, 6, false);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y) {
+            m.Cube(0, x, y, kPlanks);
+            if (x == 0 || y == 0 || x == 5 || y == 5) m.Cube(1, x, y, kBrick);
+        }
+    m.Flat(1, 3, 3, ShapeCameraRect, T(kLamp, 1, 2));
+    return m.Write(path, error);
+}
+
+bool WriteSheets(const std::string& dir, std::string& error) {
+    using namespace demo;
+    if (!WriteBmp(dir + "chipset/chipset.bmp", MakeChipset(), error)) return false;
+    if (!WriteBmp(dir + "charset/charset.bmp", MakeCharset(), error)) return false;
+    if (!WriteBmp(dir + "animation/animation.bmp", MakeAnimationSheet(), error)) return false;
+    const char* pano[6] = {"sky_ground.bmp", "sky_top.bmp", "sky_south.bmp",
+                           "sky_east.bmp", "sky_north.bmp", "sky_west.bmp"};
+    for (int i = 0; i < 6; ++i)
+        if (!WriteBmp(dir + "panorama/" + pano[i], MakePanorama(i + 1), error)) return false;
+    return true;
 }
 
 }  // namespace
@@ -198,7 +275,6 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     db->heroes[1].hp = db->heroes[1].hpMax = 40;
     db->heroes[1].mp = db->heroes[1].mpMax = 12;
     db->heroes[1].level = 1;
-    db->heroes[1].ap = Character(0, 3, true);   // how the hero looks on every map
     db->heroes[2].name.set(Hu("Bence"));
     db->heroes[2].hp = db->heroes[2].hpMax = 55;
     db->heroes[2].mp = db->heroes[2].mpMax = 4;
@@ -213,17 +289,17 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     db->animations[1].frames = 4;
     db->animations[1].speed = 3;
     db->animations[1].sheet = 2;
+    db->animations[1].left = kSparkle[0];
+    db->animations[1].top = kSparkle[1];
+    db->animations[1].right = kSparkle[0] + 1;
+    db->animations[1].bottom = kSparkle[1] + 1;
+    db->animations[1].drawOrder = 1;
     if (!WriteFileAtomic(dir + "gamedata.vx3", BuildGameData(*db), &error)) return false;
 
-    std::vector<NPC> titleEvents(1);
-    titleEvents[0].name = "title";
-    titleEvents[0].trigger = TriggerAutostart;
-    titleEvents[0].x = 2; titleEvents[0].y = 2; titleEvents[0].z = 1;
-    titleEvents[0].pages[0] = "titlescreen;";
-    if (!WriteMap(dir + "maps/titlescreen.map", 3, 8, 8, false, titleEvents, error)) return false;
-
-    if (!WriteMap(dir + "maps/start.map", 4, 14, 14, false, StartMapEvents(), error, StartMapBlocks)) return false;
-    if (!WriteMap(dir + "maps/town/inn.map", 3, 8, 8, false, InnEvents(), error)) return false;
+    if (!WriteSheets(dir, error)) return false;
+    if (!TitleMap(dir + "maps/titlescreen.map", error)) return false;
+    if (!StartMap(dir + "maps/start.map", error)) return false;
+    if (!InnMap(dir + "maps/town/inn.map", error)) return false;
     return true;
 }
 

@@ -1,0 +1,27 @@
+// The face-by-face drawing on the GL device: the world visited cell by cell
+// far to near, every quad its own draw call.
+#pragma once
+#include "render/DrawWorld.h"
+#include "render/gl/GlRenderer.h"
+
+namespace rw {
+
+class TForm1;
+
+class GlLiteralDevice : public ILiteralDevice {
+public:
+    void SetDepth(bool on) override { depth_ = on; }
+    void SetMaterial(const std::array<float, 3>& colour) override { colour_ = colour; }
+    void DrawQuad(const Quad& q) override { quads.push_back({q, colour_, depth_}); }
+    std::vector<GlRenderer::SingleQuad> quads;
+
+private:
+    bool depth_ = true;
+    std::array<float, 3> colour_{1, 1, 1};
+};
+
+// Draws the world of `form` face by face (camera already placed). Returns
+// the number of quads drawn.
+int DrawWorldFaceByFace(TForm1& form, GlRenderer& r);
+
+}  // namespace rw

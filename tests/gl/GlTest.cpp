@@ -1,0 +1,497 @@
+// Pictures drawn by the GL renderer under xvfb-run: golden images of a small
+// map, the cached drawing against the face-by-face drawing, the canvas, the
+// headless runner and the play window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "common/Bytes.h"
+#include "demomaker/DemoGraphics.h"
+#include "demomaker/DemoProject.h"
+#include "editor/PlayWindow.h"
+#include "render/Render.h"
+#include "render/gl/GlLiteral.h"
+#include "render/gl/GlRenderer.h"
+#include "render/gl/HeadlessGl.h"
+#include "support/TestSupport.h"
+#include "world/MapFile.h"
+#include "world/Unit1.h"
+
+using namespace rw;
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char arg0[] = "test_gl";
+        static char* argv[] = {arg0, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    QApplication* app_ = nullptr;
+};
+::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+const std::string kGolden = std::string(RW3D_SOURCE_DIR) + "/tests/gl/golden/";
+
+struct Rgb3 {
+    int r, g, b;
+};
+Rgb3 At(const Image& img, int x, int y) {
+    const uint8_t* p = img.pixel(x, y);
+    return Rgb3{p[0], p[1], p[2]};
+}
+
+// Compares a picture with a stored one: each channel may differ by a few
+// steps, and a very few pixels (edges of polygons) may differ more.
+void ExpectLikeGolden(const Image& got, const std::string& name) {
+    Image want;
+    const std::string path = kGolden + name;
+    if (!LoadImageFile(path, want)) {
+        const std::string out = std::string(RW3D_BIN_DIR) + "/" + name;
+        WritePng(out, got);
+        FAIL() << "no golden image " << path << "; the picture drawn now is in " << out
+               << " (look at it, then copy it there)";
+    }
+    ASSERT_EQ(want.width, got.width);
+    ASSERT_EQ(want.height, got.height);
+    size_t off = 0;
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+            const uint8_t* a = got.pixel(x, y);
+            const uint8_t* b = want.pixel(x, y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a[c]) - int(b[c])) > 8) { ++off; break; }
+        }
+    const size_t allowed = size_t(got.width) * size_t(got.height) / 500;  // 0.2 %
+    if (off > allowed) WritePng(std::string(RW3D_BIN_DIR) + "/actual_" + name, got);
+    EXPECT_LE(off, allowed) << name << ": " << off << " pixels differ; actual picture in " << RW3D_BIN_DIR
+                            << "/actual_" << name;
+}
+
+// A small project: a chipset of solid tiles, one with a purple hole, a
+// sprite; six panoramas of their own colours; one map.
+struct SmallWorld {
+    rwtest::TempDir dir;
+    std::unique_ptr<HeadlessGl> gl;
+    ManualClock clock;
+    std::unique_ptr<TForm1> form;
+
+    SmallWorld() {
+        gl = HeadlessGl::Create(800, 600);
+        if (!gl) return;
+        for (const char* sub : {"maps", "chipset", "charset", "animation", "panorama"})
+            ::mkdir((dir / sub).c_str(), 0755);
+        demo::Canvas24 chip(128, 32);
+        auto tile = [&](int tx, int ty, auto f) {
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    auto [r, g, b] = f(x, y);
+                    chip.set(tx * 16 + x, ty * 16 + y, r, g, b);
+                }
+        };
+        using C = std::tuple<int, int, int>;
+        tile(1, 0, [](int x, int y) { return (x == 0 || y == 0 || x == 15 || y == 15) ? C{60, 30, 10} : C{220, 140, 40}; });
+        tile(2, 0, [](int x, int y) {
+            return (x >= 4 && x < 12 && y >= 4 && y < 12) ? C{128, 0, 128} : C{40, 170, 60};
+        });
+        tile(3, 0, [](int x, int y) { return (x % 8 == 0 || y % 8 == 0) ? C{30, 40, 90} : C{70, 90, 170}; });
+        tile(1, 1, [](int x, int y) {
+            const int dx = x - 8, dy = y - 8;
+            return dx * dx + dy * dy < 40 ? C{250, 230, 30} : C{128, 0, 128};
+        });
+        std::string err;
+        EXPECT_TRUE(demo::WriteBmp(dir / "chipset/chip.bmp", chip, err));
+        EXPECT_TRUE(demo::WriteBmp(dir / "charset/chars.bmp", demo::Canvas24(16, 16), err));
+        EXPECT_TRUE(demo::WriteBmp(dir / "animation/anim.bmp", demo::Canvas24(16, 16), err));
+        const int colours[6][3] = {{110, 80, 50}, {120, 180, 250}, {90, 160, 240},
+                                   {100, 150, 230}, {80, 140, 220}, {70, 130, 210}};
+        for (int i = 0; i < 6; ++i) {
+            demo::Canvas24 p(16, 16, uint8_t(colours[i][0]), uint8_t(colours[i][1]), uint8_t(colours[i][2]));
+            for (int x = 0; x < 16; ++x) p.set(x, 8, 255, 255, 255);  // a white band at the eye's height
+            EXPECT_TRUE(demo::WriteBmp(dir / ("panorama/p" + std::to_string(i + 1) + ".bmp"), p, err));
+        }
+        WorldGrid g;
+        g.resize(2, 8, 8, true);
+        auto cube = [](int tx, int ty) {
+            Appearance a;
+            a.shape = ShapeCube;
+            for (auto& s : a.sides) s = TileRect{uint16_t(tx), uint16_t(ty), uint16_t(tx), uint16_t(ty)};
+            return a;
+        };
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y) g.at(0, x, y).ap = cube(3, 0);
+        Appearance holed;                // a flat picture with a purple hole
+        holed.shape = ShapeRectEW;
+        holed.sides[0] = TileRect{2, 0, 2, 0};
+        g.at(1, 2, 3).ap = holed;
+        g.at(1, 4, 3).ap = cube(1, 0);   // lit
+        g.at(1, 5, 3).ap = cube(1, 0);   // darkened
+        g.at(1, 5, 3).blockLight = Rgb{-50, -50, -50};
+        Appearance sprite;
+        sprite.shape = ShapeCameraRect;
+        sprite.sides[0] = TileRect{1, 1, 1, 1};
+        g.at(1, 5, 6).ap = sprite;
+        MapSettings s;
+        s.chipset.set("chip.bmp");
+        s.charset.set("chars.bmp");
+        s.animation.set("anim.bmp");
+        for (int i = 0; i < 6; ++i) s.panorama[i].set("p" + std::to_string(i + 1) + ".bmp");
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(BuildMap(g, s, {}, bytes));
+        EXPECT_TRUE(WriteFileAtomic(dir / "maps/test.map", bytes, &err));
+
+        Platform p;
+        gl->Attach(p);
+        p.clock = &clock;
+        form = std::make_unique<TForm1>(dir.path(), p);
+        form->DXDraw1InitializeSurface();
+        form->editorMode = false;
+        form->mapToLoad = {"maps/", "test.map"};
+        EXPECT_TRUE(form->LoadMap());
+        EXPECT_TRUE(form->texturesReady && form->skyBoxReady);
+    }
+    // Places the camera and draws one frame with the cached renderer.
+    Image Draw(CamVec eye, CamVec look, bool faceByFace = false) {
+        form->camera.C = form->camera.E = eye;
+        form->camera.T = form->camera.B = look;
+        form->MasterTik = 17;
+        form->Kamera();
+        gl->renderer().Clear();
+        if (faceByFace) DrawWorldFaceByFace(*form, gl->renderer());
+        else form->DrawWorld();
+        return gl->renderer().ReadFrame();
+    }
+    // Pixel position of a render-space point.
+    std::pair<int, int> Project(double x, double y, double z) {
+        const Mat4 m = form->camera.view * form->render->projection;
+        auto c = m.Apply(x, y, z);
+        return {int((c[0] / c[3] + 1) * 400), int((1 - c[1] / c[3]) * 300)};
+    }
+};
+
+const CamVec kEye{-40, 60, 150}, kLook{-20, 60, 40};
+
+}  // namespace
+
+TEST(GlPicture, SmallMapMatchesGoldenImages) {
+    SmallWorld w;
+    if (!w.gl) GTEST_SKIP() << "no GL context";
+    Image a = w.Draw(kEye, kLook);
+    ExpectLikeGolden(a, "small_map_north.png");
+
+    // Purple is see-through: no purple pixel reaches the picture.
+    size_t purple = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            auto p = At(a, x, y);
+            purple += p.r == 128 && p.g == 0 && p.b == 128;
+        }
+    EXPECT_EQ(purple, 0u);
+    // Through the hole of the holed picture something else shows.
+    auto [hx, hy] = w.Project(32, -24, 40);
+    auto hole = At(a, hx, hy);
+    EXPECT_FALSE(hole.r == 40 && hole.g == 170 && hole.b == 60);
+    // The darkened cube shows the same picture at half brightness.
+    auto [lx, ly] = w.Project(64, -24, 48);
+    auto [dx, dy] = w.Project(80, -24, 48);
+    auto lit = At(a, lx, ly), dark = At(a, dx, dy);
+    EXPECT_NEAR(lit.r, 220, 3);
+    EXPECT_NEAR(lit.g, 140, 3);
+    EXPECT_NEAR(dark.r, 110, 3);
+    EXPECT_NEAR(dark.g, 70, 3);
+    // The sky box is behind everything: drawn first, it shows at the top of
+    // the picture but not over the cubes.
+    auto top = At(a, 400, 5);
+    EXPECT_TRUE(top.b > 200 && top.r < 130) << top.r << "," << top.g << "," << top.b;
+
+    // From the side the sprite still shows its full width: it turns.
+    auto width = [&](const Image& img) {
+        int most = 0;
+        for (int y = 0; y < img.height; ++y) {
+            int n = 0;
+            for (int x = 0; x < img.width; ++x) {
+                auto p = At(img, x, y);
+                n += p.r == 250 && p.g == 230 && p.b == 30;
+            }
+            most = std::max(most, n);
+        }
+        return most;
+    };
+    const int front = width(a);
+    const CamVec eye2{-40, 160, 180};
+    Image b = w.Draw(eye2, CamVec{-20, 80, 96});
+    ExpectLikeGolden(b, "small_map_side.png");
+    const int side = width(b);
+    const double d1 = std::hypot(80 - kEye.x, 88 - kEye.z), d2 = std::hypot(80 - eye2.x, 88 - eye2.z);
+    EXPECT_GT(front, 10);
+    EXPECT_NEAR(side * d2 / (front * d1), 1.0, 0.15) << front << " vs " << side;
+}
+
+TEST(GlPicture, CachedDrawingLooksLikeFaceByFaceDrawing) {
+    SmallWorld w;
+    if (!w.gl) GTEST_SKIP() << "no GL context";
+    rwtest::TempDir demoDir;
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(demoDir.path(), err)) << err;
+    w.form->mapToLoad = {"maps/", "titlescreen.map"};
+    w.form->basePath = demoDir.path() + "/";
+    ASSERT_TRUE(w.form->LoadMap());
+    w.form->UpdateEvents();
+    for (auto [eye, look] : {std::pair{CamVec{-96, 0, -64}, CamVec{0, 0, 0}},
+                             std::pair{CamVec{-40, 200, 100}, CamVec{-20, 60, 40}},
+                             std::pair{CamVec{-70, -30, 250}, CamVec{-30, 40, 120}}}) {
+        // Both drawings start from the same animation frames.
+        WorldGrid& g = w.form->world.grid;
+        std::vector<std::pair<int32_t, int32_t>> frames;
+        for (size_t i = 0; i < g.cellCount(); ++i) frames.emplace_back(g.atIndex(i).ap.animTimer, g.atIndex(i).ap.currentFrame);
+        Image fast = w.Draw(eye, look);
+        for (size_t i = 0; i < g.cellCount(); ++i) {
+            g.atIndex(i).ap.animTimer = frames[i].first;
+            g.atIndex(i).ap.currentFrame = frames[i].second;
+        }
+        Image slow = w.Draw(eye, look, true);
+        size_t off = 0;
+        for (int y = 0; y < fast.height; ++y)
+            for (int x = 0; x < fast.width; ++x) {
+                auto a = At(fast, x, y), b = At(slow, x, y);
+                off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+            }
+        EXPECT_LT(off, 800u) << "eye " << eye.x << "," << eye.z;
+        if (off >= 800u) {
+            WritePng(std::string(RW3D_BIN_DIR) + "/cached_" + std::to_string(int(eye.x)) + ".png", fast);
+            WritePng(std::string(RW3D_BIN_DIR) + "/facebyface_" + std::to_string(int(eye.x)) + ".png", slow);
+        }
+    }
+}
+
+TEST(GlPicture, DenseSceneFromInsideLooksLikeFaceByFaceDrawing) {
+    // Blocks hidden behind nearer opaque blocks are skipped: nothing visible
+    // may go missing.
+    SmallWorld w;
+    if (!w.gl) GTEST_SKIP() << "no GL context";
+    rwtest::TempDir demoDir;
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(demoDir.path(), err)) << err;
+    w.form->mapToLoad = {"maps/", "titlescreen.map"};
+    w.form->basePath = demoDir.path() + "/";
+    ASSERT_TRUE(w.form->LoadMap());
+    WorldGrid g;
+    g.resize(6, 50, 50, true);
+    uint32_t seed = 12345;
+    auto rnd = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    for (int z = 0; z < 6; ++z)
+        for (int x = 0; x < 50; ++x)
+            for (int y = 0; y < 50; ++y) {
+                Appearance& a = g.at(z, x, y).ap;
+                const int roll = rnd(100);
+                auto tile = [](int c, int r) { return TileRect{uint16_t(c), uint16_t(r), uint16_t(c), uint16_t(r)}; };
+                if (z == 0 || roll < 22) {
+                    a.shape = ShapeCube;
+                    for (auto& s : a.sides) s = tile(1 + rnd(9), 1);
+                    if (rnd(8) == 0) a.sides[rnd(4)] = tile(4, 5);  // a fence picture: see-through
+                } else if (roll < 30) {
+                    a.shape = uint8_t(ShapeCameraRect + rnd(2) * 3);
+                    a.sides[0] = rnd(2) ? TileRect{2, 5, 3, 6} : tile(1, 5);
+                }
+                if (rnd(20) == 0 && a.shape == ShapeCube) {
+                    for (auto& s : a.sides) s = tile(1, 4);
+                    a.frameCount = 4;
+                    a.speed = 3;
+                }
+            }
+    const std::pair<CamVec, CamVec> views[] = {{CamVec{-40, 400, 400}, CamVec{-30, 560, 440}},
+                                               {CamVec{-60, 300, 200}, CamVec{-40, 280, 380}},
+                                               {CamVec{-24, 500, 500}, CamVec{-40, 340, 460}},
+                                               {CamVec{-90, 420, 300}, CamVec{-20, 400, 100}}};
+    // The eye stands in the open: from inside a block its faces fight.
+    for (auto& [eye, look] : views) {
+        const int ex = int(std::lround(eye.x / 16)), ey = int(std::lround((eye.z + 8) / 16)),
+                  ez = int(std::floor(-eye.v / 16));
+        for (int z = ez - 1; z <= ez + 1; ++z)
+            for (int x = ex - 1; x <= ex + 1; ++x)
+                for (int y = ey - 1; y <= ey + 1; ++y)
+                    if (g.inside(z, x, y)) g.at(z, x, y).ap = Appearance{};
+    }
+    w.form->world.grid.swap(g);
+    w.form->world.events.clear();
+    w.form->world.cells.clear();
+    for (auto [eye, look] : views) {
+        WorldGrid& grid = w.form->world.grid;
+        std::vector<std::pair<int32_t, int32_t>> frames;
+        for (size_t i = 0; i < grid.cellCount(); ++i)
+            frames.emplace_back(grid.atIndex(i).ap.animTimer, grid.atIndex(i).ap.currentFrame);
+        Image fast = w.Draw(eye, look);
+        for (size_t i = 0; i < grid.cellCount(); ++i) {
+            grid.atIndex(i).ap.animTimer = frames[i].first;
+            grid.atIndex(i).ap.currentFrame = frames[i].second;
+        }
+        Image slow = w.Draw(eye, look, true);
+        size_t off = 0;
+        for (int y = 0; y < fast.height; ++y)
+            for (int x = 0; x < fast.width; ++x) {
+                auto a = At(fast, x, y), b = At(slow, x, y);
+                off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+            }
+        EXPECT_LT(off, 500u) << "eye " << eye.x << "," << eye.z;
+        if (off >= 500u) {
+            WritePng(std::string(RW3D_BIN_DIR) + "/dense_cached.png", fast);
+            WritePng(std::string(RW3D_BIN_DIR) + "/dense_facebyface.png", slow);
+        }
+    }
+}
+
+TEST(GlCanvas, PicturesTextAndOverlay) {
+    auto gl = HeadlessGl::Create(800, 600);
+    if (!gl) GTEST_SKIP() << "no GL context";
+    GlRenderer& r = gl->renderer();
+    r.Clear();
+    Image white(10, 20);
+    for (size_t i = 0; i < white.rgba.size(); ++i) white.rgba[i] = 255;
+    const int pic = r.CreatePicture(white);
+    ICanvas& canvas = r;
+    canvas.DrawPicture(pic, RectI{}, RectF{100, 100, 10, 20}, 0.5);
+    canvas.DrawPicture(pic, RectI{}, RectF{300, 100, 10, 20}, 1.0, 90);
+    r.FillRect(RectI{500, 500, 20, 20}, Color32{255, 0, 0, 255});
+    FontStyle f;
+    f.family = "Comic Sans MS";
+    f.pointSize = 10;
+    r.DrawText(600, 50, "MasterTik: 17", f);
+    r.Present();
+    Image img = r.ReadFrame();
+    EXPECT_NEAR(At(img, 105, 110).r, 128, 2) << "half opacity over black";
+    // Turned by 90 degrees about its middle: 20 wide, 10 tall.
+    EXPECT_EQ(At(img, 297, 110).r, 255);
+    EXPECT_EQ(At(img, 305, 97).r, 0);
+    EXPECT_EQ(At(img, 510, 510).r, 255);
+    int lit = 0;
+    for (int y = 50; y < 70; ++y)
+        for (int x = 600; x < 700; ++x) lit += At(img, x, y).r > 128;
+    EXPECT_GT(lit, 30) << "text was written";
+    EXPECT_GT(r.TextWidth("MasterTik: 17", f), 40);
+    // After presenting, the next frame starts clean.
+    r.Clear();
+    r.Present();
+    EXPECT_EQ(At(r.ReadFrame(), 510, 510).r, 0);
+}
+
+namespace {
+int RunCmd(const std::string& cmd, std::string* err = nullptr) {
+    const std::string errFile = std::string(RW3D_BIN_DIR) + "/gl_test_stderr.txt";
+    int rc = std::system((cmd + " 2>" + errFile).c_str());
+    if (err) {
+        std::ifstream in(errFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        *err = ss.str();
+    }
+    return WEXITSTATUS(rc);
+}
+}  // namespace
+
+TEST(Headless, ScreenshotsOfTheDemo) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs xvfb-run";
+    rwtest::TempDir dir;
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(dir / "demo", err)) << err;
+    const std::string bin = std::string(RW3D_BIN_DIR) + "/realmwright3d";
+    ASSERT_EQ(RunCmd(bin + " --project " + dir / "demo" + " --headless --frames 40 --screenshot 30:" + dir / "intro.png"),
+              0);
+    ASSERT_EQ(RunCmd(bin + " --project " + dir / "demo" + " --headless --skip-intro --frames 60 --screenshot 59:" +
+                  dir / "world.png"),
+              0);
+    for (const char* name : {"intro.png", "world.png"}) {
+        Image img;
+        ASSERT_TRUE(LoadImageFile(dir / name, img)) << name;
+        EXPECT_EQ(img.width, 800);
+        EXPECT_EQ(img.height, 600);
+        int bright = 0;
+        for (int y = 0; y < 600; y += 10)
+            for (int x = 0; x < 800; x += 10) {
+                auto p = At(img, x, y);
+                bright += p.r + p.g + p.b > 60;
+            }
+        EXPECT_GT(bright, 2000) << name << " is mostly dark";
+    }
+}
+
+TEST(Headless, WithoutAContextRunsWithoutDrawing) {
+    rwtest::TempDir dir;
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(dir / "demo", err)) << err;
+    const std::string bin = std::string(RW3D_BIN_DIR) + "/realmwright3d";
+    std::string log;
+    ASSERT_EQ(RunCmd("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen " + bin + " --project " + dir / "demo" +
+                      " --headless --skip-intro --frames 30 --screenshot 5:" + dir / "x.png" + " --dump-state " +
+                      dir / "state.json",
+                  &log),
+              0);
+    EXPECT_NE(log.find("no GL context"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no GL context"), log.rfind("no GL context")) << "said once";
+    EXPECT_FALSE(FileExists(dir / "x.png"));
+    EXPECT_TRUE(FileExists(dir / "state.json"));
+}
+
+TEST(PlayWindow, FramesKeysFullScreenAndModalPause) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs xvfb-run";
+    rwtest::TempDir dir;
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(dir / "demo", err)) << err;
+    PlayWindow w(dir / "demo", "");
+    bool started = false;
+    QObject::connect(&w, &PlayWindow::started, [&] { started = true; });
+    w.show();
+    for (int i = 0; i < 500 && !started; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(started);
+    TForm1& f = *w.form();
+    EXPECT_FALSE(f.editorMode);
+    EXPECT_TRUE(f.fullScreen) << "the game starts full screen";
+    EXPECT_TRUE(f.texturesReady);
+    // The frame timer drives frames.
+    const auto ticks = f.lastTick;
+    for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_NE(f.lastTick, ticks);
+    // Keys become logical key states.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(w.surface(), &down);
+    EXPECT_TRUE(f.keys.isDown(Key::Up));
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(w.surface(), &up);
+    EXPECT_FALSE(f.keys.isDown(Key::Up));
+    QKeyEvent pad(QEvent::KeyPress, Qt::Key_4, Qt::KeypadModifier);
+    QApplication::sendEvent(w.surface(), &pad);
+    EXPECT_TRUE(f.keys.isDown(Key::Left));
+    // Alt+Enter: full screen off and on again.
+    QKeyEvent altEnter(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+    QApplication::sendEvent(w.surface(), &altEnter);
+    EXPECT_FALSE(f.fullScreen);
+    EXPECT_FALSE(f.keys.isDown(Key::Enter));
+    QApplication::sendEvent(w.surface(), &altEnter);
+    EXPECT_TRUE(f.fullScreen);
+    // While a message box is open no frame runs.
+    bool tickedDuringBox = true;
+    QTimer::singleShot(100, [&] {
+        tickedDuringBox = w.Tick();
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    w.ShowMessage("teszt");
+    EXPECT_FALSE(tickedDuringBox);
+    EXPECT_TRUE(w.Tick());
+    w.close();
+}
