@@ -12,7 +12,7 @@ void TForm1::DXTimerTimer() {
     firstTick = false;
     lastTick = now;
     MasterTik = std::clamp(elapsed, 17, 60);
-    if (scriptRun->enabled && !editorMode) scriptRun->RunScriptsFrame();
+    if (scriptRun->enabled && !editorMode) scriptRun->RunScriptsFrame(MasterTik);
     if (mapLoaded()) world.CellRefresh(db.get(), MasterTik);
 }
 

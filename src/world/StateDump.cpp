@@ -40,6 +40,25 @@ void DumpEvents(JsonWriter& j, TForm1& f) {
     j.endArray();
 }
 
+void DumpScripts(JsonWriter& j, TForm1& f) {
+    const TScriptRun& s = *f.scriptRun;
+    j.key("runs").beginArray();
+    for (const EventRun& r : s.runs) {
+        if (r.event == -1) continue;
+        j.beginObject().field("event", int(r.event)).field("page", int(r.page)).field("line", int(r.line)).endObject();
+    }
+    j.endArray();
+    j.key("messages").beginArray();
+    for (const goMSG& m : s.messages) j.value(Cp1250ToUtf8(m.text));
+    j.endArray();
+    j.key("messages_shown").beginArray();
+    for (const std::string& t : s.messagesShown) j.value(Cp1250ToUtf8(t));
+    j.endArray();
+    j.key("script_errors").beginArray();
+    for (const std::string& t : s.errors) j.value(Cp1250ToUtf8(t));
+    j.endArray();
+}
+
 std::string DumpState(TForm1& f, long frame) {
     JsonWriter j;
     j.beginObject();
@@ -69,6 +88,7 @@ std::string DumpState(TForm1& f, long frame) {
     j.key("events");
     DumpEvents(j, f);
     j.field("hero_blocking", f.scriptRun->heroBlocking);
+    DumpScripts(j, f);
     j.endObject();
     return j.str();
 }
