@@ -19,7 +19,9 @@ class TScriptRun;
 // result is a copy: a handler that needs the stored remainder (to rewrite
 // names into numbers) reaches it through TScriptRun::CurrentRemainder. The
 // run is an index: after anything that may start runs or replace the world
-// (RunSetupScripts, loading a map), fetch engine.runs[run] again. A handler
+// (RunSetupScripts, loading a map), fetch engine.runs[run] again; a handler
+// that changes the event table or discards prepared scripts other than
+// through TScriptRun calls engine.WorldChanged(). A handler
 // that replaces the world sets engine.abort. Exceptions escaping a handler
 // are reported as "Hibás kód: " and the run goes on.
 struct CommandContext {
@@ -27,7 +29,7 @@ struct CommandContext {
     TScriptRun& engine;
     int run;                 // index into the run table
     uint32_t code;
-    std::string arg;         // bracket argument (a copy the handler may expand)
+    std::string& arg;        // bracket argument (a copy the handler may expand)
     std::string& result;     // remainder in, result text out
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string.h>  // memrchr
 
 #include "common/Numbers.h"
 #include "common/Text.h"
@@ -32,16 +33,11 @@ constexpr std::array<unsigned char, 256> MakeFoldTable() {
 constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 inline unsigned char Fold(char c) { return kFold[static_cast<unsigned char>(c)]; }
 
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
-
 // A number as text, without allocating.
 struct NumText {
     char buf[16];
-    size_t len;
+    size_t len = 0;
+    NumText() = default;
     explicit NumText(int32_t v) { len = size_t(std::to_chars(buf, buf + sizeof buf, v).ptr - buf); }
     std::string_view view() const { return {buf, len}; }
 };
@@ -60,7 +56,20 @@ struct QueryCtx {
 };
 
 // Looks a query's argument up: writes the value, or reports and returns false.
-using Lookup = bool (*)(QueryCtx&, std::string_view arg, std::string& value);
+// A looked-up value: a number kept on the stack, or a text.
+struct QueryValue {
+    NumText num;
+    std::string text;
+    bool isNumber = true;
+    void set(int32_t v) {
+        num.len = size_t(std::to_chars(num.buf, num.buf + sizeof num.buf, v).ptr - num.buf);
+        isNumber = true;
+    }
+    void set(std::string t) { text = std::move(t); isNumber = false; }
+    std::string_view view() const { return isNumber ? num.view() : std::string_view(text); }
+};
+
+using Lookup = bool (*)(QueryCtx&, std::string_view arg, QueryValue& value);
 
 void Report(QueryCtx& q, const char* utf8Text, std::string_view detail) {
     ReportScriptError(q.form, q.run, Hu(utf8Text) + std::string(detail));
@@ -72,17 +81,16 @@ constexpr const char* kNoPicture = "Nincs ilyen kép: ";
 constexpr const char* kNoItem = "Nincs ilyen tárgy: ";
 constexpr const char* kNoHero = "Nincs ilyen hős: ";
 
-void SetNumber(std::string& value, int32_t v) { value.assign(NumText(v).view()); }
 
 int RunEvent(TForm1& form, int run) {
     return form.scriptRun->validRun(run) ? form.scriptRun->runs[size_t(run)].event : -1;
 }
 
 // var(: a number 0..19999 or the exact name of a variable.
-bool LookupVar(QueryCtx& q, std::string_view arg, std::string& value) {
+bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
     GameDatabase& db = *q.form.db;
     int idx = -1;
-    if (auto n = ReadInt(arg)) {
+    if (auto n = ReadNumber(arg)) {
         if (*n >= 0 && *n < kVariableCount) idx = *n;
     } else if (!arg.empty()) {
         for (int i = 0; i < kVariableCount; ++i)
@@ -97,7 +105,7 @@ bool LookupVar(QueryCtx& q, std::string_view arg, std::string& value) {
         }
     }
     if (idx < 0) { Report(q, kNoVariable, arg); return false; }
-    SetNumber(value, db.variables[size_t(idx)]);
+    value.set(db.variables[size_t(idx)]);
     return true;
 }
 
@@ -106,31 +114,31 @@ int EventArg(QueryCtx& q, std::string_view arg) {
     const auto& events = q.form.world.events;
     if (events.empty()) return -1;
     std::string_view t = TrimView(arg);
-    if (auto n = ReadInt(t)) return q.form.world.validEvent(*n) ? *n : -1;
+    if (auto n = ReadNumber(t)) return q.form.world.validEvent(*n) ? *n : -1;
     for (size_t i = 0; i < events.size(); ++i)
         if (events[i].name == t) return static_cast<int>(i);
     return -1;
 }
 
 template <int Field>
-bool LookupEvent(QueryCtx& q, std::string_view arg, std::string& value) {
+bool LookupEvent(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int e = EventArg(q, arg);
     if (e < 0) { Report(q, kNoEvent, arg); return false; }
     const NPC& ev = q.form.world.events[size_t(e)];
     switch (Field) {
-    case 0: SetNumber(value, ev.x); break;
-    case 1: SetNumber(value, ev.y); break;
-    case 2: SetNumber(value, ev.z); break;
-    case 3: SetNumber(value, e); break;
-    case 4: SetNumber(value, ev.carriedBy); break;
-    default: value = ev.name; break;
+    case 0: value.set(ev.x); break;
+    case 1: value.set(ev.y); break;
+    case 2: value.set(ev.z); break;
+    case 3: value.set(e); break;
+    case 4: value.set(ev.carriedBy); break;
+    default: value.set(ev.name); break;
     }
     return true;
 }
 
 // Heroes: a number 1..4 or the first hero with exactly that (trimmed) name.
 int HeroArg(QueryCtx& q, std::string_view arg) {
-    if (auto n = ReadInt(arg)) return *n >= 1 && *n <= kHeroCount ? *n : -1;
+    if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kHeroCount ? *n : -1;
     std::string_view t = TrimView(arg);
     for (int h = 1; h <= kHeroCount; ++h)
         if (NameIs(q.form.db->heroes[size_t(h)].name, t)) return h;
@@ -138,22 +146,22 @@ int HeroArg(QueryCtx& q, std::string_view arg) {
 }
 
 template <int Field>
-bool LookupHero(QueryCtx& q, std::string_view arg, std::string& value) {
+bool LookupHero(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int h = HeroArg(q, arg);
     if (h < 0) { Report(q, kNoHero, arg); return false; }
     const HeroRecord& r = q.form.db->heroes[size_t(h)];
     switch (Field) {
-    case 0: SetNumber(value, q.form.heroEvent); break;
-    case 1: SetNumber(value, h); break;
-    case 2: value = r.name.str(); break;
-    default: value = r.face.str(); break;
+    case 0: value.set(q.form.heroEvent); break;
+    case 1: value.set(h); break;
+    case 2: value.set(r.name.str()); break;
+    default: value.set(r.face.str()); break;
     }
     return true;
 }
 
 // Items: a number 1..1000 or the first item whose trimmed name matches.
 int ItemArg(QueryCtx& q, std::string_view arg) {
-    if (auto n = ReadInt(arg)) return *n >= 1 && *n <= kItemCount ? *n : -1;
+    if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kItemCount ? *n : -1;
     std::string_view t = TrimView(arg);
     const auto& items = q.form.db->items;
     for (int i = 1; i <= kItemCount; ++i) {
@@ -165,14 +173,14 @@ int ItemArg(QueryCtx& q, std::string_view arg) {
 }
 
 template <int Field>
-bool LookupItem(QueryCtx& q, std::string_view arg, std::string& value) {
+bool LookupItem(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int i = ItemArg(q, arg);
     if (i < 0) { Report(q, kNoItem, arg); return false; }
     const ItemRecord& it = q.form.db->items[size_t(i)];
     switch (Field) {
-    case 0: SetNumber(value, it.count); break;
-    case 1: value = it.name.str(); break;
-    default: value = it.description.str(); break;
+    case 0: value.set(it.count); break;
+    case 1: value.set(it.name.str()); break;
+    default: value.set(it.description.str()); break;
     }
     return true;
 }
@@ -180,15 +188,15 @@ bool LookupItem(QueryCtx& q, std::string_view arg, std::string& value) {
 // Pictures: a number 1..80 (leading blanks allowed), looked up in the picture
 // table when there is one.
 template <PictureField Field>
-bool LookupPicture(QueryCtx& q, std::string_view arg, std::string& value) {
-    auto n = ReadInt(arg);
+bool LookupPicture(QueryCtx& q, std::string_view arg, QueryValue& value) {
+    auto n = ReadNumber(arg);
     int32_t v = 0;
     IPictureQueries* pics = q.form.scriptRun->pictures;
     if (!n || *n < 1 || *n > 80 || !pics || !pics->PictureQuery(*n, Field, v)) {
         Report(q, kNoPicture, arg);
         return false;
     }
-    SetNumber(value, v);
+    value.set(v);
     return true;
 }
 
@@ -234,22 +242,57 @@ constexpr Query kHeroTextQueries[] = {
     {"hero.faceset(", LookupHero<3>, kNoHero},
 };
 
+// Exact search from the front or from the back, led by memchr/memrchr on the
+// first character: cheap on the short texts of statements.
+size_t FindExact(std::string_view text, std::string_view p, bool fromLast, size_t from = 0) {
+    const size_t n = p.size();
+    if (text.size() < n + from) return std::string_view::npos;
+    const char* base = text.data();
+    const char* lo = base + from;
+    const size_t span = text.size() - n + 1 - from;  // candidate start positions
+    if (fromLast) {
+        size_t len = span;
+        while (len > 0) {
+            const void* hit = memrchr(lo, p[0], len);
+            if (!hit) break;
+            const char* c = static_cast<const char*>(hit);
+            if (std::memcmp(c + 1, p.data() + 1, n - 1) == 0) return size_t(c - base);
+            len = size_t(c - lo);
+        }
+    } else {
+        const char* end = lo + span;
+        while (lo < end) {
+            const void* hit = std::memchr(lo, p[0], size_t(end - lo));
+            if (!hit) break;
+            const char* c = static_cast<const char*>(hit);
+            if (std::memcmp(c + 1, p.data() + 1, n - 1) == 0) return size_t(c - base);
+            lo = c + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 size_t CountOccurrences(std::string_view text, std::string_view p) {
     size_t n = 0;
-    for (size_t at = text.find(p); at != std::string_view::npos; at = text.find(p, at + p.size())) ++n;
+    for (size_t at = FindExact(text, p, false); at != std::string_view::npos; at = FindExact(text, p, false, at + p.size()))
+        ++n;
     return n;
 }
 
 // Expands one parameterised query: while its prefix occurs, the argument up
 // to the next ")" is looked up and every «prefix argument )» (ignoring case)
-// replaced by the value. Each round replaces at least one of the occurrences
-// present at the start, so the rounds are bounded by their number; a value
-// that itself contains the prefix cannot make the loop run on.
+// replaced by the value. A value that itself contains the prefix (an item
+// description quoting its own query) ends the expansion of that prefix after
+// its replacement; otherwise values add no occurrences, each round removes at
+// least one, and the rounds are bounded by the occurrences left after the
+// first. So the loop always ends and the text grows at most linearly.
 void ExpandQuery(QueryCtx& q, std::string& text, const Query& query, bool fromLast) {
-    size_t rounds = CountOccurrences(text, query.prefix);
-    std::string pattern, value;
-    while (rounds-- > 0) {
-        size_t p = fromLast ? text.rfind(query.prefix) : text.find(query.prefix);
+    size_t rounds = 1;
+    std::string pattern;
+    QueryValue value;
+    for (bool first = true; rounds > 0; first = false) {
+        --rounds;
+        size_t p = FindExact(text, query.prefix, fromLast);
         if (p == std::string::npos) return;
         size_t argStart = p + query.prefix.size();
         size_t close = text.find(')', argStart);
@@ -260,7 +303,9 @@ void ExpandQuery(QueryCtx& q, std::string& text, const Query& query, bool fromLa
         pattern.assign(text, p, close + 1 - p);
         std::string_view arg = std::string_view(pattern).substr(query.prefix.size(), close - argStart);
         if (!query.lookup(q, arg, value)) return;
-        ReplaceAllNoCase(text, pattern, value);
+        ReplaceAllNoCase(text, pattern, value.view());
+        if (!value.isNumber && FindExact(value.text, query.prefix, false) != std::string::npos) return;
+        if (first) rounds = CountOccurrences(text, query.prefix);
     }
 }
 
@@ -280,45 +325,63 @@ void ExpandThis(QueryCtx& q, std::string& text) {
 }
 
 void ExpandGroups(QueryCtx& q, std::string& text, unsigned groups) {
-    if ((groups & QueryThis) && text.find("this") != std::string::npos) ExpandThis(q, text);
-    // Every other query has a "(": without one there is nothing more to do.
-    if (text.find('(') == std::string::npos) return;
+    // One pass finds out whether "this" or a "(" occurs at all; every query
+    // but the «this» family has a "(".
+    bool hasParen = std::memchr(text.data(), '(', text.size()) != nullptr;
+    bool hasThis = FindExact(text, "this", false) != std::string::npos;
+    if ((groups & QueryThis) && hasThis) {
+        ExpandThis(q, text);
+        hasParen = std::memchr(text.data(), '(', text.size()) != nullptr;
+    }
+    if (!hasParen) return;
     auto has = [&](std::string_view stem) { return text.find(stem) != std::string::npos; };
-    if ((groups & QueryVar) && has("var(")) ExpandQuery(q, text, kVarQuery, true);
-    if ((groups & QueryHeroIds) && has("hero."))
-        for (const Query& k : kHeroIdQueries) ExpandQuery(q, text, k, false);
-    if ((groups & QueryEventXyz) && has("event."))
-        for (const Query& k : kEventXyzQueries) ExpandQuery(q, text, k, false);
-    if ((groups & QueryEventIds) && has("event."))
-        for (const Query& k : kEventIdQueries) ExpandQuery(q, text, k, false);
-    if ((groups & QueryPicture) && has("picture."))
-        for (const Query& k : kPictureQueries) ExpandQuery(q, text, k, false);
-    if ((groups & QueryItems) && has("items."))
-        for (const Query& k : kItemQueries) ExpandQuery(q, text, k, false);
-    if ((groups & QueryEventName) && has("event.name(")) ExpandQuery(q, text, kEventNameQuery, false);
-    if ((groups & QueryHeroTexts) && has("hero."))
-        for (const Query& k : kHeroTextQueries) ExpandQuery(q, text, k, false);
+    // Each group runs only when its stem occurs, and everything stops once no
+    // "(" is left, so a text is scanned a few times, not once per query.
+    auto group = [&](unsigned g, std::string_view stem, const Query* first, const Query* last, bool fromLast) {
+        if (!(groups & g) || !has(stem)) return true;
+        for (const Query* k = first; k != last; ++k) ExpandQuery(q, text, *k, fromLast);
+        return text.find('(') != std::string::npos;
+    };
+    auto all = [](const auto& table) { return std::pair(std::begin(table), std::end(table)); };
+    auto [hi0, hi1] = all(kHeroIdQueries);
+    auto [ex0, ex1] = all(kEventXyzQueries);
+    auto [ei0, ei1] = all(kEventIdQueries);
+    auto [pi0, pi1] = all(kPictureQueries);
+    auto [it0, it1] = all(kItemQueries);
+    auto [ht0, ht1] = all(kHeroTextQueries);
+    group(QueryVar, "var(", &kVarQuery, &kVarQuery + 1, true) &&
+        group(QueryHeroIds, "hero.", hi0, hi1, false) &&
+        group(QueryEventXyz, "event.", ex0, ex1, false) &&
+        group(QueryEventIds, "event.", ei0, ei1, false) &&
+        group(QueryPicture, "picture.", pi0, pi1, false) &&
+        group(QueryItems, "items.", it0, it1, false) &&
+        group(QueryEventName, "event.name(", &kEventNameQuery, &kEventNameQuery + 1, false) &&
+        group(QueryHeroTexts, "hero.", ht0, ht1, false);
 }
 
 }  // namespace
 
 // ---- text helpers ------------------------------------------------------------------
 
-void TrimInPlace(std::string& s) {
+void TrimSlow(std::string& s) {
     size_t b = s.size();
     while (b > 0 && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-    s.resize(b);
     size_t a = 0;
-    while (a < s.size() && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-    if (a) s.erase(0, a);
+    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
+    if (a == 0 && b == s.size()) return;
+    if (a) std::memmove(s.data(), s.data() + a, b - a);
+    s.resize(b - a);
 }
 
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
     const size_t n = needle.size();
     if (n == 0 || hay.size() < n) return std::string_view::npos;
     const unsigned char first = Fold(needle[0]);
+    // An ASCII letter matches its two cases exactly when (c | 0x20) equals
+    // its lower case; that test is cheaper than the table.
+    const bool asciiLetter = first >= 'a' && first <= 'z';
     for (size_t i = from; i + n <= hay.size(); ++i) {
-        if (Fold(hay[i]) != first) continue;
+        if (asciiLetter ? (static_cast<unsigned char>(hay[i]) | 0x20) != first : Fold(hay[i]) != first) continue;
         size_t k = 1;
         while (k < n && Fold(hay[i + k]) == Fold(needle[k])) ++k;
         if (k == n) return i;
@@ -336,7 +399,7 @@ int ReplaceAllNoCase(std::string& text, std::string_view pattern, std::string_vi
         while (at != std::string::npos) {
             if (w != r) std::memmove(&text[w], &text[r], at - r);
             w += at - r;
-            std::memcpy(&text[w], value.data(), value.size());
+            if (!value.empty()) std::memcpy(&text[w], value.data(), value.size());
             w += value.size();
             r = at + pattern.size();
             ++count;
@@ -364,6 +427,12 @@ int ReplaceAllNoCase(std::string& text, std::string_view pattern, std::string_vi
 // ---- public operations -----------------------------------------------------------------
 
 void ExpandQueries(TForm1& form, int run, std::string& text, unsigned groups) {
+    // A plain number (the usual bracket argument) holds no query.
+    if (!text.empty() && text.size() <= 11) {
+        size_t i = text[0] == '-' ? 1 : 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == text.size()) return;
+    }
     QueryCtx q{form, run};
     ExpandGroups(q, text, groups);
     TrimInPlace(text);
@@ -371,16 +440,17 @@ void ExpandQueries(TForm1& form, int run, std::string& text, unsigned groups) {
 
 std::optional<int> ResolveId(TForm1& form, int run, const std::string& argIn, IdKind kind) {
     QueryCtx q{form, run};
+    if (auto n = ReadNumber(argIn)) return *n;  // the common case first
     std::string expanded;
     const std::string* argp = &argIn;
-    if (argIn.find("var(") != std::string::npos) {
+    if (FindExact(argIn, "var(", false) != std::string::npos) {
         expanded = argIn;
         ExpandGroups(q, expanded, QueryVar);
         argp = &expanded;
     }
     const std::string& arg = *argp;
-    if (arg == "this" || arg == "this.id") return RunEvent(form, run);
-    if (auto n = ReadInt(arg)) return *n;
+    if (std::string_view(arg) == "this" || std::string_view(arg) == "this.id") return RunEvent(form, run);
+    if (auto n = ReadNumber(arg)) return *n;
 
     int found = -1;
     if (!arg.empty()) {
@@ -443,7 +513,7 @@ void ApplySetFace(TScriptRun& engine, std::string& text) {
         std::string_view file = comma == std::string_view::npos ? std::string_view() : TrimView(inner.substr(0, comma));
         std::string_view index = TrimView(comma == std::string_view::npos ? inner : inner.substr(comma + 1));
         int32_t n = 0;
-        if (auto v = ReadInt(index)) {
+        if (auto v = ReadNumber(index)) {
             n = *v;
         } else {
             int64_t acc = 0;

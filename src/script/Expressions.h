@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Numbers.h"
 #include "script/MoveRoute.h"
 
 namespace rw {
@@ -93,8 +94,38 @@ void ReportScriptError(TForm1& form, int run, const std::string& text);
 
 // ---- small text helpers used by commands ------------------------------------------
 
+// Reads a 32-bit integer exactly as ReadInt does (leading blanks, sign,
+// decimal or "$"/"x"/"0x" hexadecimal, nothing after), with a quick path for
+// short plain decimals, which is what statements mostly hold.
+inline std::optional<int32_t> ReadNumber(std::string_view s) {
+    size_t i = 0;
+    bool neg = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) { neg = s[0] == '-'; i = 1; }
+    const size_t digits = s.size() - i;
+    if (digits >= 1 && digits <= 9) {
+        int32_t v = 0;
+        for (; i < s.size(); ++i) {
+            unsigned d = static_cast<unsigned char>(s[i]) - unsigned('0');
+            if (d > 9) return ReadInt(s);
+            v = v * 10 + static_cast<int32_t>(d);
+        }
+        return neg ? -v : v;
+    }
+    return ReadInt(s);
+}
+
+// The text without leading and trailing blanks and control characters.
+inline std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
 // Trims blanks and control characters in place (no allocation).
-void TrimInPlace(std::string& s);
+void TrimSlow(std::string& s);
+inline void TrimInPlace(std::string& s) {
+    if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' ') return;
+    TrimSlow(s);
+}
 // Case-insensitive (Windows-1250 letters included) search of `needle` in
 // `hay` from `from`; npos when absent or when `needle` is empty.
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0);

@@ -53,7 +53,7 @@ void Append(NPC& ev, MoveRecord rec) {
 // length of characters counted from the piece's start.
 void FaceEvent(TForm1& form, int run, NPC& target, const std::string& piece, size_t cut, int32_t code) {
     std::string num = Trim(piece.size() > cut ? std::string_view(piece).substr(cut) : std::string_view());
-    int32_t n = ReadInt(num).value_or(-1);
+    int32_t n = ReadNumber(num).value_or(-1);
     Append(target, {code, n, -1});
     if (!form.world.validEvent(n))
         ReportScriptError(form, run, Hu("Event mozgatás hiba: nem létezik ilyen event: #id ") + num);
@@ -94,7 +94,7 @@ void ParseMovePiece(TForm1& form, int run, int target, std::string_view rawPiece
     auto readPart = [&](std::string text, int32_t& out) {
         TrimInPlace(text);
         ExpandQueries(form, run, text, QueryGoto);
-        if (auto v = ReadInt(text)) { out = *v; return true; }
+        if (auto v = ReadNumber(text)) { out = *v; return true; }
         ReportScriptError(form, run, Hu("Hibás move event parancs: ") + written);
         st.gotoStage = 0;
         return false;

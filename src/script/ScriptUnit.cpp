@@ -1,6 +1,7 @@
 #include "script/ScriptUnit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "common/Text.h"
@@ -15,6 +16,11 @@ constexpr std::string_view kLoadNext = "loadnext";
 constexpr std::string_view kSkipElseEnd = "gotoIF_ELSE_END";
 constexpr std::string_view kSkipEnd = "gotoIF_END";
 
+// Result texts are compared by length first: most results are empty.
+inline bool Is(const std::string& s, std::string_view word) {
+    return s.size() == word.size() && std::memcmp(s.data(), word.data(), word.size()) == 0;
+}
+
 // Sets a flag for the life of a scope and clears it however the scope is left.
 struct FlagGuard {
     bool& flag;
@@ -27,14 +33,20 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
-// Lower-case, trimmed comparison of a remainder with a keyword.
+// ASCII comparisons of remainders with the lower-case words of the skip.
+bool StartsWithNoCase(std::string_view s, std::string_view word) {
+    if (s.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+        if (c != word[i]) return false;
+    }
+    return true;
+}
 bool TrimmedEqualsNoCase(std::string_view s, std::string_view word) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s.size() == word.size() && FindNoCase(s, word) == 0;
-}
-bool StartsWithNoCase(std::string_view s, std::string_view word) {
-    return s.size() >= word.size() && FindNoCase(s.substr(0, word.size()), word) == 0;
+    return s.size() == word.size() && StartsWithNoCase(s, word);
 }
 
 }  // namespace
@@ -81,7 +93,7 @@ void TScriptRun::ReadExclusive(ByteReader& r) {
 
 // ---- the engine -----------------------------------------------------------------
 
-TScriptRun::TScriptRun(TForm1& form) : form_(form) {
+TScriptRun::TScriptRun(TForm1& form) : form_(form), world_(form.world) {
     RegisterVariableCommands(commands);
     RegisterEventCommands(commands);
     RegisterMediaCommands(commands);
@@ -91,7 +103,10 @@ TScriptRun::TScriptRun(TForm1& form) : form_(form) {
 int TScriptRun::StartRun(int event, int page) {
     size_t slot = 0;
     while (slot < runs.size() && runs[slot].event != -1) ++slot;
-    if (slot == runs.size()) runs.emplace_back();
+    if (slot == runs.size()) {
+        runs.emplace_back();
+        ++generation_;  // the table may have moved
+    }
     EventRun& r = runs[slot];
     r = EventRun{};
     r.event = event;
@@ -99,7 +114,7 @@ int TScriptRun::StartRun(int event, int page) {
     return static_cast<int>(slot);
 }
 
-StatementList* TScriptRun::RunScript(int r) {
+StatementList* TScriptRun::PrepareRunScript(int r) {
     if (!validRun(r)) return nullptr;
     const EventRun& run = runs[size_t(r)];
     if (!form_.world.validEvent(run.event) || run.page < -1 || run.page > 19) return nullptr;
@@ -117,17 +132,28 @@ std::string* TScriptRun::CurrentRemainder(int r) {
     return &sl->remainders[size_t(line)];
 }
 
+TScriptRun::Texts& TScriptRun::GrowTexts() {
+    while (static_cast<size_t>(execDepth_) >= texts_.size()) texts_.push_back(std::make_unique<Texts>());
+    return *texts_[size_t(execDepth_)];
+}
+
 const std::string& TScriptRun::ExecuteStatement(int r) {
-    if (static_cast<size_t>(execDepth_) >= resultBufs_.size()) resultBufs_.emplace_back();
-    std::string& result = resultBufs_[size_t(execDepth_)];
-    result.clear();
     StatementList* sl = RunScript(r);
     int line = validRun(r) ? runs[size_t(r)].line : -1;
-    if (!sl || line < 0 || line >= static_cast<int>(sl->prepared.size())) return result;
+    if (!sl || line < 0 || line >= static_cast<int>(sl->prepared.size())) {
+        std::string& result = TextsAtDepth().result;
+        result.clear();
+        return result;
+    }
+    return Execute(r, *sl, line);
+}
 
-    const scriptTp& tp = sl->prepared[size_t(line)];
+const std::string& TScriptRun::Execute(int r, StatementList& list, int line) {
+    Texts& texts = TextsAtDepth();
+    std::string& result = texts.result;
+    const scriptTp& tp = list.prepared[size_t(line)];
     const uint32_t code = tp.code;
-    result.assign(sl->remainders[size_t(line)]);
+    ++statementsExecuted;
     switch (code) {
     case CodeEmpty:
     case CodeBeginEndif:
@@ -139,12 +165,14 @@ const std::string& TScriptRun::ExecuteStatement(int r) {
     default:
         break;
     }
+    result.assign(list.remainders[size_t(line)]);
 
     if (CommandHandler h = commands.get(code)) {
+        // The handler gets copies of the argument and the remainder: it may
+        // replace the world (and with it this statement) while it runs.
+        texts.arg.assign(tp.arg);
         DepthGuard depth(execDepth_);
-        // The context holds a copy of the argument: a handler may replace the
-        // world (and with it this statement) while it runs.
-        CommandContext ctx{form_, *this, r, code, tp.arg, result};
+        CommandContext ctx{form_, *this, r, code, texts.arg, result};
         try {
             h(ctx);
         } catch (...) {
@@ -204,10 +232,12 @@ void TScriptRun::EndOfScript(int r) {
 
 void TScriptRun::RunStep(int r) {
     enum class Outcome { Stop, Next, SkipElse, SkipEnd };
+    StatementList* sl = nullptr;
     for (;;) {
         if (!validRun(r) || runs[size_t(r)].event == -1) return;
         if (runs[size_t(r)].waitCounter != 0) break;
-        StatementList* sl = RunScript(r);
+        // The same script as in the previous round, unless the world changed.
+        if (!sl) sl = RunScript(r);
         if (!sl) {
             // The run's event or page no longer exists: the run ends.
             runs[size_t(r)].page = -1;
@@ -233,23 +263,28 @@ void TScriptRun::RunStep(int r) {
             if (run->heroBlocking && ownMarker && run->waitTarget == -1) execute = true;
 
             if (execute) {
-                const std::string& out = ExecuteStatement(r);
-                if (out == kLoadNext) outcome = Outcome::Next;
-                else if (out == kSkipElseEnd) outcome = Outcome::SkipElse;
-                else if (out == kSkipEnd) outcome = Outcome::SkipEnd;
+                const uint32_t gen = generation_;
+                const std::string& out = Execute(r, *sl, run->line);
+                if (Is(out, kLoadNext)) outcome = Outcome::Next;
+                else if (Is(out, kSkipElseEnd)) outcome = Outcome::SkipElse;
+                else if (Is(out, kSkipEnd)) outcome = Outcome::SkipEnd;
                 executed = true;
+                if (abort) return;
+                if (gen != generation_) {
+                    // The command started runs or changed the world: the run
+                    // and its script may have moved or gone.
+                    if (!validRun(r) || runs[size_t(r)].event == -1) return;
+                    sl = RunScript(r);
+                    if (!sl) return;
+                    run = &runs[size_t(r)];
+                }
+                if (run->event == -1) return;  // freed by the command
             }
-            if (abort) return;
-            // A command may have freed or replaced the run.
-            if (!validRun(r) || runs[size_t(r)].event == -1) return;
             if (outcome == Outcome::SkipElse || outcome == Outcome::SkipEnd) {
                 if (!SkipForward(r, outcome == Outcome::SkipElse)) break;
                 skipped = true;
             }
-            sl = RunScript(r);
-            if (!sl) return;
         }
-        run = &runs[size_t(r)];
         if (executed) ++run->line;
         if (run->waitCounter != 0 || run->userWait) break;
         if (run->line >= static_cast<int>(sl->prepared.size())) {
@@ -358,6 +393,7 @@ void TScriptRun::StartTemporaryScript(const std::string& text, bool heroBlock) {
     size_t carrier = 0;
     while (carrier < events.size() && !events[carrier].erased) ++carrier;
     if (carrier == events.size()) events.emplace_back();
+    ++generation_;
     NPC& e = events[carrier];
     e.erased = false;
     e.setupScript = text;
@@ -373,6 +409,7 @@ void TScriptRun::StartTemporaryScript(const std::string& text, bool heroBlock) {
 }
 
 void TScriptRun::FreePreparedScripts() {
+    ++generation_;
     for (auto& e : form_.world.events) {
         if (e.scripts[0]) {
             e.erased = false;
@@ -385,6 +422,7 @@ void TScriptRun::FreePreparedScripts() {
 }
 
 void TScriptRun::ClearRuns() {
+    ++generation_;
     runs.clear();
     heroBlocking = 0;
     exclusiveEvent = -1;

@@ -11,15 +11,17 @@
 // its prepared statements (NPC::scripts); runs address events and each other
 // by number, never by reference, so growing the tables never invalidates them.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/Bytes.h"
 #include "script/Commands.h"
-#include "world/Event.h"
+#include "world/World.h"
 
 namespace rw {
 
@@ -85,6 +87,9 @@ public:
     // then every picture query is reported "Nincs ilyen kép: ".
     IPictureQueries* pictures = nullptr;
 
+    // Statements executed since start (for measurements).
+    uint64_t statementsExecuted = 0;
+
     // Handlers by statement code.
     CommandTable commands;
 
@@ -124,10 +129,26 @@ public:
     // unless another queued message still waits on that run.
     bool CloseMessage();
 
-    // The run's statement list, or null when the run or its script is gone.
-    StatementList* RunScript(int r);
+    // The run's statement list (prepared on first use), or null when the run
+    // or its script is gone.
+    StatementList* RunScript(int r) {
+        // The usual case inline: a live run whose script is prepared.
+        if (validRun(r)) {
+            const EventRun& run = runs[size_t(r)];
+            if (run.event >= 0 && run.page >= -1 && run.page <= 19 && size_t(run.event) < world_.events.size()) {
+                auto& slot = world_.events[size_t(run.event)].scripts[size_t(run.page + 1)];
+                if (slot) return &*slot;
+            }
+        }
+        return PrepareRunScript(r);
+    }
     // The remainder text of run `r`'s current statement, or null.
     std::string* CurrentRemainder(int r);
+
+    // Tells running steps to look their scripts up again: call it after
+    // changing the event table or discarding prepared scripts from a command
+    // (FreePreparedScripts, ClearRuns and StartTemporaryScript call it).
+    void WorldChanged() { ++generation_; }
 
     // True while RunSetupScripts runs («run_setup» is ignored then).
     bool InSetupScripts() const { return setupDepth_ > 0; }
@@ -142,15 +163,29 @@ public:
     TForm1& form() { return form_; }
 
 private:
+    const std::string& Execute(int r, StatementList& sl, int line);
+    StatementList* PrepareRunScript(int r);
     bool SkipForward(int r, bool fromFalseCondition);
     void EndOfScript(int r);
     void StepRun(int r, int elapsedMs);
 
     TForm1& form_;
+    World& world_;  // form_.world
     int setupDepth_ = 0;                 // RunSetupScripts in progress
     bool pendingMapStart_ = false;       // map entered by a setup script: start it next frame
     int execDepth_ = 0;                  // nesting of ExecuteStatement
-    std::deque<std::string> resultBufs_; // one result text per nesting level
+    // Argument and result texts, one pair per nesting level, reused so that
+    // executing a statement does not allocate.
+    struct Texts { std::string arg, result; };
+    std::vector<std::unique_ptr<Texts>> texts_;
+    Texts& TextsAtDepth() {
+        if (static_cast<size_t>(execDepth_) < texts_.size()) return *texts_[size_t(execDepth_)];
+        return GrowTexts();
+    }
+    Texts& GrowTexts();
+    // Grows whenever prepared scripts may have been discarded or the event
+    // table replaced, so a step knows when to look its script up again.
+    uint32_t generation_ = 0;
 };
 
 }  // namespace rw

@@ -75,8 +75,8 @@ void Comparison(CommandContext& c) {
         std::string right = statement.substr(p + op.size());
         ExpandQueries(c.form, c.run, left);
         ExpandQueries(c.form, c.run, right);
-        a = ReadInt(left);
-        b = ReadInt(right);
+        a = ReadNumber(left);
+        b = ReadNumber(right);
     }
     if (!a || !b) {
         ReportBadCode(c, statement);
@@ -110,16 +110,14 @@ void VariableCommand(CommandContext& c) {
     }
     std::optional<int32_t> out;
     if (c.code == CodeVarSet) {
-        out = ReadInt(value);
+        out = ReadNumber(value);
     } else {
         std::string_view op = c.code == CodeVarAdd ? "+" : c.code == CodeVarSub ? "-" : c.code == CodeVarMul ? "*"
                             : c.code == CodeVarDiv ? "/" : "mod";
         size_t p = value.find(op);
         if (p != std::string::npos) {
-            std::string left = value.substr(0, p), right = value.substr(p + op.size());
-            TrimInPlace(left);
-            TrimInPlace(right);
-            auto a = ReadInt(left), b = ReadInt(right);
+            std::string_view v(value);
+            auto a = ReadNumber(TrimView(v.substr(0, p))), b = ReadNumber(TrimView(v.substr(p + op.size())));
             if (a && b) {
                 switch (c.code) {
                 case CodeVarAdd: out = WrapAdd(*a, *b); break;
@@ -146,7 +144,7 @@ void VariableCommand(CommandContext& c) {
 void WaitCommand(CommandContext& c) {
     c.result.clear();
     TrimInPlace(c.arg);
-    int32_t n = ReadInt(c.arg).value_or(0);
+    int32_t n = ReadNumber(c.arg).value_or(0);
     if (n > 0 && c.engine.validRun(c.run)) c.engine.runs[size_t(c.run)].waitCounter = n;
 }
 

@@ -109,7 +109,12 @@ TEST_F(Queries, ValuesThatContainTheirOwnQueryDoNotLoop) {
     w.form.world.events[1].name = "event.name(1)";
     EXPECT_EQ(Expand("event.name(1)"), "event.name(1)");
     w.form.world.events[1].name = "x event.name(1) event.name(1)";
-    EXPECT_EQ(Expand("event.name(1)!").size(), 30u);
+    EXPECT_EQ(Expand("event.name(1)!event.name(1)"), "x event.name(1) event.name(1)!x event.name(1) event.name(1)");
+    // A description quoting its own query many times grows the text once.
+    w.db().items[1].description.set("items.desc(1) items.desc(1) items.desc(1) items.desc(1) items.desc(1)");
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += "items.desc(1)";
+    EXPECT_EQ(Expand(many).size(), 20u * 69u);
 }
 
 TEST_F(Queries, EventQueriesOnAMapWithoutEventsAreReported) {
