@@ -1,6 +1,11 @@
 // The interpreter under load: 1000 parallel-process events, each looping a
 // variable increment and an «if» on a switch (half of the switches on),
 // driven by the frame tick at 17 ms per frame.
+//
+// Instructions per statement, stable on a busy machine:
+//   valgrind --tool=callgrind --toggle-collect='rw::TScriptRun::RunScriptsFrame*'
+//     build/bench_script --benchmark_filter=BM_ParallelEvents --benchmark_min_time=0.001
+// then divide the collected count by statements/frame x 100 frames.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

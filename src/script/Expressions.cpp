@@ -288,20 +288,31 @@ size_t CountOccurrences(std::string_view text, std::string_view p) {
 // first. So the loop always ends and the text grows at most linearly.
 void ExpandQuery(QueryCtx& q, std::string& text, const Query& query, bool fromLast) {
     size_t rounds = 1;
-    std::string pattern;
+    std::string longPattern;
+    char shortPattern[48];
     QueryValue value;
     for (bool first = true; rounds > 0; first = false) {
         --rounds;
         size_t p = FindExact(text, query.prefix, fromLast);
         if (p == std::string::npos) return;
         size_t argStart = p + query.prefix.size();
-        size_t close = text.find(')', argStart);
-        if (close == std::string::npos) {
+        const void* closeAt = std::memchr(text.data() + argStart, ')', text.size() - argStart);
+        if (!closeAt) {
             Report(q, query.unclosedError, std::string_view(text).substr(argStart));
             return;
         }
-        pattern.assign(text, p, close + 1 - p);
-        std::string_view arg = std::string_view(pattern).substr(query.prefix.size(), close - argStart);
+        size_t close = size_t(static_cast<const char*>(closeAt) - text.data());
+        // The whole «prefix argument )» is copied: the replacement rewrites text.
+        std::string_view pattern;
+        size_t len = close + 1 - p;
+        if (len <= sizeof shortPattern) {
+            std::memcpy(shortPattern, text.data() + p, len);
+            pattern = std::string_view(shortPattern, len);
+        } else {
+            longPattern.assign(text, p, len);
+            pattern = longPattern;
+        }
+        std::string_view arg = pattern.substr(query.prefix.size(), close - argStart);
         if (!query.lookup(q, arg, value)) return;
         ReplaceAllNoCase(text, pattern, value.view());
         if (!value.isNumber && FindExact(value.text, query.prefix, false) != std::string::npos) return;
@@ -338,7 +349,7 @@ void ExpandGroups(QueryCtx& q, std::string& text, unsigned groups) {
     // Each group runs only when its stem occurs, and everything stops once no
     // "(" is left, so a text is scanned a few times, not once per query.
     auto group = [&](unsigned g, std::string_view stem, const Query* first, const Query* last, bool fromLast) {
-        if (!(groups & g) || !has(stem)) return true;
+        if (!(groups & g) || (!stem.empty() && !has(stem))) return true;
         for (const Query* k = first; k != last; ++k) ExpandQuery(q, text, *k, fromLast);
         return text.find('(') != std::string::npos;
     };
@@ -349,7 +360,7 @@ void ExpandGroups(QueryCtx& q, std::string& text, unsigned groups) {
     auto [pi0, pi1] = all(kPictureQueries);
     auto [it0, it1] = all(kItemQueries);
     auto [ht0, ht1] = all(kHeroTextQueries);
-    group(QueryVar, "var(", &kVarQuery, &kVarQuery + 1, true) &&
+    group(QueryVar, {}, &kVarQuery, &kVarQuery + 1, true) &&  // one query: its own search suffices
         group(QueryHeroIds, "hero.", hi0, hi1, false) &&
         group(QueryEventXyz, "event.", ex0, ex1, false) &&
         group(QueryEventIds, "event.", ei0, ei1, false) &&

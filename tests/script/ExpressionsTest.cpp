@@ -1,6 +1,9 @@
 // Query expansion, name resolution, comma lists and the face query.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "script/Prepare.h"
 #include "script/ScriptFixture.h"
 
@@ -199,6 +202,47 @@ TEST(TextHelpers, ReplaceAllIgnoresCaseIncludingAccentedLetters) {
     std::string none = "abc";
     EXPECT_EQ(ReplaceAllNoCase(none, "", "x"), 0);
     EXPECT_EQ(none, "abc");
+}
+
+}  // namespace
+
+// ---- allocation count ------------------------------------------------------------
+// Counts heap allocations while `counting` is set (the test program is single
+// threaded).
+namespace {
+bool counting = false;
+long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+// The replaced operator new takes its memory from malloc, so free is right.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+TEST_F(Queries, ExpansionAllocatesPerQueryNotPerCharacter) {
+    auto count = [&](const std::string& utf8) {
+        std::string t = Hu(utf8);
+        t.reserve(4 * t.size());
+        allocations = 0;
+        counting = true;
+        ExpandQueries(w.form, run, t);
+        counting = false;
+        return allocations;
+    };
+    const std::string filler(2000, 'x');
+    EXPECT_EQ(count(filler), 0);                               // no query at all
+    EXPECT_EQ(count(filler + " ( ) this."), 0);                // "this" and "(" only
+    EXPECT_EQ(count(filler + " var(3) + var(7) this.x"), 0);   // numbers replace in place
+    EXPECT_LE(count(filler + " event.name(Door) hero.name(1)"), 4);
 }
 
 }  // namespace
