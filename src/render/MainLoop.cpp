@@ -47,7 +47,7 @@ void TForm1::DXTimerTimer() {
             return;
         }
     }
-    if (gameRunning) scriptRun->RunScriptsFrame();
+    if (gameRunning) scriptRun->RunScriptsFrame(MasterTik);
     if (!gameRunning) {
         MusicFrame();
         DrawTitleScreen();

@@ -15,13 +15,21 @@ class TScriptRun;
 // What a handler gets: the program, the interpreter, the run executing the
 // statement, the statement's bracket argument and its remainder text, which
 // is also the in/out result text ("loadnext", "gotoIF_ELSE_END" and
-// "gotoIF_END" steer the step; commands leave it empty to end the step).
+// "gotoIF_END" steer the step; commands clear it to end the step). The
+// result is a copy: a handler that needs the stored remainder (to rewrite
+// names into numbers) reaches it through TScriptRun::CurrentRemainder. The
+// run is an index: after anything that may start runs or replace the world
+// (RunSetupScripts, loading a map), fetch engine.runs[run] again; a handler
+// that changes the event table or discards prepared scripts other than
+// through TScriptRun calls engine.WorldChanged(). A handler
+// that replaces the world sets engine.abort. Exceptions escaping a handler
+// are reported as "Hibás kód: " and the run goes on.
 struct CommandContext {
     TForm1& form;
     TScriptRun& engine;
     int run;                 // index into the run table
     uint32_t code;
-    std::string arg;         // bracket argument (a copy the handler may expand)
+    std::string& arg;        // bracket argument (a copy the handler may expand)
     std::string& result;     // remainder in, result text out
 };
 

@@ -69,6 +69,25 @@ static void DumpMedia(JsonWriter& j, TForm1& f) {
     j.endArray();
 }
 
+void DumpScripts(JsonWriter& j, TForm1& f) {
+    const TScriptRun& s = *f.scriptRun;
+    j.key("runs").beginArray();
+    for (const EventRun& r : s.runs) {
+        if (r.event == -1) continue;
+        j.beginObject().field("event", int(r.event)).field("page", int(r.page)).field("line", int(r.line)).endObject();
+    }
+    j.endArray();
+    j.key("messages").beginArray();
+    for (const goMSG& m : s.messages) j.value(Cp1250ToUtf8(m.text));
+    j.endArray();
+    j.key("messages_shown").beginArray();
+    for (const std::string& t : s.messagesShown) j.value(Cp1250ToUtf8(t));
+    j.endArray();
+    j.key("script_errors").beginArray();
+    for (const std::string& t : s.errors) j.value(Cp1250ToUtf8(t));
+    j.endArray();
+}
+
 std::string DumpState(TForm1& f, long frame) {
     JsonWriter j;
     j.beginObject();
@@ -106,6 +125,7 @@ std::string DumpState(TForm1& f, long frame) {
     j.key("look").beginArray().value(f.camera.T.v).value(f.camera.T.x).value(f.camera.T.z).endArray();
     j.field("direction", f.camera.viewDir);
     j.endObject();
+    DumpScripts(j, f);
     j.endObject();
     return j.str();
 }

@@ -1,0 +1,46 @@
+// The move-route language: comma-separated move words turned into move
+// records on an event's queue. Event movement carries the queue out.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace rw {
+
+class TForm1;
+
+// Move codes of MoveRecord::code (0 or more: the x of a goto target).
+enum MoveCode : int32_t {
+    MoveUp = -1, MoveRight = -2, MoveDown = -3, MoveLeft = -4,
+    MoveSpeedUp = -5, MoveSpeedDown = -6,
+    MoveFaceUp = -7, MoveFaceRight = -8, MoveFaceDown = -9, MoveFaceLeft = -10,
+    MoveFaceEvent = -11, MoveWait100 = -12, MoveJumpStart = -13, MoveJumpEnd = -14,
+    MoveVerticalUp = -15, MoveVerticalDown = -16, MoveFly = -17, MoveNoFly = -18,
+    MoveSlipStart = -19, MoveSlipEnd = -20, MoveIgnoreBlocked = -21, MoveNoIgnoreBlocked = -22,
+    MoveTurnRight = -23, MoveTurnLeft = -24, MoveWait50 = -25, MoveUnfaceEvent = -26,
+    MoveForward = -27,
+};
+
+// The parse state of one «move_event[» statement: a goto arrives as three
+// pieces («goto(x», «y», «z)»).
+struct MoveParseState {
+    int gotoStage = 0;  // 0 none, 2 expecting y, 1 expecting z
+    int32_t x = 0, y = 0, z = 0;
+};
+
+// A queue never holds more records than this; further moves are dropped, so
+// a script that keeps adding moves cannot grow it without end.
+constexpr size_t kMaxMoveQueue = 10000;
+
+// Parses one piece of a route for event `target`, run `run` executing the
+// statement: appends records to the target's queue, or (for «wait moving»)
+// sets the target's wait marker and makes it the run's wait target, or
+// reports "Hibás move event parancs: " / "Event mozgatás hiba: nem létezik
+// ilyen event: #id ". A goto part that does not read as a number is reported
+// with "Hibás move event parancs: " and drops that goto.
+void ParseMovePiece(TForm1& form, int run, int target, std::string_view piece, MoveParseState& state);
+
+// Cuts an (already expanded) route at every "," and parses the pieces in
+// order with one fresh parse state.
+void ParseMoveRoute(TForm1& form, int run, int target, std::string_view route);
+
+}  // namespace rw
