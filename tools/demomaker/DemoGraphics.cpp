@@ -236,6 +236,40 @@ Canvas24 MakeChipset() {
             if (v == 2 && y >= 3 && y <= 5 && x >= 3 && x <= 12 && (x % 3) != 0) return Col{60, 40, 20};
             return Col{196, 150, 92};
         });
+    // A chest: front with a lock, top closed and open.
+    Tile(c, kChestFront[0], kChestFront[1], [](int x, int y) {
+        if (x == 0 || x == 15 || y == 0 || y == 15 || y == 5) return Col{90, 60, 20};
+        if (x >= 6 && x <= 9 && y >= 4 && y <= 8) return Col{230, 200, 70};
+        return Shade(Col{150, 96, 44}, 0.9 + 0.15 * Noise(x / 3, y, 60));
+    });
+    Tile(c, kChestTop[0], kChestTop[1], [](int x, int y) {
+        if (x == 0 || x == 15 || y == 0 || y == 15 || x == 5 || x == 10) return Col{90, 60, 20};
+        return Shade(Col{160, 104, 50}, 0.9 + 0.15 * Noise(x, y / 3, 61));
+    });
+    Tile(c, kChestOpenTop[0], kChestOpenTop[1], [](int x, int y) {
+        if (x == 0 || x == 15 || y == 0 || y == 15) return Col{90, 60, 20};
+        if (Noise(x, y, 62) > 0.7) return Col{250, 220, 90};
+        return Col{40, 26, 12};
+    });
+    Tile(c, kBedTop[0], kBedTop[1], [](int x, int y) {
+        if (x == 0 || x == 15) return Col{110, 70, 36};
+        if (y < 5) return Col{240, 240, 236};
+        return Shade(Col{60, 110, 190}, 0.9 + 0.1 * ((x + y) % 4 == 0));
+    });
+    Tile(c, kMushroom[0], kMushroom[1], [](int x, int y) {
+        const int dx = x - 8, dy = y - 7;
+        if (y >= 8 && y <= 14 && x >= 6 && x <= 9) return Col{240, 232, 210};
+        if (dy <= 0 && dx * dx + dy * dy * 3 <= 40) {
+            if ((x == 5 && y == 5) || (x == 10 && y == 4) || (x == 8 && y == 2)) return Col{250, 250, 250};
+            return Col{200, 40, 36};
+        }
+        return kClear;
+    });
+    Tile(c, kLadder[0], kLadder[1], [](int x, int y) {
+        if (x == 2 || x == 3 || x == 12 || x == 13) return Col{130, 86, 44};
+        if (y % 4 == 1) return Col{160, 110, 60};
+        return kClear;
+    });
     // The editor's event marker: tile (127, 127).
     Tile(c, 127, 127, [](int x, int y) {
         if (x == 0 || y == 0 || x == 15 || y == 15) return Col{255, 230, 0};
@@ -304,7 +338,280 @@ Canvas24 MakeCharset() {
     Character(c, tiles::kHero[0], tiles::kHero[1], Col{50, 90, 200}, Col{110, 64, 30}, Col{60, 50, 40}, false);
     Character(c, tiles::kElder[0], tiles::kElder[1], Col{120, 96, 70}, Col{200, 200, 200}, Col{90, 70, 50}, true);
     Character(c, tiles::kGirl[0], tiles::kGirl[1], Col{200, 60, 110}, Col{230, 190, 70}, Col{80, 60, 100}, false);
+    Character(c, tiles::kBence[0], tiles::kBence[1], Col{60, 150, 70}, Col{40, 30, 24}, Col{70, 60, 50}, false);
+    Character(c, tiles::kMerchant[0], tiles::kMerchant[1], Col{220, 170, 40}, Col{150, 60, 30}, Col{80, 50, 30}, false);
+    Character(c, tiles::kGuard[0], tiles::kGuard[1], Col{150, 150, 164}, Col{70, 70, 80}, Col{50, 50, 70}, true);
+    Character(c, tiles::kMother[0], tiles::kMother[1], Col{130, 60, 150}, Col{170, 170, 170}, Col{90, 60, 90}, false);
     return c;
+}
+
+namespace {
+
+// A 5 x 7 pixel font for the few capitals the pictures spell.
+const char* Glyph(char ch) {
+    switch (ch) {
+    case 'Z': return "11111" "00001" "00010" "00100" "01000" "10000" "11111";
+    case 'I': return "01110" "00100" "00100" "00100" "00100" "00100" "01110";
+    case 'R': return "11110" "10001" "10001" "11110" "10100" "10010" "10001";
+    case 'M': return "10001" "11011" "10101" "10101" "10001" "10001" "10001";
+    case 'A': return "01110" "10001" "10001" "11111" "10001" "10001" "10001";
+    case 'L': return "10000" "10000" "10000" "10000" "10000" "10000" "11111";
+    case 'N': return "10001" "11001" "10101" "10011" "10001" "10001" "10001";
+    case 'D': return "11110" "10001" "10001" "10001" "10001" "10001" "11110";
+    case 'F': return "11111" "10000" "10000" "11110" "10000" "10000" "10000";
+    case 'U': return "10001" "10001" "10001" "10001" "10001" "10001" "01110";
+    case 'T': return "11111" "00100" "00100" "00100" "00100" "00100" "00100";
+    case 'E': return "11111" "10000" "10000" "11110" "10000" "10000" "11111";
+    case 'G': return "01111" "10000" "10000" "10011" "10001" "10001" "01111";
+    default: return nullptr;
+    }
+}
+
+// Writes `text` with pixels of `scale`, a dark shadow under it.
+void Text(Canvas24& c, int x, int y, int scale, const std::string& text, Col col) {
+    for (int pass = 0; pass < 2; ++pass) {
+        const int off = pass == 0 ? std::max(1, scale / 3) : 0;
+        const Col ink = pass == 0 ? Col{40, 24, 10} : col;
+        int cx = x;
+        for (char ch : text) {
+            const char* g = Glyph(ch);
+            if (g)
+                for (int gy = 0; gy < 7; ++gy)
+                    for (int gx = 0; gx < 5; ++gx)
+                        if (g[gy * 5 + gx] == '1')
+                            for (int py = 0; py < scale; ++py)
+                                for (int px = 0; px < scale; ++px) {
+                                    const double shine = 1.0 + 0.25 * (gy < 3 && pass == 1);
+                                    const Col k = Shade(ink, shine);
+                                    c.set(cx + gx * scale + px + off, y + gy * scale + py + off, k.r, k.g, k.b);
+                                }
+            cx += 6 * scale;
+        }
+    }
+}
+
+int TextWidth(const std::string& text, int scale) { return int(text.size()) * 6 * scale - scale; }
+
+// A Swiss pine (the "zirma") at its foot (x, y), h pixels tall.
+void Pine(Canvas24& c, int x, int y, int h, int seed) {
+    for (int yy = 0; yy < h; ++yy) {
+        const double t = yy / double(h);
+        const int half = int((0.08 + 0.34 * t) * h * (0.85 + 0.3 * Noise(yy / 6, seed, 70)));
+        for (int xx = -half; xx <= half; ++xx) {
+            const double lit = 0.75 + 0.35 * (xx < 0) + 0.15 * Noise(xx, yy, seed);
+            c.set(x + xx, y - h + yy, int(34 * lit), int(96 * lit), int(52 * lit));
+        }
+    }
+    for (int yy = 0; yy < h / 8; ++yy)
+        for (int xx = -h / 30 - 1; xx <= h / 30 + 1; ++xx) c.set(x + xx, y + yy - 2, 96, 62, 36);
+}
+
+}  // namespace
+
+Canvas24 MakeFace(Face who) {
+    struct Look { Col bg, skin, hair, eyes, shirt; bool beard, longHair, helmet; };
+    Look l{};
+    switch (who) {
+    case Face::Aliz: l = {{120, 160, 220}, {240, 200, 160}, {120, 66, 30}, {40, 90, 160}, {50, 90, 200}, false, true, false}; break;
+    case Face::Bence: l = {{140, 200, 140}, {226, 184, 140}, {40, 30, 24}, {60, 40, 20}, {60, 150, 70}, false, false, false}; break;
+    case Face::Elder: l = {{200, 180, 140}, {230, 190, 156}, {210, 210, 210}, {50, 50, 60}, {120, 96, 70}, true, false, false}; break;
+    case Face::Girl: l = {{230, 170, 200}, {244, 206, 170}, {232, 192, 70}, {60, 120, 60}, {200, 60, 110}, false, true, false}; break;
+    case Face::Merchant: l = {{230, 210, 130}, {220, 170, 120}, {150, 60, 30}, {50, 40, 30}, {220, 170, 40}, false, false, false}; break;
+    case Face::Guard: l = {{160, 170, 190}, {226, 186, 150}, {70, 70, 80}, {40, 40, 50}, {150, 150, 164}, true, false, true}; break;
+    case Face::Mother: l = {{200, 170, 220}, {236, 196, 160}, {170, 170, 170}, {80, 60, 40}, {130, 60, 150}, false, true, false}; break;
+    }
+    Canvas24 c(192, 96);
+    for (int cell = 0; cell < 2; ++cell) {
+        Picture(c, cell * 96, 0, 96, 96, [&](int x, int y) -> Col {
+            const double dx = x - 48, dy = y - 44;
+            // shoulders
+            if (y > 78 && std::abs(dx) < 40 - (96 - y) * 0.4) return Shade(l.shirt, 0.9 + 0.1 * (dx < 0));
+            if (y > 70 && std::abs(dx) < 8) return Shade(l.skin, 0.85);
+            const bool head = dx * dx / (22.0 * 22.0) + dy * dy / (27.0 * 27.0) <= 1.0;
+            if (l.helmet && dy < -8 && dx * dx + (dy + 6) * (dy + 6) < 27 * 27) return Shade(Col{170, 170, 184}, 0.8 + 0.4 * (dx < -6));
+            if (!l.helmet && dy < -14 && dx * dx / (25.0 * 25.0) + (dy + 4) * (dy + 4) / (30.0 * 30.0) <= 1.0) return l.hair;
+            if (l.longHair && !head && std::abs(dx) < 28 && dy > -20 && dy < 30) return Shade(l.hair, 0.85);
+            if (!head) {
+                const double v = 0.8 + 0.2 * (y / 96.0);
+                return Shade(l.bg, v);
+            }
+            // eyes, brows, nose, mouth, beard
+            if ((std::abs(dx + 9) <= 3 || std::abs(dx - 9) <= 3) && dy >= -6 && dy <= -2) return cell == 1 && dy == -2 ? l.skin : (dy >= -4 ? l.eyes : Col{250, 250, 250});
+            if ((std::abs(dx + 9) <= 4 || std::abs(dx - 9) <= 4) && dy >= -11 && dy <= -10) return Shade(l.hair, 0.7);
+            if (std::abs(dx) <= 1 && dy >= 0 && dy <= 6) return Shade(l.skin, 0.8);
+            if (l.beard && dy > 8) return Col{236, 236, 236};
+            const int mouthY = cell == 1 ? int(15 - dx * dx / 25.0) : 13;
+            if (std::abs(dx) <= 7 && dy >= mouthY && dy <= mouthY + 1) return Col{170, 70, 70};
+            return Shade(l.skin, 0.92 + 0.1 * (dx < 0));
+        });
+    }
+    return c;
+}
+
+Canvas24 MakeItemIcon(ItemIcon what) {
+    Canvas24 c(32, 32, 0, 0, 0);
+    Picture(c, 0, 0, 32, 32, [what](int x, int y) -> Col {
+        const double dx = x - 15.5, dy = y - 15.5;
+        switch (what) {
+        case ItemIcon::Herb:
+            if (std::abs(dx) < 1.2 && y > 12) return Col{60, 120, 40};
+            for (int leaf = 0; leaf < 3; ++leaf) {
+                const double lx = x - (9 + leaf * 7), ly = y - (10 + (leaf % 2) * 6);
+                if (lx * lx / 20 + ly * ly / 60 < 1) return Shade(Col{80, 190, 70}, 0.8 + 0.3 * (lx < 0));
+            }
+            return kClear;
+        case ItemIcon::Mushroom:
+            if (y >= 16 && y <= 28 && std::abs(dx) <= 4) return Col{240, 232, 210};
+            if (y < 18 && dx * dx + (y - 18) * (y - 18) * 2.2 < 190) {
+                if ((x == 9 && y == 10) || (x == 20 && y == 8) || (x == 15 && y == 12) || (x == 24 && y == 13)) return Col{255, 255, 255};
+                return Col{210, 40, 36};
+            }
+            return kClear;
+        case ItemIcon::Map:
+            if (x < 3 || x > 28 || y < 5 || y > 26) return kClear;
+            if (dx * dx + dy * dy * 1.6 < 60) return Col{90, 160, 70};
+            if ((x + y) % 7 == 0 && x > 6 && x < 25) return Col{80, 120, 200};
+            return Col{230, 214, 170};
+        }
+        return kClear;
+    });
+    return c;
+}
+
+Canvas24 MakeTitlePicture() {
+    Canvas24 c(800, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const double t = y / 600.0;
+            // sky
+            int r = int(250 - 120 * (1 - t)), g = int(190 - 40 * (1 - t)), b = int(140 + 90 * (1 - t));
+            // far mountains with snow, near hills
+            const double m1 = 300 + 60 * std::sin(x * 0.012) + 30 * std::sin(x * 0.031 + 1);
+            const double m2 = 390 + 25 * std::sin(x * 0.02 + 2) + 12 * std::sin(x * 0.07);
+            if (y > m2) {
+                const double k = 0.8 + 0.2 * Noise(x / 6, y / 6, 80);
+                r = int(70 * k); g = int(132 * k); b = int(64 * k);
+            } else if (y > m1) {
+                const bool snow = y < m1 + 18 - 10 * Noise(x / 4, 0, 81);
+                const double k = 0.85 + 0.15 * Noise(x / 5, y / 5, 82);
+                if (snow) { r = 236; g = 240; b = 250; }
+                else { r = int(110 * k); g = int(110 * k); b = int(140 * k); }
+            }
+            // the sun
+            const double sx = x - 620, sy = y - 180;
+            if (sx * sx + sy * sy < 50 * 50 && y <= m1) { r = 255; g = 236; b = 170; }
+            c.set(x, y, r, g, b);
+        }
+    // a lake
+    for (int y = 470; y < 540; ++y)
+        for (int x = 60; x < 420; ++x) {
+            const double e = (x - 240) / 180.0, f = (y - 505) / 35.0;
+            if (e * e + f * f < 1) c.set(x, y, 70 + int(40 * ((x + y * 3) % 23 == 0)), 130, 210);
+        }
+    for (int i = 0; i < 14; ++i) {
+        const int x = int(30 + i * 57 + 20 * Noise(i, 1, 83));
+        const int foot = 560 + int(30 * Noise(i, 2, 84));
+        if (x > 300 && x < 520) continue;
+        Pine(c, x, foot, 120 + int(90 * Noise(i, 3, 85)), i);
+    }
+    const std::string name = "ZIRMALAND";
+    const int scale = 12;
+    Text(c, (800 - TextWidth(name, scale)) / 2, 90, scale, name, Col{250, 214, 90});
+    return c;
+}
+
+Canvas24 MakeLogoPicture() {
+    Canvas24 c(400, 150, 0, 0, 0);
+    Picture(c, 0, 0, 400, 150, [](int x, int y) -> Col {
+        const bool edge = x < 6 || x > 393 || y < 6 || y > 143;
+        if (edge) return Col{120, 76, 30};
+        return Shade(Col{236, 214, 160}, 0.9 + 0.1 * Noise(x / 8, y / 8, 90));
+    });
+    Text(c, (400 - TextWidth("ZIRMALAND", 7)) / 2, 50, 7, "ZIRMALAND", Col{60, 120, 60});
+    return c;
+}
+
+Canvas24 MakeMapPicture() {
+    Canvas24 c(400, 400, 0, 0, 0);
+    Picture(c, 0, 0, 400, 400, [](int x, int y) -> Col {
+        if (x < 8 || x > 391 || y < 8 || y > 391) return Col{120, 76, 30};
+        const double dx = x - 200, dy = y - 190;
+        const double r = std::sqrt(dx * dx + dy * dy) + 40 * Noise(x / 40, y / 40, 91);
+        if (r < 130) {
+            if (x > 250 && x < 320 && y > 150 && y < 220) return Col{120, 120, 130};   // the hills of the cave
+            if (std::abs(y - 300 + (x - 200) / 8) < 6) return Col{70, 130, 220};     // the river
+            if (x > 140 && x < 220 && y > 110 && y < 170) return Col{170, 70, 52};    // the village
+            return Shade(Col{110, 170, 80}, 0.9 + 0.1 * Noise(x / 6, y / 6, 92));
+        }
+        if (r < 140) return Col{226, 206, 150};
+        return Shade(Col{80, 130, 210}, 0.9 + 0.1 * Noise(x / 10, y / 10, 93));
+    });
+    return c;
+}
+
+Canvas24 MakeMenuPicture(const std::string& name) {
+    const Col edge{214, 190, 120}, dark{40, 34, 60}, gold{250, 214, 90};
+    if (name == "menu_bg.bmp") {
+        Canvas24 c(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) c.set(x, y, 26 + y / 4, 36 + y / 3, 92 + y);
+        return c;
+    }
+    if (name.rfind("border_", 0) == 0) {
+        const std::string part = name.substr(7, name.size() - 11);
+        const bool corner = part.size() == 2;
+        const int w = (part == "u" || part == "d") ? 16 : 8, h = (part == "l" || part == "r") ? 16 : 8;
+        Canvas24 c(corner ? 8 : w, corner ? 8 : h, 0, 0, 0);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                // distance from the outer edge of the window
+                int d = 8;
+                if (part.find('u') != std::string::npos) d = std::min(d, y);
+                if (part.find('d') != std::string::npos) d = std::min(d, c.height - 1 - y);
+                if (part.find('l') != std::string::npos) d = std::min(d, x);
+                if (part.find('r') != std::string::npos) d = std::min(d, c.width - 1 - x);
+                if (corner && d >= 4 && (part[0] == 'u' ? y : c.height - 1 - y) >= 4 &&
+                    (part[1] == 'l' ? x : c.width - 1 - x) >= 4) continue;
+                if (d <= 1) c.set(x, y, dark.r, dark.g, dark.b);
+                else if (d <= 3) c.set(x, y, edge.r, edge.g, edge.b);
+                else if (d == 4) c.set(x, y, dark.r, dark.g, dark.b);
+            }
+        return c;
+    }
+    if (name == "cursor.bmp" || name == "cursor_active.bmp") {
+        const bool active = name == "cursor_active.bmp";
+        // Wider than any menu, so the body always spans the whole row.
+        Canvas24 c(640, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const bool rim = y < 2 || y > 27 || x > 637;
+                const double k = active ? 1.0 : 0.8;
+                if (rim) c.set(x, y, int(gold.r * k), int(gold.g * k), int(gold.b * k));
+                else c.set(x, y, int((70 + y * 2) * k), int((80 + y * 2) * k), int(150 * k));
+            }
+        return c;
+    }
+    if (name == "cursor_left.bmp" || name == "cursor_active_left.bmp") {
+        const bool active = name == "cursor_active_left.bmp";
+        Canvas24 c(8, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const double k = active ? 1.0 : 0.8;
+                if (x < 2 || y < 2 || y > 27) c.set(x, y, int(gold.r * k), int(gold.g * k), int(gold.b * k));
+                else c.set(x, y, int((70 + y * 2) * k), int((80 + y * 2) * k), int(150 * k));
+            }
+        return c;
+    }
+    if (name == "arrow_up.bmp" || name == "arrow_down.bmp") {
+        Canvas24 c(18, 14, 0, 0, 0);
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 18; ++x) {
+                const int yy = name == "arrow_up.bmp" ? y : 13 - y;
+                if (std::abs(x - 9) * 14 <= yy * 9 + 4) c.set(x, y, gold.r, gold.g, gold.b);
+            }
+        return c;
+    }
+    return Canvas24(8, 8, 0, 0, 0);
 }
 
 Canvas24 MakeAnimationSheet() {

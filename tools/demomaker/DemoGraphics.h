@@ -39,10 +39,20 @@ constexpr int kBush[2] = {5, 5};
 constexpr int kLamp[2] = {6, 5};       // 1 x 2 tiles
 constexpr int kSign[2] = {8, 5};       // four views side by side
 constexpr int kWindow[2] = {11, 1};
+constexpr int kChestFront[2] = {12, 1};
+constexpr int kChestTop[2] = {13, 1};
+constexpr int kChestOpenTop[2] = {14, 1};
+constexpr int kBedTop[2] = {15, 1};
+constexpr int kMushroom[2] = {12, 5};
+constexpr int kLadder[2] = {13, 5};
 // Characters on the charset: 6 x 8 tiles each.
 constexpr int kHero[2] = {0, 0};
 constexpr int kElder[2] = {6, 0};
 constexpr int kGirl[2] = {12, 0};
+constexpr int kBence[2] = {18, 0};
+constexpr int kMerchant[2] = {24, 0};
+constexpr int kGuard[2] = {30, 0};
+constexpr int kMother[2] = {36, 0};
 // Animation sheet: a 2 x 2 sparkle of four frames.
 constexpr int kSparkle[2] = {0, 0};
 }  // namespace tiles
@@ -52,5 +62,19 @@ Canvas24 MakeCharset();
 Canvas24 MakeAnimationSheet();
 // Panorama n (1 ground, 2 top, 3 south, 4 east, 5 north, 6 west).
 Canvas24 MakePanorama(int n);
+
+// Face pictures: two 96 x 96 cells side by side (cell 1 smiles).
+enum class Face { Aliz, Bence, Elder, Girl, Merchant, Guard, Mother };
+Canvas24 MakeFace(Face who);
+// Item icons, 32 x 32 on black (black is see-through).
+enum class ItemIcon { Herb, Mushroom, Map };
+Canvas24 MakeItemIcon(ItemIcon what);
+// The title screen picture, 800 x 600.
+Canvas24 MakeTitlePicture();
+// Pictures shown by scripts: the game's name on a banner and the island map.
+Canvas24 MakeLogoPicture();
+Canvas24 MakeMapPicture();
+// Menu frame pictures by file name ("menu_bg.bmp", "border_ul.bmp", ...).
+Canvas24 MakeMenuPicture(const std::string& name);
 
 }  // namespace rw::demo
