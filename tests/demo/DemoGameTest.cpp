@@ -219,7 +219,7 @@ TEST(DemoWalkThrough, NewGameTalksChestItemHouseSaveTitleAndLoad) {
     EXPECT_EQ(JsonValue(saved, "script_errors"), "[]");
     EXPECT_EQ(JsonValue(saved, "folder"), "\"maps/falu/\"");
     EXPECT_EQ(JsonValue(saved, "file"), "\"haz.map\"");
-    EXPECT_EQ(HeroCell(saved), "5,2,1");
+    EXPECT_EQ(HeroCell(saved), "5,5,1");
     // Gold from the chest, the quest taken; chest, Bence and the opening scene done.
     EXPECT_EQ(JsonValue(saved, "variables"), "{\"1\":30,\"3\":1}");
     EXPECT_EQ(JsonValue(saved, "switches"), "{\"1\":1,\"2\":1,\"5\":1}");
@@ -240,7 +240,7 @@ TEST(DemoWalkThrough, NewGameTalksChestItemHouseSaveTitleAndLoad) {
     EXPECT_EQ(JsonValue(loaded, "game_running"), "true");
     EXPECT_EQ(JsonValue(loaded, "folder"), "\"maps/falu/\"");
     EXPECT_EQ(JsonValue(loaded, "file"), "\"haz.map\"");
-    EXPECT_EQ(HeroCell(loaded), "5,2,1");
+    EXPECT_EQ(HeroCell(loaded), "5,5,1");
     EXPECT_EQ(JsonValue(loaded, "items"), "{\"1\":1,\"3\":1}");
     EXPECT_NE(JsonValue(loaded, "heroes").find("\"name\":\"Bence\",\"in_party\":true"), std::string::npos);
     // A saved game keeps no switches and variables: the title screen read

@@ -218,87 +218,86 @@ bool TitleMap(const std::string& path, std::string& error) {
     return m.Write(path, error);
 }
 
-// Zirmafalva, the village where a new game starts. The walk-through test
-// (tests/demo) and the recorded demo walk (tools/demo-walk.txt) rely on the
-// places of the hero, the elder, Bence, the chest and the house door: move
-// them together.
+// Zirmafalva, the village where a new game starts. The follow camera stands
+// south of the hero and looks north. The walk-through test (tests/demo) and
+// the recorded demo walk (tools/demo-walk.txt) rely on the places of the
+// hero, the elder, Bence, the chest and the house door: move them together.
 bool StartMap(const std::string& path, std::string& error) {
     MapBuilder m(6, 24, 24, false);
     Ground(m);
     // Paths of stone.
-    for (int x = 2; x <= 20; ++x) m.Cube(0, x, 7, kStone, kDirtSide, kDirtSide);
-    for (int y = 0; y <= 19; ++y) m.Cube(0, 11, y, kStone, kDirtSide, kDirtSide);
-    // The river: an animated water row with sand banks, a fence along the
-    // north bank, a bridge, and the landing of the raft.
+    for (int x = 2; x <= 17; ++x) m.Cube(0, x, 13, kStone, kDirtSide, kDirtSide);
+    for (int y = 12; y <= 23; ++y) m.Cube(0, 10, y, kStone, kDirtSide, kDirtSide);
+    // The river in the north: an animated water row, a fence along its
+    // south bank, a bridge, and the landing of the raft.
     for (int x = 0; x < 24; ++x) {
-        m.Water(0, x, 20);
-        m.Cube(0, x, 21, kSand);
-        if (x != 4 && x != 11) m.Flat(1, x, 19, ShapeRectEW, T(kFence));
+        m.Water(0, x, 2);
+        if (x != 4 && x != 10) m.Flat(1, x, 3, ShapeRectEW, T(kFence));
     }
-    m.Cube(0, 11, 20, kPlanks);
-    m.Cube(0, 4, 19, kPlanks);
-    // Aliz's house (the door leads inside) and the shop.
-    House(m, 9, 9, 13, 12, true);
-    m.Clear(1, 11, 9);
-    House(m, 16, 9, 19, 12, true);
+    m.Cube(0, 10, 2, kPlanks);
+    m.Cube(0, 4, 3, kPlanks);
+    // Aliz's house (the door in its south wall leads inside) and the shop.
+    House(m, 8, 8, 12, 11, true);
+    m.Clear(1, 10, 11);
+    House(m, 13, 8, 16, 11, true);
     // A well.
-    Appearance& well = m.Water(1, 7, 14);
+    Appearance& well = m.Water(1, 14, 17);
     for (int v = 0; v < 4; ++v) well.sides[v] = T(kStone);
     // The girl's garden, fenced all round.
     for (int x = 0; x <= 5; ++x) {
-        m.Flat(1, x, 12, ShapeRectEW, T(kFence));
-        m.Flat(1, x, 17, ShapeRectEW, T(kFence));
+        m.Flat(1, x, 5, ShapeRectEW, T(kFence));
+        m.Flat(1, x, 10, ShapeRectEW, T(kFence));
     }
-    for (int y = 13; y <= 16; ++y) {
+    for (int y = 6; y <= 9; ++y) {
         m.Flat(1, 0, y, ShapeRectNS, T(kFence));
         m.Flat(1, 5, y, ShapeRectNS, T(kFence));
     }
-    for (auto [x, y] : {std::pair{1, 13}, {3, 13}, {4, 15}, {1, 16}})
+    for (auto [x, y] : {std::pair{1, 6}, {3, 6}, {4, 8}, {1, 9}})
         m.Flat(1, x, y, ShapeCameraRect, T(kFlower), false);
     // Trees, bushes and flowers about the village.
-    for (auto [x, y] : {std::pair{1, 1}, {4, 0}, {14, 3}, {22, 1}, {8, 17}, {15, 16}, {20, 10}, {2, 22}, {9, 22}, {16, 22}, {21, 22}})
+    for (auto [x, y] : {std::pair{1, 0}, {6, 0}, {15, 0}, {21, 0}, {1, 21}, {7, 20}, {13, 21}, {19, 20}, {22, 17}, {3, 12}, {7, 5}})
         m.Flat(1, x, y, ShapeCameraRect, T(kTree, 2, 2));
-    for (auto [x, y] : {std::pair{1, 8}, {14, 13}, {6, 18}, {22, 8}, {8, 11}})
+    for (auto [x, y] : {std::pair{1, 14}, {12, 17}, {17, 16}, {22, 12}, {12, 5}})
         m.Flat(1, x, y, ShapeCrossed, T(kBush));
-    for (auto [x, y] : {std::pair{4, 9}, {13, 6}, {17, 14}, {9, 18}, {20, 6}})
+    for (auto [x, y] : {std::pair{5, 12}, {16, 14}, {8, 18}, {18, 19}, {3, 17}})
         m.Flat(1, x, y, ShapeCameraRect, T(kFlower), false);
     // Lamps that light the village at night.
-    for (auto [x, y] : {std::pair{8, 8}, {14, 8}, {5, 18}, {15, 18}, {10, 15}}) {
+    for (auto [x, y] : {std::pair{7, 12}, {12, 13}, {4, 18}, {16, 18}, {17, 12}}) {
         m.Flat(1, x, y, ShapeCameraRect, T(kLamp, 1, 2));
         m.Light(1, x, y, 80, 60, 10);
     }
     // The watch tower: two levels of stone, a ladder up its west side.
     for (int x = 20; x <= 21; ++x)
-        for (int y = 3; y <= 4; ++y) {
+        for (int y = 14; y <= 15; ++y) {
             m.Cube(1, x, y, kStone);
             m.Cube(2, x, y, kPlanks, kStone, kStone);
         }
     for (int z = 1; z <= 2; ++z) {
-        Appearance& l = m.Flat(z, 19, 4, ShapeRectNS, T(kLadder), false);
+        Appearance& l = m.Flat(z, 19, 15, ShapeRectNS, T(kLadder), false);
         l.ladder = 1;
     }
-    // The cave in the south-east: rock walls, a dark floor, shadows and a
-    // glowing crystal.
-    for (int x = 17; x <= 23; ++x)
-        for (int y = 12; y <= 18; ++y) {
-            const bool wall = x == 17 || x == 23 || y == 12 || y == 18;
+    // The cave in the north-east: rock walls, a dark floor, shadows and a
+    // glowing crystal; its mouth opens to the west.
+    for (int x = 18; x <= 23; ++x)
+        for (int y = 4; y <= 10; ++y) {
+            const bool wall = x == 18 || x == 23 || y == 4 || y == 10;
             m.Cube(0, x, y, kDarkStone);
-            if (wall && !(x == 17 && y == 15))
+            if (wall && !(x == 18 && y == 7))
                 for (int z = 1; z <= 3; ++z) m.Cube(z, x, y, kStone, kDarkStone, kDarkStone);
         }
-    m.Light(1, 19, 14, -90, -90, -80);
-    m.Light(1, 21, 16, -90, -90, -80);
-    m.Light(1, 20, 17, -60, -60, -50);
-    Appearance& crystal = m.Cube(1, 22, 13, kCrystal);
+    m.Light(1, 20, 6, -90, -90, -80);
+    m.Light(1, 21, 9, -90, -90, -80);
+    m.Light(1, 19, 8, -60, -60, -50);
+    Appearance& crystal = m.Cube(1, 22, 5, kCrystal);
     crystal.frameCount = 4;
     crystal.speed = 6;
-    m.Light(1, 22, 13, 10, 40, 120);
+    m.Light(1, 22, 5, 10, 40, 120);
 
     // The hero's place, and the music of the village.
-    m.HeroPlace(6, 4, 1, "falu.mp3");
+    m.HeroPlace(6, 16, 1, "falu.mp3");
 
     // The opening scene, once per game.
-    NPC& intro = m.Event("nyito", 0, 0, 1, TriggerAutostart);
+    NPC& intro = m.Event("nyito", 0, 22, 1, TriggerAutostart);
     intro.pages[0] = Script({
         "if switch[5] off",
         "switch[5] on",
@@ -314,7 +313,7 @@ bool StartMap(const std::string& path, std::string& error) {
         "erase[this]",
     });
 
-    NPC& elder = m.Person("oreg", kElder, 6, 6, 2);
+    NPC& elder = m.Person("oreg", kElder, 6, 14, 0);
     elder.pages[0] = Script({
         "if var(3) = 0",
         "msg setface(oreg.bmp, 0)Szervusz, Aliz! Hozz nekem három erdei gombát, és megjutalmazlak.",
@@ -338,7 +337,7 @@ bool StartMap(const std::string& path, std::string& error) {
         "endif",
     });
 
-    NPC& bence = m.Person("bence", kBence, 7, 5, 3);
+    NPC& bence = m.Person("bence", kBence, 7, 15, 3);
     bence.setupScript = Script({"if switch[2] on", "erase[this]", "endif"});
     bence.pages[0] = Script({
         "msg setface(bence.bmp, 1)Szia Aliz! Hallom, gombát keresel az öregnek. Veled tartok!",
@@ -351,7 +350,7 @@ bool StartMap(const std::string& path, std::string& error) {
 
     // The chest opens once: its switch remembers it, and it keeps the look of
     // the open chest beside the river.
-    NPC& chest = m.Event("lada", 3, 6, 1);
+    NPC& chest = m.Event("lada", 3, 14, 1);
     chest.ap.shape = ShapeCube;
     chest.ap.blocking = 1;
     for (int v = 0; v < 4; ++v) chest.ap.sides[v] = T(kChestFront);
@@ -374,7 +373,7 @@ bool StartMap(const std::string& path, std::string& error) {
     open.ap.sides[SideTop] = T(kChestOpenTop);
     open.setupScript = Script({"hide[this]"});
 
-    NPC& merchant = m.Person("arus", kMerchant, 17, 8, 0);
+    NPC& merchant = m.Person("arus", kMerchant, 14, 12, 0);
     merchant.pages[0] = Script({
         "msg setface(arus.bmp, 0)Gyógyfű eladó! 10 arany darabja. Neked var(1) aranyad van.",
         "if var(1) >= 10",
@@ -387,30 +386,30 @@ bool StartMap(const std::string& path, std::string& error) {
         "endif",
     });
 
-    NPC& girl = m.Person("lany", kGirl, 2, 14, 0);
+    NPC& girl = m.Person("lany", kGirl, 2, 7, 0);
     girl.pages[0] = Script({"msg setface(lany.bmp, 1)Szia Aliz! Láttál már tengert? A folyónál áll egy tutaj."});
     NPC& girlWalk = m.Event("lany_setal", 23, 23, 1, TriggerParallel);
     girlWalk.pages[0] = Script({"move_event[lany] ignore if cant move, random, wait100, wait100, wait moving"});
 
-    NPC& guard = m.Person("or", kGuard, 13, 1, 1);
+    NPC& guard = m.Person("or", kGuard, 8, 6, 0);
     guard.pages[0] = Script({"msg setface(or.bmp, 0)Vigyázz, a barlangban sötét van! A torony tetején is nő gomba."});
     NPC& guardWalk = m.Event("or_jarat", 22, 23, 1, TriggerParallel);
     guardWalk.pages[0] = Script({
-        "move_event[or] right, right, right, right, wait100, face down, wait100, left, left, left, left, wait100, wait moving",
+        "move_event[or] right, right, right, wait100, face down, wait100, left, left, left, wait100, wait moving",
     });
 
-    NPC& sign = m.Event("tabla", 9, 3, 1);
+    NPC& sign = m.Event("tabla", 9, 17, 1);
     sign.ap = Appearance{};
     sign.ap.shape = ShapeWalkAround;
     for (int v = 0; v < 4; ++v) sign.ap.sides[v] = TileRect{uint16_t(kSign[0] + v), uint16_t(kSign[1]), uint16_t(kSign[0] + v), uint16_t(kSign[1])};
-    sign.ap.setFacing(2);
+    sign.ap.setFacing(0);
     sign.ap.blocking = 1;
     sign.pages[0] = Script({"msg Zirmafalva. Délen a folyó és a tutaj, keleten a barlang és a torony."});
 
     // Three mushrooms for the elder's quest: in the open, in the cave and on
     // top of the tower.
     const struct { const char* name; int x, y, z, sw; } shrooms[3] = {
-        {"gomba1", 2, 3, 1, 11}, {"gomba2", 20, 15, 1, 12}, {"gomba3", 21, 3, 3, 13}};
+        {"gomba1", 2, 19, 1, 11}, {"gomba2", 21, 8, 1, 12}, {"gomba3", 21, 14, 3, 13}};
     for (auto& g : shrooms) {
         NPC& e = m.Event(g.name, g.x, g.y, g.z);
         e.ap.shape = ShapeCameraRect;
@@ -423,7 +422,7 @@ bool StartMap(const std::string& path, std::string& error) {
     }
 
     // A hidden trap on the way to the shop: a flash and a fright, once.
-    NPC& trap = m.Event("csapda", 15, 7, 1, TriggerHeroTouch);
+    NPC& trap = m.Event("csapda", 15, 15, 1, TriggerHeroTouch);
     trap.setupScript = Script({"if switch[4] on", "erase[this]", "endif"});
     trap.pages[0] = Script({
         "play_sound[csapda.wav, 100]",
@@ -436,13 +435,13 @@ bool StartMap(const std::string& path, std::string& error) {
     });
 
     // The door of Aliz's house leads into a map of the "falu" folder.
-    NPC& door = m.Event("ajto", 11, 9, 1, TriggerHeroTouch);
+    NPC& door = m.Event("ajto", 10, 11, 1, TriggerHeroTouch);
     door.ap.shape = ShapeRectEW;
     door.ap.sides[0] = T(kDoor);
-    door.pages[0] = Script({"play_sound[ajto.wav, 80]", "teleport[falu\\haz.map] 5, 1, 1, down"});
+    door.pages[0] = Script({"play_sound[ajto.wav, 80]", "teleport[falu\\haz.map] 5, 6, 1, up"});
 
     // The raft at the landing takes Aliz out to sea.
-    NPC& raft = m.Event("tutaj", 4, 20, 1);
+    NPC& raft = m.Event("tutaj", 4, 2, 1);
     raft.ap.shape = ShapeCube;
     raft.ap.blocking = 1;
     for (int v = 0; v < 6; ++v) raft.ap.sides[v] = T(kPlanks);
@@ -466,21 +465,21 @@ bool HouseMap(const std::string& path, std::string& error) {
             if (x == 0 || y == 0 || x == 9 || y == 7)
                 for (int z = 1; z <= 2; ++z) m.Cube(z, x, y, kPlanks, kBrick, kPlanks);
         }
-    m.Clear(1, 5, 0);
+    m.Clear(1, 5, 7);
     m.at(2, 3, 0).sides[SideSouth] = T(kWindow);
     m.at(2, 7, 0).sides[SideSouth] = T(kWindow);
     m.Cube(1, 7, 5, kPlanks);                    // a table
-    m.Flat(1, 8, 6, ShapeCameraRect, T(kLamp, 1, 2));
-    m.Light(1, 8, 6, 70, 50, 10);
-    m.Flat(1, 1, 6, ShapeCrossed, T(kBush));
+    m.Flat(1, 8, 1, ShapeCameraRect, T(kLamp, 1, 2));
+    m.Light(1, 8, 1, 70, 50, 10);
+    m.Flat(1, 1, 1, ShapeCrossed, T(kBush));
 
-    m.HeroPlace(5, 1, 1, "haz.mp3");
-    NPC& door = m.Event("ajto", 5, 0, 1, TriggerHeroTouch);
+    m.HeroPlace(5, 6, 1, "haz.mp3");
+    NPC& door = m.Event("ajto", 5, 7, 1, TriggerHeroTouch);
     door.ap.shape = ShapeRectEW;
     door.ap.sides[0] = T(kDoor);
-    door.pages[0] = Script({"play_sound[ajto.wav, 80]", "teleport[start.map] 11, 8, 1, up"});
+    door.pages[0] = Script({"play_sound[ajto.wav, 80]", "teleport[start.map] 10, 12, 1, down"});
 
-    NPC& crystal = m.Event("kristaly", 5, 3, 1);
+    NPC& crystal = m.Event("kristaly", 5, 4, 1);
     crystal.ap.shape = ShapeCube;
     crystal.ap.blocking = 1;
     crystal.ap.frameCount = 4;
@@ -496,7 +495,7 @@ bool HouseMap(const std::string& path, std::string& error) {
         "msg A kristály halkan zümmög.",
     });
 
-    NPC& bed = m.Event("agy", 2, 2, 1);
+    NPC& bed = m.Event("agy", 2, 3, 1);
     bed.ap.shape = ShapeCube;
     bed.ap.blocking = 1;
     for (int v = 0; v < 6; ++v) bed.ap.sides[v] = T(kPlanks);
@@ -520,7 +519,7 @@ bool HouseMap(const std::string& path, std::string& error) {
         "endif",
     });
 
-    NPC& mother = m.Person("anyo", kMother, 7, 3, 0);
+    NPC& mother = m.Person("anyo", kMother, 7, 2, 0);
     mother.pages[0] = Script({
         "msg setface(anyo.bmp, 1)Szia, kislányom! A kristálynál elmentheted a játékot, az ágyban kipihenheted magad.",
     });
@@ -549,7 +548,7 @@ bool SeaMap(const std::string& path, std::string& error) {
     raft.ap.speed = 2;
     raft.pages[0] = Script({
         "msg setface(aliz.bmp, 0)Elég volt a tengerből, irány haza!",
-        "teleport[start.map] 4, 19, 1, up",
+        "teleport[start.map] 4, 3, 1, down",
     });
     NPC& hero = m.HeroPlace(6, 6, 2, "tenger.mp3");
     hero.setupScript += Script({"carry_event[this] = event.id(tutaj)"});
@@ -628,7 +627,7 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     aliz.hp = aliz.hpMax = 40;
     aliz.mp = aliz.mpMax = 12;
     aliz.level = 1;
-    aliz.ap = CharacterLook(kHero, 0);
+    aliz.ap = CharacterLook(kHero, 2);
     HeroRecord& bence = db->heroes[2];
     bence.name.set(Hu("Bence"));
     bence.face.set("bence.bmp");
