@@ -246,11 +246,17 @@ Canvas24 MakeChipset() {
         if (x == 0 || x == 15 || y == 0 || y == 15 || x == 5 || x == 10) return Col{90, 60, 20};
         return Shade(Col{160, 104, 50}, 0.9 + 0.15 * Noise(x, y / 3, 61));
     });
-    Tile(c, kChestOpenTop[0], kChestOpenTop[1], [](int x, int y) {
-        if (x == 0 || x == 15 || y == 0 || y == 15) return Col{90, 60, 20};
-        if (Noise(x, y, 62) > 0.7) return Col{250, 220, 90};
-        return Col{40, 26, 12};
+    Tile(c, kChestOpen[0], kChestOpen[1], [](int x, int y) {
+        if (y < 4) return (x == 0 || x == 15 || y == 0) ? Col{90, 60, 20} : Col{150, 96, 44};  // the lid, open
+        if (y < 8 && x > 0 && x < 15) return Noise(x, y, 62) > 0.45 ? Col{250, 220, 90} : Col{200, 160, 40};
+        if (x == 0 || x == 15 || y == 15 || y == 8) return Col{90, 60, 20};
+        return Shade(Col{150, 96, 44}, 0.9 + 0.15 * Noise(x / 3, y, 60));
     });
+    for (int col = 0; col < 4; ++col)
+        Tile(c, kRaftTop[0] + col, kRaftTop[1], [](int x, int y) {
+            if (x % 4 == 3) return Col{92, 58, 30};
+            return Shade(Col{170, 118, 66}, 0.9 + 0.15 * Noise(x / 4, y, 7));
+        });
     Tile(c, kBedTop[0], kBedTop[1], [](int x, int y) {
         if (x == 0 || x == 15) return Col{110, 70, 36};
         if (y < 5) return Col{240, 240, 236};

@@ -41,7 +41,10 @@ constexpr int kSign[2] = {8, 5};       // four views side by side
 constexpr int kWindow[2] = {11, 1};
 constexpr int kChestFront[2] = {12, 1};
 constexpr int kChestTop[2] = {13, 1};
-constexpr int kChestOpenTop[2] = {14, 1};
+constexpr int kChestOpen[2] = {14, 1};
+// Planks in columns 0..3: the top of a cube event, whose top picture's left
+// column doubles as the event's facing (0..3).
+constexpr int kRaftTop[2] = {0, 7};
 constexpr int kBedTop[2] = {15, 1};
 constexpr int kMushroom[2] = {12, 5};
 constexpr int kLadder[2] = {13, 5};

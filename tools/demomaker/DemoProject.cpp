@@ -48,6 +48,17 @@ std::string Script(std::initializer_list<const char*> lines) {
     return Hu(s);
 }
 
+// A raft: a cube of planks. Its top picture runs from the facing's column to
+// column 3 of a row of planks, so it stays planks whichever way it faces.
+Appearance RaftLook() {
+    Appearance a;
+    a.shape = ShapeCube;
+    a.blocking = 1;
+    for (int v = 0; v < 6; ++v) a.sides[v] = T(kPlanks);
+    a.sides[SideTop] = TileRect{uint16_t(kRaftTop[0]), uint16_t(kRaftTop[1]), uint16_t(kRaftTop[0] + 3), uint16_t(kRaftTop[1])};
+    return a;
+}
+
 // Builds a map cell by cell with the program's own grid and light spreading.
 class MapBuilder {
 public:
@@ -351,10 +362,9 @@ bool StartMap(const std::string& path, std::string& error) {
     // The chest opens once: its switch remembers it, and it keeps the look of
     // the open chest beside the river.
     NPC& chest = m.Event("lada", 3, 14, 1);
-    chest.ap.shape = ShapeCube;
+    chest.ap.shape = ShapeWalkAround;
     chest.ap.blocking = 1;
     for (int v = 0; v < 4; ++v) chest.ap.sides[v] = T(kChestFront);
-    chest.ap.sides[SideTop] = T(kChestTop);
     chest.setupScript = Script({"if switch[1] on", "copy_eventprop[this] = nyitott_lada", "endif"});
     chest.pages[0] = Script({
         "if switch[1] off",
@@ -370,7 +380,7 @@ bool StartMap(const std::string& path, std::string& error) {
     });
     NPC& open = m.Event("nyitott_lada", 0, 23, 1);
     open.ap = chest.ap;
-    open.ap.sides[SideTop] = T(kChestOpenTop);
+    for (int v = 0; v < 4; ++v) open.ap.sides[v] = T(kChestOpen);
     open.setupScript = Script({"hide[this]"});
 
     NPC& merchant = m.Person("arus", kMerchant, 14, 12, 0);
@@ -442,9 +452,7 @@ bool StartMap(const std::string& path, std::string& error) {
 
     // The raft at the landing takes Aliz out to sea.
     NPC& raft = m.Event("tutaj", 4, 2, 1);
-    raft.ap.shape = ShapeCube;
-    raft.ap.blocking = 1;
-    for (int v = 0; v < 6; ++v) raft.ap.sides[v] = T(kPlanks);
+    raft.ap = RaftLook();
     raft.pages[0] = Script({
         "msg setface(aliz.bmp, 1)Felszállok a tutajra, és kievezek a tengerre.",
         "play_sound[ajto.wav, 80]",
@@ -480,12 +488,11 @@ bool HouseMap(const std::string& path, std::string& error) {
     door.pages[0] = Script({"play_sound[ajto.wav, 80]", "teleport[start.map] 10, 12, 1, down"});
 
     NPC& crystal = m.Event("kristaly", 5, 4, 1);
-    crystal.ap.shape = ShapeCube;
+    crystal.ap.shape = ShapeCameraRect;
     crystal.ap.blocking = 1;
     crystal.ap.frameCount = 4;
     crystal.ap.speed = 6;
-    crystal.alwaysAnimate = 1;
-    for (int v = 0; v < 6; ++v) crystal.ap.sides[v] = T(kCrystal);
+    crystal.ap.sides[0] = T(kCrystal);
     crystal.light = Rgb{10, 30, 90};
     crystal.pages[0] = Script({
         "play_sound[mentes.wav, 90]",
@@ -495,11 +502,10 @@ bool HouseMap(const std::string& path, std::string& error) {
         "msg A kristály halkan zümmög.",
     });
 
+    // The bed is a block; an unseen event in its cell answers the confirm key.
+    m.Cube(1, 2, 3, kBedTop, kPlanks, kPlanks);
     NPC& bed = m.Event("agy", 2, 3, 1);
-    bed.ap.shape = ShapeCube;
     bed.ap.blocking = 1;
-    for (int v = 0; v < 6; ++v) bed.ap.sides[v] = T(kPlanks);
-    bed.ap.sides[SideTop] = T(kBedTop);
     bed.pages[0] = Script({
         "if switch[3] off",
         "msg setface(aliz.bmp, 0)Lefekszem egy kicsit...",
@@ -542,9 +548,7 @@ bool SeaMap(const std::string& path, std::string& error) {
     m.Flat(1, 23, 21, ShapeCameraRect, T(kFlower), false);
 
     NPC& raft = m.Event("tutaj", 6, 6, 1);
-    raft.ap.shape = ShapeCube;
-    raft.ap.blocking = 1;
-    for (int v = 0; v < 6; ++v) raft.ap.sides[v] = T(kPlanks);
+    raft.ap = RaftLook();
     raft.ap.speed = 2;
     raft.pages[0] = Script({
         "msg setface(aliz.bmp, 0)Elég volt a tengerből, irány haza!",
