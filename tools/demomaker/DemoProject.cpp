@@ -225,7 +225,7 @@ bool TitleMap(const std::string& path, std::string& error) {
     NPC& title = m.Event("title", 2, 2, 1, TriggerAutostart);
     title.pages[0] = Script({"titlescreen"});
     m.Person("oreg", kElder, -1, 2, 2);
-    m.Person("lany", kGirl, -4, 0, 1);
+    m.Person("lany", kGirl, -4, 0, 0);
     return m.Write(path, error);
 }
 
