@@ -414,17 +414,17 @@ void Pine(Canvas24& c, int x, int y, int h, int seed) {
 
 }  // namespace
 
-Canvas24 MakeFace(Face who) {
+Canvas24 MakePortrait(Portrait who) {
     struct Look { Col bg, skin, hair, eyes, shirt; bool beard, longHair, helmet; };
     Look l{};
     switch (who) {
-    case Face::Aliz: l = {{120, 160, 220}, {240, 200, 160}, {120, 66, 30}, {40, 90, 160}, {50, 90, 200}, false, true, false}; break;
-    case Face::Bence: l = {{140, 200, 140}, {226, 184, 140}, {40, 30, 24}, {60, 40, 20}, {60, 150, 70}, false, false, false}; break;
-    case Face::Elder: l = {{200, 180, 140}, {230, 190, 156}, {210, 210, 210}, {50, 50, 60}, {120, 96, 70}, true, false, false}; break;
-    case Face::Girl: l = {{230, 170, 200}, {244, 206, 170}, {232, 192, 70}, {60, 120, 60}, {200, 60, 110}, false, true, false}; break;
-    case Face::Merchant: l = {{230, 210, 130}, {220, 170, 120}, {150, 60, 30}, {50, 40, 30}, {220, 170, 40}, false, false, false}; break;
-    case Face::Guard: l = {{160, 170, 190}, {226, 186, 150}, {70, 70, 80}, {40, 40, 50}, {150, 150, 164}, true, false, true}; break;
-    case Face::Mother: l = {{200, 170, 220}, {236, 196, 160}, {170, 170, 170}, {80, 60, 40}, {130, 60, 150}, false, true, false}; break;
+    case Portrait::Aliz: l = {{120, 160, 220}, {240, 200, 160}, {120, 66, 30}, {40, 90, 160}, {50, 90, 200}, false, true, false}; break;
+    case Portrait::Bence: l = {{140, 200, 140}, {226, 184, 140}, {40, 30, 24}, {60, 40, 20}, {60, 150, 70}, false, false, false}; break;
+    case Portrait::Elder: l = {{200, 180, 140}, {230, 190, 156}, {210, 210, 210}, {50, 50, 60}, {120, 96, 70}, true, false, false}; break;
+    case Portrait::Girl: l = {{230, 170, 200}, {244, 206, 170}, {232, 192, 70}, {60, 120, 60}, {200, 60, 110}, false, true, false}; break;
+    case Portrait::Merchant: l = {{230, 210, 130}, {220, 170, 120}, {150, 60, 30}, {50, 40, 30}, {220, 170, 40}, false, false, false}; break;
+    case Portrait::Guard: l = {{160, 170, 190}, {226, 186, 150}, {70, 70, 80}, {40, 40, 50}, {150, 150, 164}, true, false, true}; break;
+    case Portrait::Mother: l = {{200, 170, 220}, {236, 196, 160}, {170, 170, 170}, {80, 60, 40}, {130, 60, 150}, false, true, false}; break;
     }
     Canvas24 c(192, 96);
     for (int cell = 0; cell < 2; ++cell) {

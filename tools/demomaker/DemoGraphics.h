@@ -67,8 +67,8 @@ Canvas24 MakeAnimationSheet();
 Canvas24 MakePanorama(int n);
 
 // Face pictures: two 96 x 96 cells side by side (cell 1 smiles).
-enum class Face { Aliz, Bence, Elder, Girl, Merchant, Guard, Mother };
-Canvas24 MakeFace(Face who);
+enum class Portrait { Aliz, Bence, Elder, Girl, Merchant, Guard, Mother };
+Canvas24 MakePortrait(Portrait who);
 // Item icons, 32 x 32 on black (black is see-through).
 enum class ItemIcon { Herb, Mushroom, Map };
 Canvas24 MakeItemIcon(ItemIcon what);

@@ -139,10 +139,10 @@ public:
         return e;
     }
     // The hero's place on this map; the database hero takes it over.
-    NPC& HeroPlace(int x, int y, int z, const char* music) {
+    NPC& HeroPlace(int x, int y, int z, const char* music, int volume = 80) {
         NPC& e = Event("hos", x, y, z);
         std::string setup = "set_hero[this] = 1;\n";
-        if (music) setup += std::string("play_music[") + music + ", 80];\n";
+        if (music) setup += std::string("play_music[") + music + ", " + std::to_string(volume) + "];\n";
         e.setupScript = Hu(setup);
         return e;
     }
@@ -305,7 +305,7 @@ bool StartMap(const std::string& path, std::string& error) {
     m.Light(1, 22, 5, 10, 40, 120);
 
     // The hero's place, and the music of the village.
-    m.HeroPlace(6, 16, 1, "falu.mp3");
+    m.HeroPlace(6, 16, 1, "village.mp3");
 
     // The opening scene, once per game.
     NPC& intro = m.Event("nyito", 0, 22, 1, TriggerAutostart);
@@ -338,7 +338,7 @@ bool StartMap(const std::string& path, std::string& error) {
         "add_item[2] -3",
         "var[1] = var(1) + 50",
         "var[3] = 2",
-        "play_sound[penz.wav, 90]",
+        "play_sound[coin.wav, 90]",
         "else",
         "msg setface(oreg.bmp, 0)Eddig var(2) gombát találtál. Még kell belőle!",
         "endif",
@@ -354,7 +354,7 @@ bool StartMap(const std::string& path, std::string& error) {
         "msg setface(bence.bmp, 1)Szia Aliz! Hallom, gombát keresel az öregnek. Veled tartok!",
         "party_add[2]",
         "switch[2] on",
-        "play_sound[gomba.wav, 80]",
+        "play_sound[chime.wav, 80]",
         "msg setface(bence.bmp, 0)Bence csatlakozott a csapathoz.",
         "erase[this]",
     });
@@ -368,7 +368,7 @@ bool StartMap(const std::string& path, std::string& error) {
     chest.setupScript = Script({"if switch[1] on", "copy_eventprop[this] = nyitott_lada", "endif"});
     chest.pages[0] = Script({
         "if switch[1] off",
-        "play_sound[lada.wav, 90]",
+        "play_sound[chime.wav, 90]",
         "switch[1] on",
         "copy_eventprop[this] = nyitott_lada",
         "var[1] = var(1) + 30",
@@ -389,7 +389,7 @@ bool StartMap(const std::string& path, std::string& error) {
         "if var(1) >= 10",
         "var[1] = var(1) - 10",
         "add_item[1] 1",
-        "play_sound[penz.wav, 90]",
+        "play_sound[coin.wav, 90]",
         "msg setface(arus.bmp, 1)Tessék, egy gyógyfű. Maradt var(1) aranyad.",
         "else",
         "msg setface(arus.bmp, 0)Sajnos nincs elég aranyad. Nézz körül a ládákban!",
@@ -427,7 +427,7 @@ bool StartMap(const std::string& path, std::string& error) {
         for (int v = 0; v < 4; ++v) e.ap.sides[v] = T(kMushroom);
         const std::string sw = std::to_string(g.sw);
         e.setupScript = Hu("if switch[" + sw + "] on;\nerase[this];\nendif;\n");
-        e.pages[0] = Hu("play_sound[gomba.wav, 80];\nadd_item[2] 1;\nvar[2] = var(2) + 1;\nswitch[" + sw +
+        e.pages[0] = Hu("play_sound[chime.wav, 80];\nadd_item[2] 1;\nvar[2] = var(2) + 1;\nswitch[" + sw +
                         "] on;\nmsg setface(aliz.bmp, 1)Találtam egy erdei gombát! Már var(2) van nálam.;\nerase[this];\n");
     }
 
@@ -435,7 +435,7 @@ bool StartMap(const std::string& path, std::string& error) {
     NPC& trap = m.Event("csapda", 15, 15, 1, TriggerHeroTouch);
     trap.setupScript = Script({"if switch[4] on", "erase[this]", "endif"});
     trap.pages[0] = Script({
-        "play_sound[csapda.wav, 100]",
+        "play_sound[trap.wav, 100]",
         "flashin",
         "wait x300",
         "flashout",
@@ -448,14 +448,14 @@ bool StartMap(const std::string& path, std::string& error) {
     NPC& door = m.Event("ajto", 10, 11, 1, TriggerHeroTouch);
     door.ap.shape = ShapeRectEW;
     door.ap.sides[0] = T(kDoor);
-    door.pages[0] = Script({"play_sound[ajto.wav, 80]", "teleport[falu\\haz.map] 5, 6, 1, up"});
+    door.pages[0] = Script({"play_sound[door.wav, 80]", "teleport[falu\\haz.map] 5, 6, 1, up"});
 
     // The raft at the landing takes Aliz out to sea.
     NPC& raft = m.Event("tutaj", 4, 2, 1);
     raft.ap = RaftLook();
     raft.pages[0] = Script({
         "msg setface(aliz.bmp, 1)Felszállok a tutajra, és kievezek a tengerre.",
-        "play_sound[ajto.wav, 80]",
+        "play_sound[door.wav, 80]",
         "fadeout",
         "wait x1000",
         "teleport[tenger.map] 6, 6, 2, right",
@@ -470,8 +470,9 @@ bool HouseMap(const std::string& path, std::string& error) {
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 8; ++y) {
             m.Cube(0, x, y, kPlanks);
+            // The south wall stays one level high, so the camera sees in.
             if (x == 0 || y == 0 || x == 9 || y == 7)
-                for (int z = 1; z <= 2; ++z) m.Cube(z, x, y, kPlanks, kBrick, kPlanks);
+                for (int z = 1; z <= (y == 7 ? 1 : 2); ++z) m.Cube(z, x, y, kPlanks, kBrick, kPlanks);
         }
     m.Clear(1, 5, 7);
     m.at(2, 3, 0).sides[SideSouth] = T(kWindow);
@@ -481,11 +482,11 @@ bool HouseMap(const std::string& path, std::string& error) {
     m.Light(1, 8, 1, 70, 50, 10);
     m.Flat(1, 1, 1, ShapeCrossed, T(kBush));
 
-    m.HeroPlace(5, 6, 1, "haz.mp3");
+    m.HeroPlace(5, 6, 1, "village.mp3", 40);   // the village tune, quietly indoors
     NPC& door = m.Event("ajto", 5, 7, 1, TriggerHeroTouch);
     door.ap.shape = ShapeRectEW;
     door.ap.sides[0] = T(kDoor);
-    door.pages[0] = Script({"play_sound[ajto.wav, 80]", "teleport[start.map] 10, 12, 1, down"});
+    door.pages[0] = Script({"play_sound[door.wav, 80]", "teleport[start.map] 10, 12, 1, down"});
 
     NPC& crystal = m.Event("kristaly", 5, 4, 1);
     crystal.ap.shape = ShapeCameraRect;
@@ -495,7 +496,7 @@ bool HouseMap(const std::string& path, std::string& error) {
     crystal.ap.sides[0] = T(kCrystal);
     crystal.light = Rgb{10, 30, 90};
     crystal.pages[0] = Script({
-        "play_sound[mentes.wav, 90]",
+        "play_sound[chime.wav, 90]",
         "msg setface(aliz.bmp, 0)A kristály fénye körülölel. Elmentem a játékot.",
         "save_game",
         "wait x10",
@@ -511,7 +512,7 @@ bool HouseMap(const std::string& path, std::string& error) {
         "msg setface(aliz.bmp, 0)Lefekszem egy kicsit...",
         "fadeout",
         "wait x1200",
-        "screen_tone[35, 40, 75, 60]",
+        "screen_tone[25, 28, 55, 60]",
         "switch[3] on",
         "fadein",
         "msg Leszállt az éj. Odakint a lámpák világítanak.",
@@ -554,7 +555,7 @@ bool SeaMap(const std::string& path, std::string& error) {
         "msg setface(aliz.bmp, 0)Elég volt a tengerből, irány haza!",
         "teleport[start.map] 4, 3, 1, down",
     });
-    NPC& hero = m.HeroPlace(6, 6, 2, "tenger.mp3");
+    NPC& hero = m.HeroPlace(6, 6, 2, "titlescreen.mp3", 70);
     hero.setupScript += Script({"carry_event[this] = event.id(tutaj)"});
     NPC& wind = m.Event("szel", 0, 0, 1, TriggerParallel);
     wind.pages[0] = Script({"move_event[tutaj] right, right, right, right, right, right, right, right, wait moving"});
@@ -576,11 +577,11 @@ bool WriteSheets(const std::string& dir, std::string& error) {
 // Faces, item icons, the title screen, the menu frame and the script pictures.
 bool WritePictures(const std::string& dir, std::string& error) {
     using namespace demo;
-    const std::pair<const char*, Face> faces[] = {
-        {"aliz.bmp", Face::Aliz}, {"bence.bmp", Face::Bence}, {"oreg.bmp", Face::Elder}, {"lany.bmp", Face::Girl},
-        {"arus.bmp", Face::Merchant}, {"or.bmp", Face::Guard}, {"anyo.bmp", Face::Mother}};
+    const std::pair<const char*, Portrait> faces[] = {
+        {"aliz.bmp", Portrait::Aliz}, {"bence.bmp", Portrait::Bence}, {"oreg.bmp", Portrait::Elder}, {"lany.bmp", Portrait::Girl},
+        {"arus.bmp", Portrait::Merchant}, {"or.bmp", Portrait::Guard}, {"anyo.bmp", Portrait::Mother}};
     for (auto& [file, who] : faces)
-        if (!WriteBmp(dir + "faceset/" + file, MakeFace(who), error)) return false;
+        if (!WriteBmp(dir + "faceset/" + file, MakePortrait(who), error)) return false;
     const std::pair<const char*, ItemIcon> icons[] = {
         {"gyogyfu.bmp", ItemIcon::Herb}, {"gomba.bmp", ItemIcon::Mushroom}, {"terkep.bmp", ItemIcon::Map}};
     for (auto& [file, what] : icons)
@@ -652,7 +653,7 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     herb.description.set(Hu("Visszaad 10 életpontot."));
     herb.picture.set("gyogyfu.bmp");
     herb.usage = 1;
-    herb.useScript.set(Script({"play_sound[gomba.wav, 80]",
+    herb.useScript.set(Script({"play_sound[chime.wav, 80]",
                                "msg setface(aliz.bmp, 1)Megettem egy gyógyfüvet. Máris jobban vagyok!"}));
     ItemRecord& shroom = db->items[2];
     shroom.name.set(Hu("Erdei gomba"));
