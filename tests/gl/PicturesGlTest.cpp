@@ -8,11 +8,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <numbers>
+#include <sstream>
 
 #include "common/Bytes.h"
+#include "common/Text.h"
+#include "demomaker/DemoAudio.h"
 #include "demomaker/DemoGraphics.h"
+#include "demomaker/DemoProject.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
 #include "runtime/Functionform.h"
@@ -238,4 +243,57 @@ TEST(GlPictures, CoversDarkenAndBrightenTheWholeFrame) {
     // Over the picture too: the covers lie on top.
     const Px pic = At(img, 361, 311);
     EXPECT_NEAR(pic.r, (200 * 153 / 255.0 * 204 + 255 * 51) / 255, 4);
+}
+
+TEST(GlPictures, HeadlessGameShowsPicturesToneAndSkyAndPlaysMusic) {
+    // The program itself, headless: a script on the demo's title valley
+    // plays music and a sound, shows the logo fading in and a waving
+    // cloud, turns the tone to dusk and changes the sky.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs xvfb-run";
+    rwtest::TempDir dir;
+    const std::string project = dir / "demo";
+    std::string err, note;
+    ASSERT_TRUE(MakeDemoProject(project, err)) << err;
+    ASSERT_TRUE(MakeDemoMusic(project, note, err)) << err;
+    if (!note.empty()) {   // no lame: a WAV under the MP3's name plays as well
+        ASSERT_TRUE(demo::WriteWav(project + "/music/village.mp3", demo::MakeChime(), err)) << err;
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(project + "/maps/titlescreen.map", bytes));
+    MapData map;
+    ASSERT_TRUE(ParseMap(bytes, map).ok);
+    NPC show;
+    show.name = "show";
+    show.trigger = TriggerAutostart;
+    show.pages[0] = Hu(
+        "play_music[village.mp3, 80];\n"
+        "play_sound[chime.wav, 100];\n"
+        "show_picture[1] title_logo.bmp, 240, 40, 0, 0, none, 0, 0;\n"
+        "move_picture[1] 240, 60, 500, 255;\n"
+        "show_picture[2] cloud.bmp, 560, 150, 192, 96, wave, 220, 0;\n"
+        "screen_tone[75, 60, 50, 10];\n"
+        "panorama[dusk_ground.bmp,dusk_top.bmp,dusk_south.bmp,dusk_east.bmp,dusk_north.bmp,dusk_west.bmp];\n"
+        "wait x100000;");
+    map.events.assign(1, show);
+    ASSERT_TRUE(BuildMap(map.grid, map.settings, map.events, bytes));
+    ASSERT_TRUE(WriteFileAtomic(project + "/maps/titlescreen.map", bytes, &err)) << err;
+
+    const std::string shot = dir / "shot.png", state = dir / "state.json", log = dir / "log.txt";
+    const std::string cmd = std::string(RW3D_BIN_DIR) + "/realmwright3d --project " + project +
+                            " --headless --skip-intro --frames 80 --screenshot 79:" + shot + " --dump-state " + state +
+                            " 2>" + log;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(state);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string json = ss.str();
+    for (const char* want : {"\"music\":{\"file\":\"village.mp3\",\"volume\":80", "\"tone\":[75,60,50]",
+                             "{\"n\":1,\"file\":\"title_logo.bmp\",\"x\":240,\"y\":60,\"opacity\":255",
+                             "{\"n\":2,\"file\":\"cloud.bmp\"", "\"script_errors\":[]"})
+        EXPECT_NE(json.find(want), std::string::npos) << want << "\n" << json;
+    Image img;
+    ASSERT_TRUE(LoadImageFile(shot, img));
+    // The logo's gold frame and the cloud's white are on the screen.
+    EXPECT_NEAR(At(img, 240 + 160, 60 + 1).r, 214, 6);
+    EXPECT_GT(At(img, 560 + 96, 150 + 60).b, 200);
 }
