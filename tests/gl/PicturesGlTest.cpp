@@ -245,6 +245,26 @@ TEST(GlPictures, CoversDarkenAndBrightenTheWholeFrame) {
     EXPECT_NEAR(pic.r, (200 * 153 / 255.0 * 204 + 255 * 51) / 255, 4);
 }
 
+TEST(GlPictures, ToneDimsTheWorldButNotThePictures) {
+    PictureWorld w;
+    if (!w.gl) GTEST_SKIP() << "no GL context";
+    w.fn().ShowPicture(1, "test.bmp", 300, 250, 192, 96, 255, 0, false);
+    const Image before = w.Frame();
+    w.form->tone.SetTone(50, 100, 25, 60);
+    for (int i = 0; i < 7; ++i) w.form->ToneFrame();
+    ASSERT_EQ(w.form->lightPercent, (std::array<int, 3>{50, 100, 25}));
+    const Image after = w.Frame();
+    for (auto [x, y] : {std::pair{100, 450}, {700, 400}}) {   // floor
+        const Px a = At(before, x, y), b = At(after, x, y);
+        EXPECT_NEAR(b.r, a.r / 2, 3) << x << "," << y;
+        EXPECT_NEAR(b.g, a.g, 3) << x << "," << y;
+        EXPECT_NEAR(b.b, a.b / 4, 3) << x << "," << y;
+    }
+    const Px pic = At(after, 361, 311);
+    EXPECT_NEAR(pic.r, 200, 2);
+    EXPECT_NEAR(pic.b, 30, 2);
+}
+
 TEST(GlPictures, HeadlessGameShowsPicturesToneAndSkyAndPlaysMusic) {
     // The program itself, headless: a script on the demo's title valley
     // plays music and a sound, shows the logo fading in and a waving
