@@ -182,4 +182,44 @@ TEST(PlayScenario, TeleportIntoASubFolderPlacesTheHeroByTheNewMap) {
     EXPECT_TRUE(Has(dump, "\"px\":80,\"py\":96,\"pz\":16")) << dump;
 }
 
+TEST(PlayScenario, TheDemoHeroWalksThroughTheInnDoorAndBack) {
+    rwtest::TempDir dir;
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(dir.path(), err)) << err;
+    // Start the game on the demo's start map instead of its title valley.
+    std::filesystem::copy_file(dir / "maps/start.map", dir / "maps/titlescreen.map",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string keys;
+    long frame = 5;
+    for (const char* k : {"Left", "Left", "Up", "Up", "Up"}) {   // to the door in the north wall
+        keys += std::to_string(frame) + " " + k + " tap\n";
+        frame += 12;
+    }
+    ASSERT_TRUE(WriteFileAtomic(dir / "keys.txt", std::vector<uint8_t>(keys.begin(), keys.end())));
+    HeadlessOptions o;
+    o.project = dir.path();
+    o.skipIntro = true;
+    o.inputFile = dir / "keys.txt";
+    o.dumpFile = dir / "state.json";
+    auto play = [&](long frames) {
+        o.frames = frames;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunHeadless(o, nullptr), 0);
+        testing::internal::GetCapturedStderr();
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(ReadFileBytes(o.dumpFile, bytes));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    std::string dump = play(100);
+    EXPECT_TRUE(Has(dump, "\"folder\":\"maps/town/\",\"file\":\"inn.map\"")) << dump;
+    EXPECT_EQ(PlaceOf(dump, "hero"), (Place{3, 5, 1, 2})) << dump;
+    // Down onto the inn's door: back in front of the north wall.
+    keys += std::to_string(frame + 20) + " Down tap\n";
+    ASSERT_TRUE(WriteFileAtomic(dir / "keys.txt", std::vector<uint8_t>(keys.begin(), keys.end())));
+    dump = play(frame + 60);
+    EXPECT_TRUE(Has(dump, "\"folder\":\"maps/\",\"file\":\"start.map\"")) << dump;
+    EXPECT_EQ(PlaceOf(dump, "hero"), (Place{2, 2, 1, 0})) << dump;
+    EXPECT_TRUE(Has(dump, "\"script_errors\":[]")) << dump;
+}
+
 }  // namespace
