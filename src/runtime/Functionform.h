@@ -64,7 +64,8 @@ public:
     static MapRef ScriptMapRef(const std::string& path);
     // Leaves for another map: the hero's look and facing go with the hero and
     // its placement waits for the new map's hero statement; the run table is
-    // emptied. Returns whether the map was loaded.
+    // emptied, the map loaded and the camera jumps to its place. Returns
+    // whether the map was loaded (the caller stops the scripts of the frame).
     bool Teleport(const std::string& path, int x, int y, int z, const std::string& direction);
 
     std::vector<NPCCheckPoint> touchChecks;

@@ -62,6 +62,7 @@ public:
         Appearance& a = at(z, x, y);
         a = Appearance{};
         a.shape = ShapeCube;
+        a.blocking = 1;   // walls hold walkers out, floors hold them up
         for (int s2 = 0; s2 < 4; ++s2) a.sides[s2] = T(side);
         a.sides[SideTop] = T(top);
         a.sides[SideBottom] = T(bottom);
@@ -212,24 +213,87 @@ bool StartMap(const std::string& path, std::string& error) {
     m.Flat(1, 13, 13, ShapeCameraRect, T(kLamp, 1, 2));
     m.Light(1, 13, 13, 80, 60, 10);
 
+    // A platform two levels high against the cottage with a ladder up to
+    // it: climb, walk over the top and drop off the far side.
+    for (int z = 1; z <= 2; ++z) {
+        for (int y = 6; y <= 7; ++y) m.Cube(z, 13, y, kPlanks, kBrick, kPlanks);
+        Appearance& rung = m.Flat(z, 12, 6, ShapeRectNS, T(kFence));
+        rung.ladder = 1;
+    }
+
+    // The hero stands where this placeholder stands, in the database hero's looks.
     NPC& hero = m.Event("hero", 4, 4, 1);
-    hero.ap = CharacterLook(kHero, 0);
-    hero.setupScript = "set_hero[1] this;";
+    hero.setupScript = "set_hero[this] = 1;";
     NPC& elder = m.Event(Hu("öreg"), 6, 3, 1);
     elder.ap = CharacterLook(kElder, 0);
     elder.ap.blocking = 1;
-    elder.pages[0] = Hu("msg Üdv Zirmalandon!;");
+    elder.pages[0] = Hu("msg Üdv Zirmalandon! Északon a fogadó ajtaja, keleten a létra.;");
+    // The signpost answers the confirm key from the cell in front of it.
+    NPC& sign = m.Event(Hu("tábla"), 7, 4, 1);
+    sign.ap.blocking = 1;
+    sign.pages[0] = Hu("msg A tutaj a tavon jár, a láda rajta utazik.;");
+    // People who wander on their routes.
+    NPC& girl = m.Event(Hu("lány"), 3, 10, 1);
+    girl.ap = CharacterLook(kGirl, 0);
+    girl.ap.blocking = 1;
+    girl.trigger = TriggerParallel;
+    girl.pages[0] = "move_event[this] random, wait100, wait moving;";
+    NPC& guard = m.Event(Hu("őr"), 10, 5, 1);
+    guard.ap = CharacterLook(kElder, 1);
+    guard.ap.blocking = 1;
+    guard.trigger = TriggerParallel;
+    guard.pages[0] = "move_event[this] right, right, wait100, left, left, wait100, wait moving;";
+    NPC& jumper = m.Event(Hu("ugráló"), 6, 12, 1);
+    jumper.ap = CharacterLook(kGirl, 0);
+    jumper.ap.blocking = 1;
+    jumper.trigger = TriggerParallel;
+    jumper.pages[0] = "move_event[this] jump start, wait100, jump end, wait100, wait100, wait moving;";
+    // Something under the grass that only the hero's feet find.
+    NPC& trap = m.Event("csapda", 8, 7, 1);
+    trap.trigger = TriggerHeroTouch;
+    trap.pages[0] = Hu("msg Valami megreccsent a lábad alatt.;");
+    // The inn's door in the north wall.
+    NPC& door = m.Event(Hu("ajtó"), 2, 1, 1);
+    door.ap.shape = ShapeRectEW;
+    for (int v = 0; v < 4; ++v) door.ap.sides[v] = T(kDoor);
+    door.trigger = TriggerHeroTouch;
+    door.pages[0] = "teleport[town\\inn.map] 3, 5, 1, up;";
+    // A raft crossing the pond with a crate riding on it.
+    NPC& raft = m.Event("tutaj", 9, 10, 1);
+    raft.ap.shape = ShapeRectEW;
+    raft.ap.blocking = 1;
+    for (int v = 0; v < 4; ++v) raft.ap.sides[v] = T(kPlanks);
+    raft.ap.speed = 1;
+    raft.fixedFacing = 1;
+    raft.trigger = TriggerParallel;
+    raft.pages[0] = "move_event[this] right, right, right, wait100, left, left, left, wait100, wait moving;";
+    NPC& crate = m.Event(Hu("láda"), 9, 10, 2);
+    crate.ap.shape = ShapeCameraRect;
+    for (int v = 0; v < 4; ++v) crate.ap.sides[v] = T(kBush);
+    crate.setupScript = "carry_event[this] = event.id(tutaj);";
     return m.Write(path, error);
 }
 
 bool InnMap(const std::string& path, std::string& error) {
-    MapBuilder m(3, 6, 6, false);
-    for (int x = 0; x < 6; ++x)
-        for (int y = 0; y < 6; ++y) {
+    MapBuilder m(3, 8, 8, false);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) {
             m.Cube(0, x, y, kPlanks);
-            if (x == 0 || y == 0 || x == 5 || y == 5) m.Cube(1, x, y, kBrick);
+            if (x == 0 || y == 0 || x == 7 || y == 7) m.Cube(1, x, y, kBrick);
         }
-    m.Flat(1, 3, 3, ShapeCameraRect, T(kLamp, 1, 2));
+    m.Flat(1, 5, 2, ShapeCameraRect, T(kLamp, 1, 2));
+    m.Light(1, 5, 2, 80, 60, 10);
+    NPC& hero = m.Event("hero", 3, 4, 1);
+    hero.setupScript = "set_hero[this] = 1;";
+    NPC& keeper = m.Event(Hu("fogadós"), 3, 2, 1);
+    keeper.ap = CharacterLook(kElder, 0);
+    keeper.ap.blocking = 1;
+    keeper.pages[0] = Hu("msg Üdv a fogadóban! Az ajtó mögötted kivezet.;");
+    NPC& door = m.Event(Hu("ajtó"), 3, 6, 1);
+    door.ap.shape = ShapeRectEW;
+    for (int v = 0; v < 4; ++v) door.ap.sides[v] = T(kDoor);
+    door.trigger = TriggerHeroTouch;
+    door.pages[0] = "teleport[start.map] 2, 2, 1, down;";
     return m.Write(path, error);
 }
 
@@ -315,10 +379,12 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     db->heroes[1].hp = db->heroes[1].hpMax = 40;
     db->heroes[1].mp = db->heroes[1].mpMax = 12;
     db->heroes[1].level = 1;
+    db->heroes[1].ap = CharacterLook(kHero, 0);   // how the hero looks on every map
     db->heroes[2].name.set(Hu("Bence"));
     db->heroes[2].hp = db->heroes[2].hpMax = 55;
     db->heroes[2].mp = db->heroes[2].mpMax = 4;
     db->heroes[2].level = 1;
+    db->heroes[2].ap = CharacterLook(kElder, 0);
     db->switchNames[1].set(Hu("láda_nyitva"));
     db->variableNames[1].set(Hu("arany"));
     db->items[1].name.set(Hu("Gyógyfű"));
