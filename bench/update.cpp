@@ -1,10 +1,11 @@
-// Per-frame cost of the event update and hero control: 200 events wandering
+// Per-frame cost of the event update, hero control and the camera step: 200 events wandering
 // on their routes (half of them shedding light) and a walking hero, on a
 // small and on a large map. The frame must not cost more on the large map:
 // nothing may visit every cell.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 
@@ -47,7 +48,6 @@ struct Scene {
         form->heroEvent = 0;
         form->heroNumber = 1;
         form->world.events[0].skipBlockedStep = 1;
-        form->kameraform->fixedControls = false;
         form->FormKeyDown(rw::Key::Up);   // the hero walks on
     }
 
@@ -58,10 +58,18 @@ struct Scene {
         for (size_t i = 1; i < events.size(); ++i)
             if (events[i].moveQueue.empty())
                 for (int k = 0; k < 4; ++k) events[i].moveQueue.push_back({dir(rng), 0, -1});
-        // Turn the hero round now and then so it stays on the map.
-        if (++frame % 120 == 0) form->camera.viewDir = (form->camera.viewDir + 1) % 4;
+        // Swing the follow camera round the hero now and then and press up
+        // afresh: up then leads another way, so the hero stays on the map.
+        if (++frame % 120 == 0) {
+            static const std::array<int, 3> kEye[4] = {{0, 5, 3}, {5, 0, 3}, {0, -5, 3}, {-5, 0, 3}};
+            form->camera.eyeFollow = kEye[(frame / 120) % 4];
+            form->FormKeyUp(rw::Key::Up);
+        } else if (frame % 120 == 60) {
+            form->FormKeyDown(rw::Key::Up);
+        }
         form->functions->UpdateEvents();
         form->iranyitas();
+        form->Kamera();
     }
 
     rw::ManualClock clock;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/PlayWindow.h"
+#include "media/sdl/SdlAudio.h"
 #include "platform/HeadlessRunner.h"
 #include "render/gl/HeadlessGl.h"
 
@@ -45,14 +46,24 @@ int main(int argc, char** argv) {
         if (!haveDisplay && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);
         auto gl = rw::HeadlessGl::Create(800, 600);
-        return rw::RunHeadless(o, gl.get());
+        // Headless frames do not run in real time, so nothing is played
+        // aloud: SDL's silent "dummy" driver mixes the same channels
+        // (SDL_AUDIODRIVER chooses another). Without any driver the run goes
+        // on with a silent output.
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        rw::SdlAudio audio(driver && *driver ? "" : "dummy");
+        return rw::RunHeadless(o, gl.get(), audio.IsOpen() ? &audio : nullptr);
     }
     if (!haveDisplay && !std::getenv("QT_QPA_PLATFORM")) {
         std::fprintf(stderr, "realmwright3d: no display for the game window; use --headless (under xvfb-run for pictures)\n");
         return 2;
     }
     QApplication app(argc, argv);
-    rw::PlayWindow w(o.project, o.editor ? "run_wright3d" : "");
+    // The sound card, or SDL's "dummy" driver when none opens; without any
+    // driver the game plays silently.
+    rw::SdlAudio audio;
+    if (!audio.IsOpen()) std::fprintf(stderr, "realmwright3d: no sound output; playing silently\n");
+    rw::PlayWindow w(o.project, o.editor ? "run_wright3d" : "", audio.IsOpen() ? &audio : nullptr);
     w.show();
     int rc = app.exec();
     return rc ? rc : w.exitStatus();

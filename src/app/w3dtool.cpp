@@ -118,10 +118,12 @@ int main(int argc, char** argv) {
     std::string cmd = argv[1], file = argv[2];
     if (cmd == "make-demo") {
         std::string err;
-        if (!MakeDemoProject(file, err)) {
+        std::string note;
+        if (!MakeDemoProject(file, err) || !MakeDemoMusic(file, note, err)) {
             std::fprintf(stderr, "w3dtool: %s\n", err.c_str());
             return 1;
         }
+        if (!note.empty()) std::fprintf(stderr, "w3dtool: %s\n", note.c_str());
         return 0;
     }
     if (cmd != "info" && cmd != "check" && cmd != "resave") return Usage();

@@ -92,8 +92,8 @@ void DXDrawWidget::paintGL() {
 
 // ---- the window ----------------------------------------------------------------
 
-PlayWindow::PlayWindow(std::string project, std::string firstParam)
-    : project_(std::move(project)), firstParam_(std::move(firstParam)) {
+PlayWindow::PlayWindow(std::string project, std::string firstParam, IAudio* audio)
+    : project_(std::move(project)), firstParam_(std::move(firstParam)), audio_(audio) {
     setWindowTitle(QStringLiteral("Zirmaland"));
     dxdraw_ = new DXDrawWidget(this);
     dxdraw_->installEventFilter(this);
@@ -132,6 +132,7 @@ void PlayWindow::StartUp() {
     p.clock = this;
     p.app = this;
     p.window = this;
+    p.audio = audio_;
     if (r && r->ok()) {
         p.device = r;
         p.canvas = r;

@@ -1,7 +1,7 @@
 // The play window: the drawing surface DXDraw1 (800 x 600) in a window, the
 // 17 ms frame timer, the keys and full screen. It owns the root object and
 // gives it the window's platform: modal messages, the clock, the GL device
-// and canvas of the surface, and the window itself.
+// and canvas of the surface, the window itself and the sound output.
 #pragma once
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
@@ -50,8 +50,9 @@ class PlayWindow : public QWidget,
                    public IWindow {
     Q_OBJECT
 public:
-    // `firstParam` chooses the mode as on the command line.
-    PlayWindow(std::string project, std::string firstParam);
+    // `firstParam` chooses the mode as on the command line. `audio` is the
+    // sound output (it must outlive the window; null plays silently).
+    PlayWindow(std::string project, std::string firstParam, IAudio* audio = nullptr);
     ~PlayWindow() override;
 
     TForm1* form() { return form_.get(); }
@@ -87,6 +88,7 @@ private:
     bool HandleKey(QKeyEvent* e, bool down);
 
     std::string project_, firstParam_;
+    IAudio* audio_ = nullptr;
     DXDrawWidget* dxdraw_ = nullptr;
     QTimer timer_;
     QElapsedTimer clock_;

@@ -137,6 +137,8 @@ void TBgzene::UpdateMusic(int elapsed) {
     }
 }
 
+void TForm1::MusicFrame() { bgzene->UpdateMusic(MasterTik); }
+
 void TBgzene::PlaySnd(const std::string& name, int volume) {
     int v = std::clamp(volume, 0, 100);
     for (const Sound& s : sounds) {
@@ -155,13 +157,21 @@ void TBgzene::WriteSaveBlock(ByteWriter& w) const {
     w.u8(lastVolume);
 }
 
-void TBgzene::ReadSaveBlock(ByteReader& r) {
+bool TBgzene::ParseSaveBlock(ByteReader& r, SavedMusic& out) {
     ShortStr<kNameCapacity> s;
     r.bytes(s.raw.data(), s.raw.size(), "music name");
     uint8_t v = r.u8("music volume");
-    if (!r.ok()) return;
-    currentName = s.str();
-    lastVolume = v;
+    if (!r.ok()) return false;
+    out.name = s.str();
+    out.volume = v;
+    return true;
+}
+
+void TBgzene::ReadSaveBlock(ByteReader& r) {
+    SavedMusic m;
+    if (!ParseSaveBlock(r, m)) return;
+    currentName = m.name;
+    lastVolume = m.volume;
 }
 
 }  // namespace rw

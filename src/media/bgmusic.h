@@ -32,6 +32,8 @@ struct MusicChannel {
 class TBgzene {
 public:
     static constexpr size_t kNameCapacity = 250;
+    // The title screen's music, in "music/" like every piece.
+    static constexpr const char* kTitleMusic = "titlescreen.mp3";
 
     // Takes the sound output from the platform, or keeps a silent recording
     // one, and loads the sound effects.
@@ -48,8 +50,10 @@ public:
     // only fades to the new volume. An empty or missing name leaves only the
     // fade-out ("Stop" is PlayMusic("", 0)).
     void PlayMusic(std::string name, uint8_t volume);
+    // What going to the title plays: the title music at full volume.
+    void PlayTitleMusic() { PlayMusic(kTitleMusic, 100); }
     // Fades channel `c` to `target` (0..100) over `seconds`; 0 or fewer
-    // seconds make the change at the next update.
+    // seconds (or not a number) make the change at the next update.
     void FadeChannel(int c, int target, double seconds);
     // The per-frame update with the frame's elapsed milliseconds.
     void UpdateMusic(int elapsed);
@@ -62,11 +66,22 @@ public:
     // (Re)loads every "sound/*.wav" under its file name.
     void LoadSounds();
 
-    // Saved games keep the current name and the last requested volume.
+    // Saved games keep the current name (251 bytes) and the last requested
+    // volume (1 byte).
     void WriteSaveBlock(ByteWriter& w) const;
+    // Reads both into currentName and lastVolume (unchanged on a short
+    // buffer); RestoreSavedMusic then plays them.
     void ReadSaveBlock(ByteReader& r);
-    // Plays what ReadSaveBlock read.
     void RestoreSavedMusic() { PlayMusic(currentName, lastVolume); }
+    // The same in two steps, for a loader that reads the whole file before
+    // it changes anything: ParseSaveBlock only reads (false on a short
+    // buffer), RestoreMusic plays what it read.
+    struct SavedMusic {
+        std::string name;
+        uint8_t volume = 0;
+    };
+    static bool ParseSaveBlock(ByteReader& r, SavedMusic& out);
+    void RestoreMusic(const SavedMusic& m) { PlayMusic(m.name, m.volume); }
 
     IAudio& audio() { return *audio_; }
     // The silent output kept when the platform gives none (else nullptr).

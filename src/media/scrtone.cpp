@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "media/bgmusic.h"
 #include "world/Unit1.h"
 
 namespace rw {
@@ -27,9 +26,7 @@ void ScreenTone::Reset(std::array<int, 3>& current) {
     speed = 1;
 }
 
-void MediaFrame(TForm1& form, bool gameMenuOpen) {
-    if (!gameMenuOpen) form.tone.Update(form.lightPercent, form.MasterTik);
-    form.bgzene->UpdateMusic(form.MasterTik);
-}
+// The world's global light level is the current tone.
+void TForm1::ToneFrame() { tone.Update(lightPercent, MasterTik); }
 
 }  // namespace rw

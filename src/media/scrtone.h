@@ -1,7 +1,8 @@
 // The screen tone: three percentages for red, green and blue that the
 // renderer applies to the world's lighting (the current levels are the main
 // window's global light level). The current levels move toward the targets
-// at the set speed once per frame.
+// at the set speed once per frame (TForm1::ToneFrame, which the main loop
+// skips while the game menu is open).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -21,9 +22,5 @@ struct ScreenTone {
     // What starting a new game does: current and target 100, speed 1.
     void Reset(std::array<int, 3>& current);
 };
-
-// The media steps of a frame of play: the tone update (skipped while the
-// game menu is open) and then the music update, with the frame's MasterTik.
-void MediaFrame(TForm1& form, bool gameMenuOpen);
 
 }  // namespace rw

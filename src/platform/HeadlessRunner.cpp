@@ -79,7 +79,7 @@ bool ParseInputFile(const std::string& text, std::vector<KeyEvent>& out, std::st
     return true;
 }
 
-int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer) {
+int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* audio) {
     std::vector<KeyEvent> keys;
     if (!o.inputFile.empty()) {
         std::vector<uint8_t> bytes;
@@ -99,6 +99,7 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer) {
     ManualClock clock;
     Platform p;
     p.clock = &clock;
+    p.audio = audio;
     if (renderer) renderer->Attach(p);
     TForm1 form(o.project.empty() ? "./" : o.project, p);
     if (o.seedSet) form.rng.seed(o.seed);

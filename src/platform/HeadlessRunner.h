@@ -10,6 +10,7 @@
 namespace rw {
 
 class TForm1;
+class IAudio;
 
 struct HeadlessOptions {
     std::string project;
@@ -48,7 +49,8 @@ bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions&
 // Parses an input file: lines "FRAME KEY down|up|tap"; blank lines and lines
 // starting with '#' are skipped.
 bool ParseInputFile(const std::string& text, std::vector<KeyEvent>& out, std::string& error);
-// Runs the game headlessly. Returns the process exit status.
-int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer);
+// Runs the game headlessly. Returns the process exit status. `audio` is the
+// sound output (null: the music and sounds run on a silent recording one).
+int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* audio = nullptr);
 
 }  // namespace rw

@@ -85,10 +85,10 @@ void TForm1::Kamera() {
             const auto& ef = c.eyeFollow;
             const auto& lf = c.lookFollow;
             auto followEye = [&] {
-                c.E = CamVec{-((ef[2] + 1) * 16.0 + hz), ef[0] * 16.0 + hx, ef[1] * 16.0 + hy - 8};
+                c.E = CamVec{-((ef[2] + 1.0) * 16.0 + hz), ef[0] * 16.0 + hx, ef[1] * 16.0 + hy - 8};
             };
             auto followLook = [&] {
-                c.B = CamVec{-((lf[2] + 1) * 16.0 + hz), lf[0] * 16.0 + hx, lf[1] * 16.0 + hy - 8};
+                c.B = CamVec{-((lf[2] + 1.0) * 16.0 + hz), lf[0] * 16.0 + hx, lf[1] * 16.0 + hy - 8};
             };
             switch (c.mode) {
                 case CamFollow:
@@ -96,7 +96,7 @@ void TForm1::Kamera() {
                     followLook();
                     break;
                 case CamRoundFollow: {
-                    c.E.v = -((ef[2] + 1) * 16.0 + hz);
+                    c.E.v = -((ef[2] + 1.0) * 16.0 + hz);
                     int k = c.lastKey;
                     if (k > 0 && k < 5) {
                         c.roundX = 0;

@@ -3,6 +3,7 @@
 
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
+#include "runtime/camerr.h"
 #include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
@@ -75,9 +76,10 @@ bool Tfunctions::Teleport(const std::string& path, int x, int y, int z, const st
         f.pendingHeroPlace = {x, y, z};
     }
     f.mapToLoad = ScriptMapRef(path);
-    f.scriptRun->runs.clear();
-    f.scriptRun->heroBlocking = 0;
-    return f.LoadMap();
+    f.scriptRun->ClearRuns();
+    const bool loaded = f.LoadMap();
+    f.kameraform->CameraJump();
+    return loaded;
 }
 
 }  // namespace rw

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/CanvasPictures.h"
 #include "runtime/PictureCanvas.h"
 #include "runtime/Pictures.h"
+#include "script/Expressions.h"
 
 namespace rw {
 
@@ -22,9 +24,11 @@ struct NPCCheckPoint {
     int32_t event = 0;
 };
 
-class Tfunctions {
+class Tfunctions : public IPictureQueries {
 public:
-    explicit Tfunctions(TForm1& form) : form_(form) {}
+    // Also makes the picture table the one the script queries read.
+    explicit Tfunctions(TForm1& form);
+    ~Tfunctions() override;
 
     // ---- event movement (Movement.cpp) ---------------------------------------
     // Once per frame while a map is loaded and the game menu is closed: the
@@ -60,7 +64,8 @@ public:
     static MapRef ScriptMapRef(const std::string& path);
     // Leaves for another map: the hero's look and facing go with the hero and
     // its placement waits for the new map's hero statement; the run table is
-    // emptied. Returns whether the map was loaded.
+    // emptied, the map loaded and the camera jumps to its place. Returns
+    // whether the map was loaded (the caller stops the scripts of the frame).
     bool Teleport(const std::string& path, int x, int y, int z, const std::string& direction);
 
     std::vector<NPCCheckPoint> touchChecks;
@@ -74,7 +79,7 @@ public:
     void MovePicture(int32_t n, int32_t x, int32_t y, int32_t motion, int32_t opacity);
     void RotatePic(int32_t n, int32_t angle, int32_t opacity);
     // Per frame during play: glides every shown picture by MasterTik and
-    // draws it on `pictureCanvas` (when set).
+    // draws it (see Canvas()).
     void DrawPictures();
     // Per frame after the pictures, and on the title screen: the black fade
     // cover, then the white flash cover.
@@ -91,6 +96,15 @@ public:
     // Reads the 80 records, then loads each named picture again (names of
     // missing files are cleared). On a short buffer nothing changes.
     bool ReadPictures(ByteReader& r);
+    // The same in two steps, for a loader that reads the whole file before
+    // it changes anything: ParsePictures only reads (false on a short
+    // buffer), SetPictures puts the records in place and reloads the files.
+    using PictureTable = std::array<PictureRecord, kPictureCount + 1>;
+    static bool ParsePictures(ByteReader& r, PictureTable& out);
+    void SetPictures(const PictureTable& table);
+
+    // Script queries of the picture table: picture.x( and the rest.
+    bool PictureQuery(int n, PictureField field, int32_t& out) override;
 
     std::array<PictureRecord, kPictureCount + 1> pictures{};   // 1..80; 0 unused
     std::array<PictureImage, kPictureCount + 1> images{};      // the picture slots
@@ -101,8 +115,11 @@ public:
     float fadeLevel = 0;           // 0..255
     float flashLevel = 0;
 
-    // Where pictures and covers are drawn; null draws nothing.
+    // Where pictures and covers are drawn when set (tests draw into memory);
+    // otherwise they go through the platform's 2D canvas, and without one
+    // nothing is drawn while the pictures still glide and the covers fade.
     IPictureCanvas* pictureCanvas = nullptr;
+    IPictureCanvas* Canvas();
 
 private:
     // Resolves the head entry of an event's queue into its target cell and
@@ -114,6 +131,7 @@ private:
     void CoverStep(bool flag, float& level, uint32_t rgb);
 
     TForm1& form_;
+    CanvasPictures overlay_;
 };
 
 }  // namespace rw

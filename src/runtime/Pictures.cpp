@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
 #include "runtime/PictureImages.h"
+#include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
 namespace rw {
@@ -78,6 +79,38 @@ void PictureRecord::write(ByteWriter& w) const {
     PictureFields(*this, io);
 }
 
+Tfunctions::Tfunctions(TForm1& form) : form_(form) {
+    if (form_.scriptRun) form_.scriptRun->pictures = this;
+}
+
+Tfunctions::~Tfunctions() {
+    if (form_.scriptRun && form_.scriptRun->pictures == this) form_.scriptRun->pictures = nullptr;
+}
+
+IPictureCanvas* Tfunctions::Canvas() {
+    if (pictureCanvas) return pictureCanvas;
+    if (!form_.platform.canvas) return nullptr;
+    overlay_.Bind(form_.platform.canvas);
+    return &overlay_;
+}
+
+bool Tfunctions::PictureQuery(int n, PictureField field, int32_t& out) {
+    if (n < 1 || n > kPictureCount) return false;
+    const PictureRecord& p = pictures[size_t(n)];
+    switch (field) {
+    case PictureField::X: out = p.targetX; break;
+    case PictureField::Y: out = p.targetY; break;
+    case PictureField::CurrX: out = ScreenInt(p.x); break;
+    case PictureField::CurrY: out = ScreenInt(p.y); break;
+    case PictureField::Alpha: out = p.targetOpacity; break;
+    case PictureField::CurrAlpha: out = ScreenInt(p.opacity); break;
+    case PictureField::Rotate: out = p.rotation; break;
+    case PictureField::Width: out = p.width; break;
+    case PictureField::Height: out = p.height; break;
+    }
+    return true;
+}
+
 bool Tfunctions::LoadPictureSlot(int n, const std::string& name) {
     std::string path = form_.ContentPath("picture/", name);
     int w = 0, h = 0;
@@ -134,8 +167,9 @@ void Tfunctions::RotatePic(int32_t n, int32_t angle, int32_t opacity) {
 
 void Tfunctions::DrawPictures() {
     const int T = form_.MasterTik;
+    IPictureCanvas* canvas = Canvas();
     if (picturesChanged) {
-        if (pictureCanvas) pictureCanvas->RestorePictures();
+        if (canvas) canvas->RestorePictures();
         picturesChanged = false;
     }
     wavePhase = float(double(wavePhase) + T * kWaveRate);
@@ -154,26 +188,27 @@ void Tfunctions::DrawPictures() {
         int w = p.width < 1 ? img.width : p.width;
         int h = p.height < 1 ? img.height : p.height;
         p.rotation %= 360;
-        if (!pictureCanvas) continue;
+        if (!canvas) continue;
         int x = ScreenInt(p.x), y = ScreenInt(p.y), a = Alpha(p.opacity);
         if (p.rotation >= 1)
-            pictureCanvas->DrawRotated(img, x, y, w, h, 0.5, 0.5, p.rotation, a);
+            canvas->DrawRotated(img, x, y, w, h, 0.5, 0.5, p.rotation, a);
         else if (p.wave)
-            pictureCanvas->DrawWaved(img, x, y, w, h, kWaveAmplitude, kWaveLength, ScreenInt(wavePhase), a);
+            canvas->DrawWaved(img, x, y, w, h, kWaveAmplitude, kWaveLength, ScreenInt(wavePhase), a);
         else if (p.opacity != 255)
-            pictureCanvas->DrawStretched(img, x, y, w, h, a, true);
+            canvas->DrawStretched(img, x, y, w, h, a, true);
         else
-            pictureCanvas->DrawStretched(img, x, y, w, h, 255, false);
+            canvas->DrawStretched(img, x, y, w, h, 255, false);
     }
 }
 
 void Tfunctions::CoverStep(bool flag, float& level, uint32_t rgb) {
     const double d = form_.MasterTik * kCoverRate;
+    IPictureCanvas* canvas = Canvas();
     if (flag) {
-        if (pictureCanvas) pictureCanvas->DrawCover(rgb, 0, 0, 800, 600, Alpha(level));
+        if (canvas) canvas->DrawCover(rgb, 0, 0, 800, 600, Alpha(level));
         if (level < 255) level = float(std::min(double(level) + d, 255.0));
     } else if (level > 0) {
-        if (pictureCanvas) pictureCanvas->DrawCover(rgb, 0, 0, 800, 600, Alpha(level));
+        if (canvas) canvas->DrawCover(rgb, 0, 0, 800, 600, Alpha(level));
         level = float(std::max(double(level) - d, 0.0));
     }
 }
@@ -187,11 +222,23 @@ void Tfunctions::WritePictures(ByteWriter& w) const {
     for (int i = 1; i <= kPictureCount; ++i) pictures[size_t(i)].write(w);
 }
 
-bool Tfunctions::ReadPictures(ByteReader& r) {
-    std::array<PictureRecord, kPictureCount + 1> fresh{};
+bool Tfunctions::ParsePictures(ByteReader& r, PictureTable& out) {
+    PictureTable fresh{};
     for (int i = 1; i <= kPictureCount; ++i) fresh[size_t(i)].read(r);
     if (!r.ok()) return false;
-    pictures = fresh;
+    out = fresh;
+    return true;
+}
+
+bool Tfunctions::ReadPictures(ByteReader& r) {
+    PictureTable fresh{};
+    if (!ParsePictures(r, fresh)) return false;
+    SetPictures(fresh);
+    return true;
+}
+
+void Tfunctions::SetPictures(const PictureTable& table) {
+    pictures = table;
     for (int i = 1; i <= kPictureCount; ++i) {
         PictureRecord& p = pictures[size_t(i)];
         if (!p.shown()) continue;
@@ -200,7 +247,11 @@ bool Tfunctions::ReadPictures(ByteReader& r) {
             images[size_t(i)].path.clear();
         }
     }
-    return true;
 }
+
+// ---- the frame steps of the main loop ------------------------------------------
+
+void TForm1::DrawPictures() { functions->DrawPictures(); }
+void TForm1::DrawCovers() { functions->DrawCovers(); }
 
 }  // namespace rw

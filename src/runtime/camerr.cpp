@@ -51,10 +51,6 @@ void Tkameraform::RefreshInput() {
     input.f2 = k.isDown(Key::F2);
 }
 
-void Tkameraform::UpdateControlDirection(int viewingDirection) {
-    if (!fixedControls && !directionHeld) controlDirection = ((viewingDirection % 4) + 6) % 4;
-}
-
 void Tkameraform::HeroStep(int a) {
     TForm1& f = form_;
     if (!f.world.validEvent(f.heroEvent) || f.scriptRun->heroBlocking > 0) return;
@@ -91,9 +87,9 @@ void Tkameraform::StartCellEvents(int z, int x, int y, int trigger, bool blockin
 void Tkameraform::HeroControl() {
     TForm1& f = form_;
     World& w = f.world;
+    Camera& cam = f.camera;
     if (f.heroEvent == -1 || !w.validEvent(f.heroEvent)) return;
     TScriptRun& s = *f.scriptRun;
-    UpdateControlDirection(f.camera.viewDir);
 
     // Entering a cell starts the touch events standing there.
     if (s.heroBlocking == 0) {
@@ -106,9 +102,19 @@ void Tkameraform::HeroControl() {
         }
     }
 
+    // Confirm closes the message on screen once it has slid in; the box
+    // slides it out and lets its run go on.
+    if (!s.messages.empty() && input.confirm) {
+        goMSG& m = s.messages.front();
+        if (!m.closing && m.slide == 0) {
+            m.closing = 1;
+            ClearInput();
+        }
+    }
+
     // Confirm: the push-key events on the hero's cell, and a blocking one in front.
     if (s.heroBlocking == 0 && input.confirm) {
-        lastKey = 5;
+        cam.lastKey = 5;
         ClearInput();
         const NPC& hero = w.events[size_t(f.heroEvent)];
         int x = hero.x, y = hero.y, z = hero.z;
@@ -126,8 +132,8 @@ void Tkameraform::HeroControl() {
 
     // Released keys: a step queued but not begun is dropped.
     if (s.heroBlocking == 0 && !input.anyDirection()) {
-        if (lastKey >= 1 && lastKey <= 4) lastKey = 0;
-        directionHeld = false;
+        if (cam.lastKey >= 1 && cam.lastKey <= 4) cam.lastKey = 0;
+        cam.directionHeld = false;
         NPC& hero = w.events[size_t(f.heroEvent)];
         if (hero.moveQueue.size() == 1 && hero.moveQueue[0].code >= -4 && hero.moveQueue[0].code <= -1)
             hero.moveQueue.clear();
@@ -137,23 +143,23 @@ void Tkameraform::HeroControl() {
 
     // Direction keys in the order up, down, right, left: the last one wins.
     auto keyStep = [&](int key) {   // key: 1 up, 2 right, 3 down, 4 left
-        directionHeld = true;
-        if (!fixedControls) {
+        cam.directionHeld = true;
+        if (!cam.fixedControls) {
             // Up leads away from the camera, right to the camera's right.
             static constexpr int kQuarterTurns[5] = {0, 0, 3, 2, 1};
-            int d = (controlDirection + 2) % 4;   // the viewing direction
+            int d = (cam.controlDir + 2) % 4;   // the viewing direction the keys were read with
             HeroStep(kStepToward[(d + kQuarterTurns[key]) % 4]);
         } else {
             const NPC& hero = w.events[size_t(f.heroEvent)];
             if (key == 1) {
                 if (hero.ap.facing() <= 3) HeroStep(kStepToward[hero.ap.facing()]);
             } else if (key == 2) {
-                if (lastKey != 2) HeroStep(23);
+                if (cam.lastKey != 2) HeroStep(23);
             } else if (key == 4) {
-                if (lastKey != 4) HeroStep(24);
+                if (cam.lastKey != 4) HeroStep(24);
             }
         }
-        lastKey = key;
+        cam.lastKey = key;
     };
     if (input.up) keyStep(1);
     if (input.down) keyStep(3);
@@ -203,21 +209,44 @@ void Tkameraform::ClearHero() {
     form_.heroEvent = -1;
 }
 
+void Tkameraform::CameraJump() {
+    form_.Kamera();
+    Camera& c = form_.camera;
+    c.C = c.E;
+    c.T = c.B;
+}
+
+void Tkameraform::CameraTeleport() {
+    Camera& c = form_.camera;
+    const bool fresh = c.mode == CamRoundFollow && c.eyeFollow == std::array<int, 3>{0, 0, 0};
+    if (fresh) c.lastKey = 1;
+    CameraJump();
+    if (fresh) c.lastKey = 0;
+}
+
+void Tkameraform::MessageBoxStandIn() {
+    auto& queue = form_.scriptRun->messages;
+    if (queue.empty()) return;
+    if (queue.front().closing) form_.scriptRun->CloseMessage();
+    if (!queue.empty()) queue.front().slide = 0;
+}
+
 void TForm1::iranyitas() {
     kameraform->RefreshInput();
     if (editorMode) return;   // the editor camera step takes the keys in the editor
     kameraform->HeroControl();
+    kameraform->MessageBoxStandIn();
 }
 
 void TForm1::FormKeyDown(Key k, bool alt) {
     keys.set(k, true);
-    kameraform->lastKey = Tkameraform::KeyCode(k);
+    camera.lastKey = Tkameraform::KeyCode(k);
     if (alt && k == Key::Enter) ToggleFullScreen();
 }
 
 void TForm1::FormKeyUp(Key k) {
     keys.set(k, false);
-    kameraform->lastKey = 0;
+    camera.lastKey = 0;
 }
 
 }  // namespace rw

@@ -1,5 +1,9 @@
 // Hero control: the logical keys of play, the hero's steps, the confirm key
 // and the touch starts when the hero enters a cell.
+//
+// The control state the camera shares (control direction, fixed controls,
+// direction held, last key) lives in TForm1::camera, where the camera step
+// reads it and saved games find it; hero control keeps no copy.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,20 +28,12 @@ class Tkameraform {
 public:
     explicit Tkameraform(TForm1& form) : form_(form) {}
 
-    bool fixedControls = false;   // keys move relative to the hero's facing
-    bool directionHeld = false;   // a direction key was handled this frame
-    int controlDirection = 0;     // 0..3, the camera's rotation step while no direction key is held
-    int lastKey = 0;              // 1 up, 2 right, 3 down, 4 left, 5 confirm, else 0 or a raw key code
     InputState input;
 
     // Reads the logical keys from the held keys.
     void RefreshInput();
     // Empties the input state, so that one press is not seen twice.
     void ClearInput() { input = InputState{}; }
-    // The camera step's rule for the key mapping: the control direction
-    // follows the viewing direction while the controls are free and no
-    // direction key is held.
-    void UpdateControlDirection(int viewingDirection);
     // Per frame in play mode.
     void HeroControl();
     // Replaces the hero's queue by one step: 1 up, 2 right, 3 down, 4 left
@@ -45,6 +41,12 @@ public:
     void HeroStep(int a);
     // Starts the events with `trigger` standing in (z, x, y).
     void StartCellEvents(int z, int x, int y, int trigger, bool blockingOnly);
+    // Until the message box is drawn (TForm1::DrawMessageBox), this stands in
+    // for its timing after the hero control: the message on screen counts as
+    // slid in at once, and a message marked closing leaves the queue (its run
+    // goes on). The message box replaces it, together with its call in
+    // TForm1::iranyitas.
+    void MessageBoxStandIn();
 
     // ---- the hero statements of scripts (event and hero checked by the caller)
     // A hero named by its number 1..4 or by its name, the first of heroes 1..4
@@ -59,6 +61,15 @@ public:
     void SetHeroId(int event, int hero);
     // No hero: the keys steer nothing.
     void ClearHero();
+
+    // ---- the camera commands
+    // One camera step at once, after which the eye and the look point stand
+    // on their destinations: the camera jumps instead of gliding.
+    void CameraJump();
+    // «camera_teleport»: the jump; in round-follow mode with all eye follow
+    // offsets 0 the step takes the last key as "up", so the round-follow
+    // offsets are chosen afresh.
+    void CameraTeleport();
 
     // The raw key code of a key, as the window's key handlers see it.
     static int KeyCode(Key k);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/Text.h"
+#include "runtime/Functionform.h"
 #include "script/Expressions.h"
 #include "script/Prepare.h"
 #include "world/Unit1.h"
@@ -365,6 +366,7 @@ void TScriptRun::StartScriptsOnMap() {
         return;
     }
     if (form_.world.events.empty()) return;
+    form_.functions->ClearCoverFlags();
     exclusiveEvent = -1;
     exclusiveRun = -1;
     temporary = false;

@@ -123,15 +123,24 @@ TEST(DemoProject, EveryFileTheGameNamesExists) {
     }
 }
 
-TEST(DemoProject, MusicAndSoundsTheScriptsPlayExist) {
+TEST(DemoProject, MusicAndSoundsTheScriptsPlayAreMade) {
     Demo demo;
-    bool anyMusic = false;
-    for (auto& f : fs::directory_iterator(demo.dir / "music")) anyMusic |= f.path().extension() == ".mp3";
-    if (!anyMusic) GTEST_SKIP() << "the demo maker writes no music yet";
+    // The music is encoded separately (MakeDemoMusic, with lame); the
+    // pieces it makes are listed.
+    auto isPiece = [](const std::string& f) { return f == kDemoMusic[0] || f == kDemoMusic[1]; };
+    int music = 0, sounds = 0;
     for (auto& [where, text] : demo.Scripts()) {
-        for (auto& f : Matches(text, R"(play_music\[([^,\]]*),)")) EXPECT_TRUE(demo.Exists("music/" + Trim(f))) << where;
-        for (auto& f : Matches(text, R"(play_sound\[([^,\]]*),)")) EXPECT_TRUE(demo.Exists("sound/" + Trim(f))) << where;
+        for (auto& f : Matches(text, R"(play_music\[([^,\]]*),)")) {
+            EXPECT_TRUE(isPiece(Trim(f))) << where << ": " << f;
+            ++music;
+        }
+        for (auto& f : Matches(text, R"(play_sound\[([^,\]]*),)")) {
+            EXPECT_TRUE(demo.Exists("sound/" + Trim(f))) << where << ": " << f;
+            ++sounds;
+        }
     }
+    EXPECT_GE(music, 3);
+    EXPECT_GE(sounds, 8);
 }
 
 // ---- the walk-through -------------------------------------------------------

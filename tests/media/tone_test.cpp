@@ -53,20 +53,32 @@ TEST(ScreenTone, TargetsAndSpeedAreBounded) {
 }
 
 TEST(ScreenTone, FrozenWhileTheGameMenuIsOpenButMusicGoesOn) {
+    // Through the frame tick of the main loop: the tone is the world's
+    // light level, and the menu stops it but not the music.
     rwtest::TempDir dir;
-    TForm1 form(dir.path());
-    form.MasterTik = 17;
+    ManualClock clock;
+    Platform p;
+    p.clock = &clock;
+    TForm1 form(dir.path(), p);
+    form.skipIntro = true;
+    auto frame = [&] {
+        clock.now += 17;
+        form.DXTimerTimer();
+    };
     form.tone.SetTone(0, 0, 0, 60);
-    MediaFrame(form, false);
+    frame();
+    EXPECT_EQ(form.MasterTik, 17);
     EXPECT_EQ(form.lightPercent, (std::array<int, 3>{89, 89, 89}));
 
     form.bgzene->channels[0].hasPlayer = true;   // a piece fading in
     form.bgzene->FadeChannel(0, 100, 1.0);
-    for (int i = 0; i < 5; ++i) MediaFrame(form, true);
+    form.gameMenuOpen = true;
+    for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(form.lightPercent, (std::array<int, 3>{89, 89, 89}));
     EXPECT_NEAR(form.bgzene->channels[0].volume, 8.5f, 0.001f);
 
-    MediaFrame(form, false);
+    form.gameMenuOpen = false;
+    frame();
     EXPECT_EQ(form.lightPercent, (std::array<int, 3>{78, 78, 78}));
 }
 

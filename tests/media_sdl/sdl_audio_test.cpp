@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/Bytes.h"
+#include "demomaker/DemoProject.h"
 #include "media/sdl/SdlAudio.h"
 #include "support/TestSupport.h"
 
@@ -108,6 +109,24 @@ TEST(SdlAudio, WithoutAnyDriverEverythingIsSilent) {
     EXPECT_FALSE(audio.MusicAtEnd(0));
     EXPECT_FALSE(audio.PlaySound(1, 0));
     audio.StopSounds();
+}
+
+TEST(SdlAudio, DemoMusicAndSoundsOpen) {
+    // What the demo maker synthesizes (and lame encodes) is what the mixer
+    // can decode.
+    rwtest::TempDir dir;
+    std::string err, note;
+    ASSERT_TRUE(MakeDemoProject(dir.path(), err)) << err;
+    ASSERT_TRUE(MakeDemoMusic(dir.path(), note, err)) << err;
+    SdlAudio audio("dummy");
+    ASSERT_TRUE(audio.IsOpen());
+    for (const char* s : kDemoSounds) EXPECT_GT(audio.LoadSound(dir / ("sound/" + std::string(s))), 0) << s;
+    if (!note.empty()) GTEST_SKIP() << note;
+    for (const char* m : kDemoMusic) {
+        const int p = audio.OpenMusic(dir / ("music/" + std::string(m)));
+        EXPECT_GT(p, 0) << m;
+        audio.CloseMusic(p);
+    }
 }
 
 }  // namespace

@@ -127,8 +127,10 @@ TEST(Teleport, TheHeroArrivesWhereAndHowTheTeleportSaid) {
     ASSERT_TRUE(w.form->functions->Teleport("town\\inn.map", 5, 6, 1, "up"));
     EXPECT_EQ(w.form->runningMap, (rw::MapRef{"maps/town/", "inn.map"}));
     EXPECT_EQ(w.form->world.grid.xCount(), 8);
-    EXPECT_TRUE(w.form->scriptRun->runs.empty());
+    EXPECT_EQ(w.LiveRuns(), 0);
     EXPECT_EQ(w.form->scriptRun->heroBlocking, 0);
+    EXPECT_EQ(w.form->camera.C, w.form->camera.E);   // the camera jumped to the new map
+    EXPECT_EQ(w.form->camera.T, w.form->camera.B);
     EXPECT_EQ(w.form->heroEvent, -1);
     EXPECT_EQ(w.form->db->heroes[1].ap.facing(), 2);
 

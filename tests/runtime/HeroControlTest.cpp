@@ -1,6 +1,8 @@
 // Hero control with scripted keys, frame by frame through the main loop.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "runtime/SmallWorld.h"
 
 using namespace rwtest;
@@ -15,6 +17,16 @@ struct HeroWorld : SmallWorld {
     }
     int hero = -1;
     rw::NPC& h() { return ev(hero); }
+    // Places the follow camera five cells behind the hero so that it looks
+    // toward `d` (0 +y, 1 +x, 2 -y, 3 -x), and lets it jump there.
+    void Look(int d) {
+        static const std::array<int, 3> kEye[4] = {{0, -5, 3}, {-5, 0, 3}, {0, 5, 3}, {5, 0, 3}};
+        form->camera.mode = rw::CamFollow;
+        form->camera.eyeFollow = kEye[d];
+        form->kameraform->CameraJump();
+        Frames(1);   // the next camera step reads the direction from where the camera now is
+        ASSERT_EQ(form->camera.viewDir, d);
+    }
 };
 
 TEST(HeroControl, KeysMoveRelativeToTheViewingDirection) {
@@ -31,7 +43,7 @@ TEST(HeroControl, KeysMoveRelativeToTheViewingDirection) {
         for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE(std::string("direction ") + std::to_string(d) + " key " + keys[k]);
             HeroWorld w;
-            w.form->camera.viewDir = d;
+            w.Look(d);
             w.Frames(20, std::string("1 ") + keys[k] + " tap\n");
             EXPECT_EQ(w.h().x, table[d][k].x);
             EXPECT_EQ(w.h().y, table[d][k].y);
@@ -42,7 +54,7 @@ TEST(HeroControl, KeysMoveRelativeToTheViewingDirection) {
 
 TEST(HeroControl, LetterKeysAndTheLastHeldKeyWins) {
     HeroWorld w;
-    w.form->camera.viewDir = 1;   // up leads to +x, left to -y
+    w.Look(1);   // up leads to +x, left to -y
     w.Frames(20, "1 K down\n1 H down\n2 K up\n2 H up\n");
     EXPECT_EQ(w.h().x, 5);
     EXPECT_EQ(w.h().y, 4);
@@ -50,7 +62,7 @@ TEST(HeroControl, LetterKeysAndTheLastHeldKeyWins) {
 
 TEST(HeroControl, ReleasingAKeyDropsOnlyAStepNotYetBegun) {
     HeroWorld w;
-    w.form->camera.viewDir = 1;
+    w.Look(1);
     // Held for five frames: the first step is under way when the key comes up.
     w.Frames(40, "0 Up down\n5 Up up\n");
     EXPECT_EQ(w.h().x, 6);
@@ -58,16 +70,16 @@ TEST(HeroControl, ReleasingAKeyDropsOnlyAStepNotYetBegun) {
     EXPECT_TRUE(w.h().moveQueue.empty());
 
     HeroWorld held;
-    held.form->camera.viewDir = 1;
+    held.Look(1);
     held.Frames(40, "0 Up down\n15 Up up\n");
     EXPECT_EQ(held.h().x, 7);
 }
 
 TEST(HeroControl, TheMeaningOfKeysHoldsWhileAKeyIsHeld) {
     HeroWorld w;
-    w.form->camera.viewDir = 1;
+    w.Look(1);
     w.Frames(2, "0 Up down\n");
-    w.form->camera.viewDir = 2;   // the camera swings round during the walk
+    w.Look(2);   // the camera swings round during the walk
     w.Frames(20, "19 Up up\n");
     EXPECT_EQ(w.h().y, 5);
     EXPECT_GT(w.h().x, 6);
@@ -88,9 +100,11 @@ TEST(HeroControl, ConfirmStartsPushKeyEvents) {
         int sign = w.AddEvent(c.x, c.y);
         w.ev(sign).ap.blocking = c.blocking;
         w.ev(sign).waitMarker = true;
+        w.ev(sign).pages[0] = "msg Hello;";
         w.Frames(3, "1 Enter tap\n");
         EXPECT_EQ(w.RunsOf(sign), c.runs);
         EXPECT_EQ(w.form->scriptRun->heroBlocking, c.runs);
+        EXPECT_EQ(w.form->scriptRun->messages.size(), size_t(c.runs));
         if (c.runs) {
             EXPECT_EQ(w.ev(sign).ap.facing(), 3);   // turned to face the hero
             EXPECT_FALSE(w.ev(sign).waitMarker);
@@ -98,28 +112,73 @@ TEST(HeroControl, ConfirmStartsPushKeyEvents) {
     }
 }
 
+TEST(HeroControl, ConfirmClosesTheMessageOnScreenAndItsRunGoesOn) {
+    HeroWorld w;
+    w.h().ap.setFacing(1);
+    int sign = w.AddEvent(6, 5);
+    w.ev(sign).ap.blocking = 1;
+    w.ev(sign).pages[0] = "msg Hello;\nvar[1] = 7;";
+    auto& s = *w.form->scriptRun;
+    // Enter held for two frames: the first starts the sign, the second comes
+    // while the new message is still sliding in and does nothing.
+    w.Frames(5, "1 Enter down\n3 Enter up\n");
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_EQ(s.messages.front().closing, 0);
+    EXPECT_EQ(w.RunsOf(sign), 1);
+    // Another press closes it; the run goes on to its end and frees the hero.
+    w.Frames(3, "0 Enter tap\n");
+    EXPECT_TRUE(s.messages.empty());
+    EXPECT_EQ(w.form->db->variables[1], 7);
+    EXPECT_EQ(w.RunsOf(sign), 0);
+    EXPECT_EQ(s.heroBlocking, 0);
+    // The press that closed the message started nothing; the next one does.
+    w.Frames(3, "0 Enter tap\n");
+    EXPECT_EQ(w.RunsOf(sign), 1);
+}
+
+TEST(HeroControl, ConfirmMarksOnlyAMessageThatHasSlidIn) {
+    HeroWorld w;
+    auto& s = *w.form->scriptRun;
+    s.messages.push_back(rw::goMSG{"", "sliding", -1, 0});
+    s.messages.back().slide = 120;
+    w.form->keys.set(rw::Key::Enter, true);
+    w.form->kameraform->RefreshInput();
+    w.form->kameraform->HeroControl();
+    EXPECT_EQ(s.messages.front().closing, 0);
+    s.messages.front().slide = 0;
+    w.form->kameraform->RefreshInput();
+    w.form->kameraform->HeroControl();
+    EXPECT_EQ(s.messages.front().closing, 1);
+    EXPECT_FALSE(w.form->kameraform->input.confirm);   // the press is used up
+    EXPECT_EQ(s.messages.size(), 1u);                   // closing; the box takes it away
+}
+
 TEST(HeroControl, TouchEventsStartOnEnteringACellNotWhileStanding) {
     HeroWorld w;
-    w.form->camera.viewDir = 1;
+    w.Look(1);
     int mat = w.AddEvent(6, 5);
     w.ev(mat).trigger = rw::TriggerHeroTouch;
+    w.ev(mat).pages[0] = "msg Mat;";
     int plate = w.AddEvent(6, 5);
     w.ev(plate).trigger = rw::TriggerEventTouch;
+    w.ev(plate).pages[0] = "msg Plate;";
     w.Frames(3);
     EXPECT_EQ(w.RunsOf(mat), 0);
     w.Frames(20, "0 Up tap\n");
     EXPECT_EQ(w.h().x, 6);
     EXPECT_EQ(w.RunsOf(mat), 1);
     EXPECT_EQ(w.RunsOf(plate), 1);
-    // The runs end; standing on the cell starts nothing more.
-    w.form->scriptRun->runs.clear();
-    w.form->scriptRun->heroBlocking = 0;
-    w.Frames(20);
-    EXPECT_EQ(w.RunsOf(mat), 0);
-    // Away and back again starts it again.
+    // The messages are closed and the runs end; standing on the cell starts
+    // nothing more.
+    w.Frames(30, "0 Enter tap\n5 Enter tap\n");
+    EXPECT_EQ(w.LiveRuns(), 0);
+    EXPECT_EQ(w.form->scriptRun->messagesShown.size(), 2u);
+    // Away and back again starts them again.
     w.Frames(60, "0 Left tap\n30 Right tap\n");
     EXPECT_EQ(w.h().x, 6);
+    EXPECT_EQ(w.h().y, 5);
     EXPECT_EQ(w.RunsOf(mat), 1);
+    EXPECT_EQ(w.RunsOf(plate), 1);
 }
 
 TEST(HeroControl, AHeroBlockingRunFreezesTheKeys) {
@@ -133,7 +192,7 @@ TEST(HeroControl, AHeroBlockingRunFreezesTheKeys) {
 
 TEST(HeroControl, FixedControlsTurnOncePerKeyPress) {
     HeroWorld w;
-    w.form->kameraform->fixedControls = true;
+    w.form->camera.fixedControls = true;
     w.h().ap.setFacing(1);
     w.Frames(6, "0 Right down\n");
     EXPECT_EQ(w.h().ap.facing(), 0);   // one turn, though held
@@ -149,11 +208,11 @@ TEST(HeroControl, FixedControlsTurnOncePerKeyPress) {
 
 TEST(HeroControl, KeyHandlers) {
     HeroWorld w;
-    auto& k = *w.form->kameraform;
+    const auto& cam = w.form->camera;
     w.form->FormKeyDown(rw::Key::Right);
-    EXPECT_EQ(k.lastKey, 39);
+    EXPECT_EQ(cam.lastKey, 39);
     w.form->FormKeyUp(rw::Key::Right);
-    EXPECT_EQ(k.lastKey, 0);
+    EXPECT_EQ(cam.lastKey, 0);
     bool full = w.form->fullScreen;
     w.form->FormKeyDown(rw::Key::Enter, true);
     EXPECT_NE(w.form->fullScreen, full);

@@ -33,6 +33,7 @@ public:
         for (int x = 0; x < xc; ++x)
             for (int y = 0; y < yc; ++y) SetBlock(0, x, y);
         form->gridReady = true;
+        form->texturesReady = true;   // the frame moves events only when the sheets are there
     }
 
     void SetBlock(int z, int x, int y, bool blocking = true, bool ladder = false) {
@@ -81,6 +82,12 @@ public:
             clock.now += 17;
             form->DXTimerTimer();
         }
+    }
+    // Number of live runs.
+    int LiveRuns() const {
+        int n = 0;
+        for (auto& r : form->scriptRun->runs) n += r.event != -1;
+        return n;
     }
     // Number of live runs that were started for `event`.
     int RunsOf(int event) const {

@@ -70,7 +70,7 @@ TEST(Statements, SwitchesVariablesAndConditions) {
         {"msg Take this key;", {"Take 0 key"}, {}, 0},
         {"msg a/b // note;", {"ab"}, {}, 0},
         {"begin;\nmsg x;\nend;", {"x"}, {"Hibás kód: end (EventID: 0, oldal: 1, sor: 3)"}, 0},
-        {"play_music[theme.mp3,80];\nhide[3];\nmsg done;", {"done"}, {}, 0},  // known, nothing yet
+        {"play_music[theme.mp3,80];\nhide[this];\nmsg done;", {"done"}, {}, 0},
     };
     for (const Case& c : cases) {
         ScriptWorld w;
@@ -196,7 +196,6 @@ TEST(Interpreter, WaitMarkersHoldPageRuns) {
 
 TEST(Interpreter, AutostartRunsExclusivelyAndBlocksTheHero) {
     ScriptWorld w;
-    w.engine().commands.set(CodeErase, rwtest::TestErase);
     w.AddEvent("var[1] = var(1) + 1;", TriggerParallel);
     w.AddEvent("var[2] = var(2) + 1;\nif var(2) >= 30;\nerase[this];\nendif;", TriggerAutostart);
     w.engine().StartScriptsOnMap();
@@ -249,7 +248,6 @@ TEST(Interpreter, MessagesOfFinishedSetupRunsDoNotReleaseAReusedSlot) {
 
 TEST(Interpreter, TemporaryScriptRunsInAnErasedEventsSlot) {
     ScriptWorld w;
-    w.engine().commands.set(CodeErase, rwtest::TestErase);
     w.AddEvent("");
     w.AddEvent("", TriggerPushKey, "erase[this];");
     w.AddEvent("var[1] = var(1) + 1;", TriggerParallel);

@@ -13,17 +13,6 @@ using rwtest::ScriptWorld;
 
 namespace {
 
-// Stands in for «move_event[» until the event commands exist.
-void TestMoveEvent(CommandContext& c) {
-    ExpandQueries(c.form, c.run, c.arg);
-    auto id = ResolveId(c.form, c.run, c.arg, IdKind::Event);
-    std::string route = c.result;
-    c.result.clear();
-    if (!id || !c.form.world.validEvent(*id)) return;
-    ExpandQueries(c.form, c.run, route);
-    ParseMoveRoute(c.form, c.run, *id, route);
-}
-
 const char* const kPieces[] = {
     "msg Hi this var(1)", "msg setface(a.bmp,1)x", "msg hero.name(1) items.name(1) event.name(0)",
     "var[1] = var(1) + 1", "var[var(2)] = this * 3", "var[Gold] = 1 mod 0", "var[2] = var(var(var(1)))",
@@ -33,6 +22,11 @@ const char* const kPieces[] = {
     "move_event[1] random, face event id: 3, unface event id: x", "move_event[this] goto(event.x(1), 2, 0)",
     "erase[this]", "erase[1]", "dance", "//", "var(", "setface(", "(", ")", "[", "]", "this", "if", "msg",
     "picture.x(3)", "hero.event_id(1)", "items.num(Potion", "event.name(", "play_music[a,b]", "teleport[",
+    "hide[Door]", "show[this]", "clear_moves[0]", "set_event_place[this] 1, var(1), 0", "copy_eventprop[0] = Door",
+    "copy_eventlight[this] = 9", "carry_event[this] = event.id(Door)", "carry_event[1] = this", "camera_mode[fix]",
+    "camera_position[3, 4]", "camera_look_position[x, var(1), -2147483648]", "camera_teleport", "fix_controls",
+    "unfix_controls", "setup_hero[this] = 1", "set_hero[Door] = Aliz", "set_hero_id[0] =", "set_hero_id[2] = 5",
+    "teleport[nowhere\\x.map] 1, 2, 3, up", "teleport[..\\..\\etc\\passwd] 1, 1, 1",
 };
 const char kAlphabet[] = "[]();,=/ +-*x0123456789abcdefmsgifthisvar.\n\t\xE1\xC9";
 
@@ -63,8 +57,6 @@ TEST(Robustness, RandomAndMutatedScriptsNeitherCrashNorHangNorGrow) {
     long statements = 0;
     for (int world = 0; world < kWorlds; ++world) {
         ScriptWorld w;
-        w.engine().commands.set(CodeErase, rwtest::TestErase);
-        w.engine().commands.set(CodeMoveEvent, TestMoveEvent);
         w.db().variableNames[4].set("Gold");
         w.db().items[1].name.set("Potion");
         for (int e = 0; e < kEvents; ++e) {

@@ -39,7 +39,6 @@ void WriteTitleMap(const rwtest::TempDir& dir, const std::vector<NPC>& events) {
 class Game {
 public:
     explicit Game(const rwtest::TempDir& dir) : messages(false), form(dir.path(), MakePlatform()) {
-        form.scriptRun->commands.set(CodeErase, rwtest::TestErase);
         form.skipIntro = true;
     }
     bool Start() { return form.StartAsGame(); }
@@ -122,16 +121,8 @@ TEST(Scenario, SetupScriptMessageIsQueuedWhileTheScriptRunsOn) {
 
 TEST(Scenario, ASetupScriptThatReentersItsMapDoesNotRecurse) {
     rwtest::TempDir dir;
-    WriteTitleMap(dir, {Event("loop", TriggerPushKey, "", "var[1] = var(1) + 1;\nteleport[titlescreen.map] 1, 1, 0;")});
+    WriteTitleMap(dir, {Event("loop", TriggerPushKey, "", "var[1] = var(1) + 1;\nteleport[titlescreen.map] 1, 1, 0, down;")});
     Game g(dir);
-    // Stands in for the map change of «teleport[»: empty the runs, load the map, abort.
-    g.engine().commands.set(CodeTeleport, [](CommandContext& c) {
-        c.engine.ClearRuns();
-        c.form.mapToLoad = c.form.runningMap;
-        c.form.LoadMap();
-        c.engine.abort = true;
-        c.result.clear();
-    });
     ASSERT_TRUE(g.Start());
     EXPECT_EQ(g.form.db->variables[1], 1);
     g.Frames(5);  // the re-entered map starts its scripts once per frame

@@ -13,14 +13,6 @@
 
 namespace rwtest {
 
-// Stands in for «erase[»: the event commands are built elsewhere.
-inline void TestErase(rw::CommandContext& c) {
-    rw::ExpandQueries(c.form, c.run, c.arg);
-    auto id = rw::ResolveId(c.form, c.run, c.arg, rw::IdKind::Event);
-    if (id && c.form.world.validEvent(*id)) c.form.world.events[size_t(*id)].erased = true;
-    c.result.clear();
-}
-
 class ScriptWorld {
 public:
     explicit ScriptWorld(const std::string& base = "/nonexistent-project/")

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "common/Bytes.h"
 #include "common/Text.h"
+#include "demomaker/DemoAudio.h"
 #include "demomaker/DemoGraphics.h"
+#include "demomaker/DemoPictures.h"
 #include "runtime/GameData.h"
 #include "world/MapFile.h"
 
@@ -81,7 +84,7 @@ public:
         Appearance& a = at(z, x, y);
         a = Appearance{};
         a.shape = ShapeCube;
-        a.blocking = 1;
+        a.blocking = 1;   // walls hold walkers out, floors hold them up
         for (int s2 = 0; s2 < 4; ++s2) a.sides[s2] = T(side);
         a.sides[SideTop] = T(top);
         a.sides[SideBottom] = T(bottom);
@@ -597,7 +600,44 @@ bool WritePictures(const std::string& dir, std::string& error) {
     return true;
 }
 
+// Sound effects, script pictures and the dusk sky box.
+bool WriteMedia(const std::string& dir, std::string& error) {
+    using namespace demo;
+    const Pcm sounds[] = {MakeChime(), MakeCoin(), MakeDoor(), MakeTrap()};
+    for (int i = 0; i < 4; ++i)
+        if (!WriteWav(dir + "sound/" + kDemoSounds[i], sounds[i], error)) return false;
+    if (!WriteBmp(dir + "picture/title_logo.bmp", MakeTitleLogo(), error)) return false;
+    if (!WriteBmp(dir + "picture/cloud.bmp", MakeCloud(), error)) return false;
+    const char* dusk[6] = {"dusk_ground.bmp", "dusk_top.bmp", "dusk_south.bmp",
+                           "dusk_east.bmp", "dusk_north.bmp", "dusk_west.bmp"};
+    for (int i = 0; i < 6; ++i)
+        if (!WriteBmp(dir + "panorama/" + dusk[i], MakeDuskPanorama(i + 1), error)) return false;
+    return true;
+}
+
 }  // namespace
+
+const char* const kDemoMusic[2] = {"titlescreen.mp3", "village.mp3"};
+const char* const kDemoSounds[4] = {"chime.wav", "coin.wav", "door.wav", "trap.wav"};
+
+bool MakeDemoMusic(const std::string& dirIn, std::string& note, std::string& error) {
+    std::string dir = dirIn.empty() ? "./" : dirIn;
+    if (dir.back() != '/') dir += '/';
+    if (!MakeDir(dir) || !MakeDir(dir + "music")) {
+        error = "cannot create folder " + dir + "music";
+        return false;
+    }
+    const demo::Pcm pieces[2] = {demo::MakeTitleTune(), demo::MakeVillageTune()};
+    note.clear();
+    for (int i = 0; i < 2 && note.empty(); ++i) {
+        const std::string mp3 = dir + "music/" + kDemoMusic[i];
+        const std::string wav = mp3 + ".wav";
+        if (!demo::WriteWav(wav, pieces[i], error)) return false;
+        if (!demo::EncodeMp3(wav, mp3, note)) note = "no music in the demo: " + note;
+        std::remove(wav.c_str());
+    }
+    return true;
+}
 
 std::vector<uint8_t> MakeIcon() {
     // One 16 x 16 32-bit image: a green block with a dark edge.
@@ -680,6 +720,7 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
 
     if (!WriteSheets(dir, error)) return false;
     if (!WritePictures(dir, error)) return false;
+    if (!WriteMedia(dir, error)) return false;
     if (!TitleMap(dir + "maps/titlescreen.map", error)) return false;
     if (!StartMap(dir + "maps/start.map", error)) return false;
     if (!HouseMap(dir + "maps/falu/haz.map", error)) return false;
