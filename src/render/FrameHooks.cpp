@@ -12,13 +12,8 @@ void TForm1::UpdateEvents() { functions->UpdateEvents(); }
 
 void TForm1::ToneFrame() {}
 void TForm1::MusicFrame() {}
-void TForm1::DrawTitleScreen() {}
 void TForm1::DrawPictures() {}
 void TForm1::DrawCovers() {}
-void TForm1::DrawGameMenu() {}
-void TForm1::TakeMenuSnapshot() {}
-bool TForm1::MessageQueueEmpty() const { return true; }
-void TForm1::DrawMessageBox() {}
 void TForm1::EventHoldCheck() {}
 
 }  // namespace rw

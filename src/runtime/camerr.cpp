@@ -6,6 +6,7 @@
 
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
+#include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
@@ -132,6 +133,11 @@ void Tkameraform::HeroControl() {
         if (hero.moveQueue.size() == 1 && hero.moveQueue[0].code >= -4 && hero.moveQueue[0].code <= -1)
             hero.moveQueue.clear();
     }
+
+    // The game menu's key delay runs down; cancel opens the menu.
+    Tgamemenu& menu = *f.gamemenu;
+    menu.keyDelay = uint16_t(std::max(0, int(menu.keyDelay) - f.MasterTik));
+    if (s.heroBlocking == 0 && menu.keyDelay == 0 && input.cancel) menu.ToggleGameMenu();
 
     if (s.heroBlocking > 0) return;
 
