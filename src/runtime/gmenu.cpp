@@ -108,9 +108,11 @@ bool Tgamemenu::StartNewGame() {
     f.mapToLoad = {"maps/", "start.map"};
     f.bgzene->PlayMusic("", 0);
     f.LoadGameData();
-    // Nothing of the game left behind may run or wait on the new map.
+    // Nothing of the game left behind may run or wait on the new map. The
+    // abort of a «titlescreen» that led here belongs to a frame long past.
     f.scriptRun->ClearRuns();
     f.scriptRun->messages.clear();
+    f.scriptRun->abort = false;
     waitingRun = -1;
     if (!f.LoadMap()) return false;
     gameRunning = true;
@@ -357,6 +359,7 @@ bool Tgamemenu::LoadGame(const std::string& path) {
     }
     const MapRef before = f.mapToLoad;
     f.mapToLoad = MapRef{data->mapFolder, data->mapFile};
+    f.scriptRun->abort = false;   // the map's setup scripts run now, whatever ended an earlier frame
     if (!f.LoadMap()) {   // said why; the world is as it was
         f.mapToLoad = before;
         return false;
