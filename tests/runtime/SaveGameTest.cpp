@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/MenuFixture.h"
@@ -394,6 +395,75 @@ TEST(SaveFile, AnEventsLightIsSpreadOnceAfterALoad) {
     EXPECT_EQ(w.form->world.grid.at(1, 3, 3).eventLight, placed);
     w.form->functions->UpdateEvents();
     EXPECT_EQ(w.form->world.grid.at(1, 3, 3).eventLight, placed);
+}
+
+TEST(SaveFile, ToolShowsAndChecksSaves) {
+    SaveWorld w;
+    w.AddHero(2, "Bence", "bence.bmp");
+    w.form->world.events.resize(1);
+    w.form->world.events[0].moveQueue = {MoveRecord{-1, 0, 0}};
+    ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
+    const std::string tool = std::string(RW3D_BIN_DIR) + "/w3dtool";
+    const std::string save = w.dir / "save/save_1.save";
+    ASSERT_EQ(std::system((tool + " info " + save + " >" + (w.dir / "info.json")).c_str()), 0);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(ReadFileBytes(w.dir / "info.json", out));
+    const std::string json(out.begin(), out.end());
+    EXPECT_NE(json.find("\"kind\":\"save\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"map\":{\"folder\":\"maps/town/\",\"file\":\"inn.map\"}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"party\":[\"Bence\"]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"queue\":1"), std::string::npos) << json;
+    EXPECT_EQ(std::system((tool + " check " + save + " >/dev/null").c_str()), 0);
+
+    std::vector<uint8_t> b = w.Saved(1);
+    b.resize(b.size() - 5);
+    ASSERT_TRUE(WriteFileAtomic(w.dir / "save/cut.save", b));
+    EXPECT_NE(std::system((tool + " check " + (w.dir / "save/cut.save") + " 2>" + (w.dir / "err.txt")).c_str()), 0);
+    ASSERT_TRUE(ReadFileBytes(w.dir / "err.txt", out));
+    const std::string err(out.begin(), out.end());
+    EXPECT_NE(err.find("bájtnál"), std::string::npos) << err;
+}
+
+TEST(SaveFile, LoadGameStatementWaitsForTheLoadPage) {
+    SaveWorld w;
+    WriteMap(w.dir, "maps/town/", "inn.map", 2);
+    w.form->mapToLoad = {"maps/town/", "inn.map"};
+    ASSERT_TRUE(w.form->LoadMap());
+    w.form->world.events[1].pages[0] = "load_game;\nvar[1] = var(1) + 1;";
+    w.form->world.events[1].px = 40;
+    ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
+    w.form->world.events[1].px = 70;
+    TScriptRun& s = *w.form->scriptRun;
+    auto start = [&] {
+        const int r = s.StartRun(1, 0);
+        s.RunScriptsFrame(17);
+        return r;
+    };
+
+    // Cancelled: the run goes on.
+    int r = start();
+    EXPECT_TRUE(w.menu().menuOpen);
+    EXPECT_EQ(w.menu().state, MenuLoadScript);
+    EXPECT_EQ(w.menu().waitingRun, r);
+    EXPECT_EQ(s.runs[size_t(r)].userWait, 1);
+    s.RunScriptsFrame(17);
+    EXPECT_EQ(w.db().variables[1], 0) << "no script runs while the load page shows";
+    w.Tap(Key::Escape);
+    EXPECT_FALSE(w.menu().menuOpen);
+    EXPECT_EQ(w.menu().waitingRun, -1);
+    s.RunScriptsFrame(17);
+    EXPECT_EQ(w.db().variables[1], 1);
+
+    // Chosen: the save replaces the game.
+    s.ClearRuns();
+    start();
+    for (int i = 0; i < 10; ++i) w.MenuFrame();   // the close's key delay runs out
+    w.Tap(Key::Enter);
+    EXPECT_FALSE(w.menu().menuOpen);
+    EXPECT_EQ(w.menu().state, MenuMain);
+    EXPECT_TRUE(w.menu().gameRunning);
+    EXPECT_EQ(w.form->world.events[1].px, 40);
+    for (const EventRun& run : s.runs) EXPECT_EQ(run.event, -1) << "the runs are the saved ones: none live";
 }
 
 }  // namespace
