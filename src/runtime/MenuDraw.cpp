@@ -190,28 +190,31 @@ void Tgamemenu::DrawMenuEntries(int x, int y, const TextStyle& style, int highli
     }
 }
 
-std::vector<std::string> Tgamemenu::WrapText(const std::string& text, const TextStyle& style, int width) {
+std::vector<std::string> Tgamemenu::WrapText(const std::string& text, const TextStyle& style, int width,
+                                             size_t maxLines) {
     std::vector<std::string> lines;
     ICanvas* c = Canvas();
     const FontStyle font = ToFont(style, 255, 255, 255);
-    auto fits = [&](const std::string& s) { return !c || c->TextWidth(s, font) <= width; };
-    std::string line;
+    auto fits = [&](std::string_view s) { return !c || c->TextWidth(std::string(s), font) <= width; };
+    // The usual case: one line that fits.
+    if (text.find('\n') == std::string::npos && fits(text)) return {text};
+    auto full = [&] { return lines.size() >= maxLines; };
     size_t i = 0;
-    while (i <= text.size()) {
+    while (i <= text.size() && !full()) {
         // One paragraph up to a line break.
         size_t end = text.find('\n', i);
         if (end == std::string::npos) end = text.size();
-        std::string para = text.substr(i, end - i);
-        if (!para.empty() && para.back() == '\r') para.pop_back();
-        line.clear();
-        size_t p = 0;
+        std::string_view para(text.data() + i, end - i);
+        if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+        std::string line;
         bool any = false;
-        while (p < para.size()) {
+        size_t p = 0;
+        while (p < para.size() && !full()) {
             const size_t sp = para.find(' ', p);
-            const size_t wend = sp == std::string::npos ? para.size() : sp;
-            std::string word = para.substr(p, wend - p);
-            p = sp == std::string::npos ? para.size() : sp + 1;
-            std::string candidate = line.empty() ? word : line + " " + word;
+            const size_t wend = sp == std::string_view::npos ? para.size() : sp;
+            std::string_view word = para.substr(p, wend - p);
+            p = sp == std::string_view::npos ? para.size() : sp + 1;
+            std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
             if (fits(candidate)) {
                 line = std::move(candidate);
                 continue;
@@ -221,17 +224,22 @@ std::vector<std::string> Tgamemenu::WrapText(const std::string& text, const Text
                 any = true;
                 line.clear();
             }
-            // A word longer than the line is cut where it no longer fits.
-            while (!word.empty() && !fits(word)) {
-                size_t n = 1;
-                while (n < word.size() && fits(word.substr(0, n + 1))) ++n;
-                lines.push_back(word.substr(0, n));
+            // A word longer than the line is cut where it no longer fits
+            // (found by halving, so a very long word stays cheap).
+            while (!word.empty() && !fits(word) && !full()) {
+                size_t lo = 1, hi = word.size() - 1;   // lo always fits (at least one character a line)
+                while (lo < hi) {
+                    const size_t mid = (lo + hi + 1) / 2;
+                    if (fits(word.substr(0, mid))) lo = mid;
+                    else hi = mid - 1;
+                }
+                lines.emplace_back(word.substr(0, lo));
                 any = true;
-                word.erase(0, n);
+                word.remove_prefix(lo);
             }
-            line = std::move(word);
+            line = std::string(word);
         }
-        if (!line.empty() || !any) lines.push_back(line);
+        if ((!line.empty() || !any) && !full()) lines.push_back(line);
         i = end + 1;
     }
     return lines;
@@ -242,12 +250,11 @@ void Tgamemenu::DrawTextShadowed(int x, int y, const TextStyle& style, const std
     ICanvas* c = Canvas();
     if (!c || text.empty()) return;
     const int lineHeight = std::max(1, c->TextHeight(ToFont(style, 255, 255, 255)));
-    const std::vector<std::string> lines = WrapText(text, style, std::max(1, right - x));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int ly = y + int(i) * lineHeight;
-        if (i > 0 && ly + lineHeight > bottom) break;   // the rest does not fit the window
-        DrawStyled(x, ly, style, lines[i], 255, 255, 255);
-    }
+    // Only the lines that fit the window are drawn (at least the first).
+    const size_t visible = size_t(std::max(1, (bottom - y) / lineHeight));
+    const std::vector<std::string> lines = WrapText(text, style, std::max(1, right - x), visible);
+    for (size_t i = 0; i < lines.size() && i < visible; ++i)
+        DrawStyled(x, y + int(i) * lineHeight, style, lines[i], 255, 255, 255);
 }
 
 void Tgamemenu::DrawPictureFile(int x, int y, const std::string& path, int height, int width) {

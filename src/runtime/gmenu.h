@@ -13,6 +13,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -203,8 +204,9 @@ public:
     // Whether menu picture slot n loaded.
     bool SlotLoaded(int slot) const;
 
-    // Line breaks of DrawTextShadowed for a width (exposed for tests).
-    std::vector<std::string> WrapText(const std::string& text, const TextStyle& style, int width);
+    // Line breaks of DrawTextShadowed for a width, at most `maxLines` lines.
+    std::vector<std::string> WrapText(const std::string& text, const TextStyle& style, int width,
+                                      size_t maxLines = SIZE_MAX);
 
     // Texts of the menus (Windows-1250).
     static const std::vector<std::string>& TitleEntries();

@@ -181,6 +181,9 @@ TEST(MenuText, WordWrapInsideTheWindow) {
     const std::vector<std::string> want{"Egy ketto", "harom &", "negy", "abcdefghij", "klm"};
     EXPECT_EQ(w.menu().WrapText("Egy ketto harom & negy abcdefghijklm", styles::f13, 80), want);
     EXPECT_EQ(w.menu().WrapText("a\nb c", styles::f13, 80), (std::vector<std::string>{"a", "b c"}));
+    // A huge word is cut only as far as the lines asked for.
+    const auto cut = w.menu().WrapText(std::string(1000000, 'a'), styles::f13, 80, 3);
+    EXPECT_EQ(cut, (std::vector<std::string>(3, std::string(10, 'a'))));
 
     // Lines that would leave the window are not drawn.
     w.menu().DrawTextShadowed(10, 100, styles::f13, "Egy ketto harom & negy abcdefghijklm", 90, 100 + 3 * 20);
