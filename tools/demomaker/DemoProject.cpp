@@ -10,6 +10,7 @@
 #include "demomaker/DemoAudio.h"
 #include "demomaker/DemoGraphics.h"
 #include "demomaker/DemoPictures.h"
+#include "demomaker/DemoMenus.h"
 #include "runtime/GameData.h"
 #include "world/MapFile.h"
 
@@ -380,7 +381,10 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     db->heroes[1].mp = db->heroes[1].mpMax = 12;
     db->heroes[1].level = 1;
     db->heroes[1].ap = CharacterLook(kHero, 0);   // how the hero looks on every map
+    db->heroes[1].face.set("aliz.bmp");
     db->heroes[2].name.set(Hu("Bence"));
+    db->heroes[2].face.set("bence.bmp");
+    db->heroes[2].inParty = 1;
     db->heroes[2].hp = db->heroes[2].hpMax = 55;
     db->heroes[2].mp = db->heroes[2].mpMax = 4;
     db->heroes[2].level = 1;
@@ -391,6 +395,17 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     db->items[1].description.set(Hu("Visszaad 10 életpontot."));
     db->items[1].picture.set("herb.bmp");
     db->items[1].useScript.set(Hu("msg Jobban érzed magad.;"));
+    db->items[2].name.set(Hu("Varázsital"));
+    db->items[2].description.set(Hu("Kékes fényű ital egy kis üvegben."));
+    db->items[2].picture.set("potion.bmp");
+    db->items[2].useScript.set(Hu("msg setface(aliz.bmp, 1)Ez bizsereg!;"));
+    db->items[3].name.set(Hu("Rozsdás kulcs"));
+    db->items[3].description.set(Hu("Egy régi ajtóhoz való."));
+    db->items[3].picture.set("key.bmp");
+    db->items[4].name.set(Hu("Kenyér"));
+    db->items[4].description.set(Hu("Friss, még meleg."));
+    db->items[4].picture.set("bread.bmp");
+    db->items[4].useScript.set(Hu("msg Finom volt!;"));
     db->animations[1].name.set("water");
     db->animations[1].frames = 4;
     db->animations[1].speed = 3;
@@ -404,6 +419,7 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
 
     if (!WriteSheets(dir, error)) return false;
     if (!WriteMedia(dir, error)) return false;
+    if (!demo::WriteMenuPictures(dir, error)) return false;
     if (!TitleMap(dir + "maps/titlescreen.map", error)) return false;
     if (!StartMap(dir + "maps/start.map", error)) return false;
     if (!InnMap(dir + "maps/town/inn.map", error)) return false;
