@@ -1,7 +1,7 @@
-// w3dtool: inspect, check and rewrite ".map" and "gamedata.vx3" files.
+// w3dtool: inspect, check and rewrite ".map", "gamedata.vx3" and ".save" files.
 //   w3dtool info FILE        JSON summary
 //   w3dtool check FILE       validate; non-zero exit with the damage and its offset
-//   w3dtool resave FILE OUT  read and write back with the program's own writer
+//   w3dtool resave FILE OUT  read and write back with the program's own writer (not saves)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +10,8 @@
 #include "common/Json.h"
 #include "common/Text.h"
 #include "runtime/GameData.h"
+#include "runtime/Pictures.h"
+#include "runtime/SaveGame.h"
 #include "demomaker/DemoProject.h"
 #include "world/MapFile.h"
 
@@ -17,7 +19,7 @@ using namespace rw;
 
 namespace {
 
-enum class Kind { Map, GameData, Unknown };
+enum class Kind { Map, GameData, Save, Unknown };
 
 Kind KindOf(const std::string& path) {
     auto ends = [&](const char* s) {
@@ -26,13 +28,14 @@ Kind KindOf(const std::string& path) {
     };
     if (ends(".map")) return Kind::Map;
     if (ends(".vx3")) return Kind::GameData;
+    if (ends(".save")) return Kind::Save;
     return Kind::Unknown;
 }
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: w3dtool info FILE | check FILE | resave FILE OUT | make-demo DIR\n"
-                 "FILE is a .map file or gamedata.vx3\n");
+                 "FILE is a .map file, gamedata.vx3 or a .save file (info and check)\n");
     return 2;
 }
 
@@ -111,6 +114,65 @@ void GameDataInfo(JsonWriter& j, const GameDatabase& db) {
     j.endObject();
 }
 
+void SaveInfo(JsonWriter& j, const SaveData& d) {
+    j.beginObject();
+    j.field("kind", "save");
+    j.field("date", U(d.header.date.str())).field("time_stamp", int(d.header.timeStamp));
+    j.key("map").beginObject().field("folder", U(d.mapFolder)).field("file", U(d.mapFile)).endObject();
+    j.key("party").beginArray();
+    for (const HeroRecord& h : d.header.heroes)
+        if (h.name.length()) j.value(U(h.name.str()));
+    j.endArray();
+    j.field("hero_event", int(d.heroEvent)).field("hero_number", int(d.heroNumber));
+    j.key("camera").beginObject();
+    j.field("mode", int(d.cameraMode));
+    j.key("eye").beginArray().value(d.eye.v).value(d.eye.x).value(d.eye.z).endArray();
+    j.key("look").beginArray().value(d.look.v).value(d.look.x).value(d.look.z).endArray();
+    j.endObject();
+    j.key("items").beginObject();
+    for (int i = 1; i <= kItemCount; ++i)
+        if (d.items[size_t(i)].count) j.field(std::to_string(i), int(d.items[size_t(i)].count));
+    j.endObject();
+    {
+        ByteReader r(d.music);
+        ShortStr<250> name;
+        ReadShort(r, name);
+        j.key("music").beginObject().field("file", U(name.str())).field("volume", int(r.u8())).endObject();
+    }
+    j.key("pictures").beginArray();
+    {
+        ByteReader r(d.pictures);
+        for (int n = 1; n <= kPictureCount; ++n) {
+            PictureRecord p;
+            p.read(r);
+            if (p.shown()) j.beginObject().field("n", n).field("file", U(p.name.str())).endObject();
+        }
+    }
+    j.endArray();
+    j.key("menu").beginObject();
+    j.field("message_background", d.msgBackgroundOff == 0).field("message_position", int(d.msgPosition));
+    j.field("disabled", d.menuDisabled != 0).endObject();
+    j.field("hero_blocking", int(d.heroBlocking));
+    j.key("runs").beginArray();
+    for (const EventRun& r : d.runs) {
+        if (r.event == -1) continue;
+        j.beginObject().field("event", int(r.event)).field("page", int(r.page)).field("line", int(r.line));
+        j.field("user_wait", r.userWait != 0).endObject();
+    }
+    j.endArray();
+    j.key("events").beginArray();
+    for (size_t i = 0; i < d.events.size(); ++i) {
+        const SavedEvent& e = d.events[i];
+        j.beginObject().field("number", int(i));
+        j.key("cell").beginArray().value(e.x).value(e.y).value(e.z).endArray();
+        j.key("position").beginArray().value(double(e.px)).value(double(e.py)).value(double(e.pz)).endArray();
+        j.field("facing", int(e.ap.facing())).field("visible", e.visible != 0).field("erased", e.erased != 0);
+        j.field("queue", static_cast<unsigned long>(e.moves.size())).endObject();
+    }
+    j.endArray();
+    j.endObject();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,7 +192,7 @@ int main(int argc, char** argv) {
     if (cmd == "resave" && argc < 4) return Usage();
     Kind kind = KindOf(file);
     if (kind == Kind::Unknown) {
-        std::fprintf(stderr, "w3dtool: %s: unknown file kind (expected .map or .vx3)\n", file.c_str());
+        std::fprintf(stderr, "w3dtool: %s: unknown file kind (expected .map, .vx3 or .save)\n", file.c_str());
         return 2;
     }
     std::vector<uint8_t> bytes;
@@ -152,6 +214,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "w3dtool: %s: a grid without levels or columns cannot be saved\n", file.c_str());
             return 1;
         }
+    } else if (kind == Kind::Save) {
+        if (cmd == "resave") {
+            std::fprintf(stderr, "w3dtool: %s: saved games are not rewritten\n", file.c_str());
+            return 2;
+        }
+        auto d = std::make_unique<SaveData>();
+        SaveParseResult r = ParseSaveFile(bytes, *d);
+        if (!r.ok) {
+            std::fprintf(stderr, "w3dtool: %s: %s\n", file.c_str(), U(r.error).c_str());
+            return 1;
+        }
+        if (cmd == "info") SaveInfo(j, *d);
     } else {
         auto db = std::make_unique<GameDatabase>();
         GameDataParse r = ParseGameData(bytes, *db);

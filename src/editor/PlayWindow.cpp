@@ -180,7 +180,7 @@ bool PlayWindow::Tick() {
     form_->DXTimerTimer();
     dxdraw_->doneCurrent();
     inFrame_ = false;
-    if (form_->terminateRequested) {
+    if (form_->terminateRequested || form_->closeRequested) {
         timer_.stop();
         QTimer::singleShot(0, this, [this] { close(); });
     }

@@ -113,7 +113,7 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* a
         std::fprintf(stderr, "no GL context: running without drawing%s\n",
                      o.screenshots.empty() ? "" : "; no screenshots (run under xvfb-run for pictures)");
     long frame = 0;
-    for (; frame < o.frames && !form.terminateRequested; ++frame) {
+    for (; frame < o.frames && !form.terminateRequested && !form.closeRequested; ++frame) {
         auto range = byFrame.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it) {
             if (it->second.down) form.FormKeyDown(it->second.key);

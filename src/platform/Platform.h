@@ -63,6 +63,7 @@ struct RectF {
 struct FontStyle {
     std::string family = "Verdana";
     int pointSize = 10;
+    int pixelHeight = 0;    // character height in pixels; 0 takes the point size
     bool bold = false;
     bool italic = false;
     Color32 color{255, 255, 255, 255};

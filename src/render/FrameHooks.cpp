@@ -10,11 +10,6 @@ namespace rw {
 
 void TForm1::UpdateEvents() { functions->UpdateEvents(); }
 
-void TForm1::DrawTitleScreen() {}
-void TForm1::DrawGameMenu() {}
-void TForm1::TakeMenuSnapshot() {}
-bool TForm1::MessageQueueEmpty() const { return true; }
-void TForm1::DrawMessageBox() {}
 void TForm1::EventHoldCheck() {}
 
 }  // namespace rw

@@ -6,6 +6,7 @@
 
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
+#include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
@@ -139,6 +140,11 @@ void Tkameraform::HeroControl() {
             hero.moveQueue.clear();
     }
 
+    // The game menu's key delay runs down; cancel opens the menu.
+    Tgamemenu& menu = *f.gamemenu;
+    menu.keyDelay = uint16_t(std::max(0, int(menu.keyDelay) - f.MasterTik));
+    if (s.heroBlocking == 0 && menu.keyDelay == 0 && input.cancel) menu.ToggleGameMenu();
+
     if (s.heroBlocking > 0) return;
 
     // Direction keys in the order up, down, right, left: the last one wins.
@@ -224,18 +230,10 @@ void Tkameraform::CameraTeleport() {
     if (fresh) c.lastKey = 0;
 }
 
-void Tkameraform::MessageBoxStandIn() {
-    auto& queue = form_.scriptRun->messages;
-    if (queue.empty()) return;
-    if (queue.front().closing) form_.scriptRun->CloseMessage();
-    if (!queue.empty()) queue.front().slide = 0;
-}
-
 void TForm1::iranyitas() {
     kameraform->RefreshInput();
     if (editorMode) return;   // the editor camera step takes the keys in the editor
     kameraform->HeroControl();
-    kameraform->MessageBoxStandIn();
 }
 
 void TForm1::FormKeyDown(Key k, bool alt) {

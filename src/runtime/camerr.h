@@ -41,12 +41,6 @@ public:
     void HeroStep(int a);
     // Starts the events with `trigger` standing in (z, x, y).
     void StartCellEvents(int z, int x, int y, int trigger, bool blockingOnly);
-    // Until the message box is drawn (TForm1::DrawMessageBox), this stands in
-    // for its timing after the hero control: the message on screen counts as
-    // slid in at once, and a message marked closing leaves the queue (its run
-    // goes on). The message box replaces it, together with its call in
-    // TForm1::iranyitas.
-    void MessageBoxStandIn();
 
     // ---- the hero statements of scripts (event and hero checked by the caller)
     // A hero named by its number 1..4 or by its name, the first of heroes 1..4

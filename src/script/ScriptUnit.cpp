@@ -94,7 +94,7 @@ void TScriptRun::ReadExclusive(ByteReader& r) {
 
 // ---- the engine -----------------------------------------------------------------
 
-TScriptRun::TScriptRun(TForm1& form) : form_(form), world_(form.world) {
+TScriptRun::TScriptRun(TForm1& form) : menuOpen(form.gameMenuOpen), form_(form), world_(form.world) {
     RegisterVariableCommands(commands);
     RegisterEventCommands(commands);
     RegisterMediaCommands(commands);

@@ -70,7 +70,7 @@ public:
     int32_t exclusiveEvent = -1; // while not -1 only exclusiveRun steps
     int32_t exclusiveRun = -1;
     bool temporary = false;      // the exclusive run is a temporary script
-    bool menuOpen = false;       // a game menu is open: no script runs
+    bool& menuOpen;              // a game menu is open: no script runs (the menus' flag)
 
     // Face used by every message, set by «setface(».
     std::string faceFile;

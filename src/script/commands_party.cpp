@@ -1,7 +1,141 @@
+// Message box settings, the party, the inventory, the game menu, saving,
+// loading and the way back to the title screen.
+//
+// «save_game» moves its run past itself while the game is written, so the
+// saved game resumes with the statement after it; the live run is put back
+// before the step ends, and the step's own advance then takes it to that same
+// statement. Both therefore go on with the statement after «save_game» once
+// the confirmation box is closed.
+#include "common/Text.h"
+#include "runtime/GameData.h"
+#include "runtime/camerr.h"
+#include "runtime/gmenu.h"
 #include "script/Commands.h"
+#include "script/Expressions.h"
+#include "script/ScriptUnit.h"
+#include "world/Unit1.h"
 
 namespace rw {
+namespace {
 
-void RegisterPartyCommands(CommandTable& t) {}
+// «msgbox_bg[on]» / «msgbox_bg[off]».
+void MsgboxBgCommand(CommandContext& c) {
+    c.result.clear();
+    const std::string v = LowerAscii(Trim(c.arg));
+    if (v == "on") c.form.gamemenu->msgBackgroundOff = false;
+    else if (v == "off") c.form.gamemenu->msgBackgroundOff = true;
+}
+
+// «msgbox_position[bottom|middle|top]».
+void MsgboxPositionCommand(CommandContext& c) {
+    c.result.clear();
+    const std::string v = LowerAscii(Trim(c.arg));
+    if (v == "bottom") c.form.gamemenu->msgPosition = 0;
+    else if (v == "middle") c.form.gamemenu->msgPosition = 1;
+    else if (v == "top") c.form.gamemenu->msgPosition = 2;
+}
+
+// «party_add[hero]» / «party_remove[hero]».
+void PartyCommand(CommandContext& c) {
+    c.result.clear();
+    ExpandQueries(c.form, c.run, c.arg);
+    TrimInPlace(c.arg);
+    const int hero = Tkameraform::ResolveHero(*c.form.db, c.arg);
+    if (hero == 0) {
+        ReportScriptError(c.form, c.run, Hu("Hibás hős azonosító: ") + c.arg);
+        return;
+    }
+    c.form.db->heroes[size_t(hero)].inParty = c.code == CodePartyAdd ? 1 : 0;
+}
+
+// «add_item[item] count»: a negative count takes items away.
+void AddItemCommand(CommandContext& c) {
+    std::string countText = c.result;
+    c.result.clear();
+    ExpandQueries(c.form, c.run, c.arg);
+    TrimInPlace(c.arg);
+    GameDatabase& db = *c.form.db;
+    int item = 0;
+    if (auto n = ReadNumber(c.arg)) {
+        item = *n >= 1 && *n <= kItemCount ? *n : 0;
+    } else if (!c.arg.empty()) {
+        for (int i = 1; i <= kItemCount; ++i)
+            if (db.items[size_t(i)].name.str() == c.arg) {
+                item = i;
+                break;
+            }
+    }
+    if (item == 0) {
+        ReportScriptError(c.form, c.run, Hu("Hibás tárgy azonosító: ") + c.arg);
+        return;
+    }
+    ExpandQueries(c.form, c.run, countText);
+    TrimInPlace(countText);
+    auto count = ReadNumber(countText);
+    if (!count) {
+        ReportScriptError(c.form, c.run, Hu("Hibás tárgy mennyiség: ") + countText);
+        return;
+    }
+    db.ChangeItemCount(item, *count);
+}
+
+// «exit_menu» and «enter_menu» both close the menu (or cancel its opening).
+void CloseMenuCommand(CommandContext& c) {
+    c.result.clear();
+    c.form.gamemenu->CloseGameMenu();
+}
+
+void EnableMenuCommand(CommandContext& c) {
+    c.result.clear();
+    c.form.gamemenu->menuDisabled = c.code == CodeDisableMenu;
+}
+
+// Queues a box for run `run` with the current face; the run waits for it.
+void QueueBox(TScriptRun& e, int run, const std::string& text) {
+    if (e.messages.size() >= TScriptRun::kMaxQueuedMessages) return;
+    if (e.messagesShown.size() < TScriptRun::kMaxRecorded) e.messagesShown.push_back(text);
+    e.messages.push_back(goMSG{e.faceFile, text, run, e.faceIndex});
+    if (e.validRun(run)) e.runs[size_t(run)].userWait = 1;
+}
+
+void SaveGameCommand(CommandContext& c) {
+    c.result.clear();
+    TScriptRun& e = c.engine;
+    if (e.validRun(c.run)) ++e.runs[size_t(c.run)].line;
+    const Tgamemenu::SaveResult res = c.form.gamemenu->SaveGame();
+    if (e.validRun(c.run)) --e.runs[size_t(c.run)].line;
+    // A save that could not be written was reported; the box says so too
+    // rather than confirm it.
+    QueueBox(e, c.run, res == Tgamemenu::SaveResult::Failed ? Hu("** A mentés nem sikerült! **")
+                                                             : Hu("** Játék elmentve! **"));
+}
+
+void LoadGameCommand(CommandContext& c) {
+    c.result.clear();
+    c.form.gamemenu->OpenLoadList(c.run);
+}
+
+void TitlescreenCommand(CommandContext& c) {
+    c.result.clear();
+    c.form.gamemenu->GoToTitle();
+    c.engine.abort = true;
+}
+
+}  // namespace
+
+void RegisterPartyCommands(CommandTable& t) {
+    t.set(CodeMsgboxBg, MsgboxBgCommand);
+    t.set(CodeMsgboxPosition, MsgboxPositionCommand);
+    t.set(CodePartyAdd, PartyCommand);
+    t.set(CodePartyRemove, PartyCommand);
+    t.set(CodeAddItem, AddItemCommand);
+    t.set(CodeExitMenu, CloseMenuCommand);
+    t.set(CodeEnterMenu, CloseMenuCommand);
+    t.set(CodeEnableMenu, EnableMenuCommand);
+    t.set(CodeDisableMenu, EnableMenuCommand);
+    t.set(CodeSaveGame, SaveGameCommand);
+    t.set(CodeLoadGame, LoadGameCommand);
+    t.set(CodeTitlescreen, TitlescreenCommand);
+}
 
 }  // namespace rw

@@ -4,6 +4,7 @@
 #include "common/Text.h"
 #include "media/bgmusic.h"
 #include "runtime/Functionform.h"
+#include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
@@ -98,7 +99,11 @@ std::string DumpState(TForm1& f, long frame) {
     j.key("size").beginArray().value(f.world.grid.zCount()).value(f.world.grid.xCount()).value(f.world.grid.yCount()).endArray();
     j.field("repeat", f.world.grid.repeating());
     j.endObject();
-    j.field("game_running", f.scriptRun->enabled && !f.editorMode);
+    const Tgamemenu& menu = *f.gamemenu;
+    j.field("game_running", menu.gameRunning && !f.editorMode);
+    j.key("menu").beginObject();
+    j.field("open", menu.menuOpen).field("state", int(menu.state)).field("cursor", int(menu.cursor));
+    j.endObject();
     j.key("switches").beginObject();
     for (int i = 0; i < kSwitchCount; ++i)
         if (f.db->switches[size_t(i)]) j.field(std::to_string(i), int(f.db->switches[size_t(i)]));

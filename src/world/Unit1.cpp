@@ -9,12 +9,19 @@
 #include "render/Render.h"
 #include "runtime/Functionform.h"
 #include "runtime/camerr.h"
+#include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
 #include "world/MapFile.h"
 
 namespace rw {
 
-TForm1::TForm1(std::string base, Platform p) : platform(p), basePath(std::move(base)) {
+TForm1::TForm1(std::string base, Platform p)
+    : platform(p),
+      basePath(std::move(base)),
+      gamemenu(std::make_unique<Tgamemenu>(*this)),
+      gameRunning(gamemenu->gameRunning),
+      gameMenuOpen(gamemenu->menuOpen),
+      gameMenuOpening(gamemenu->menuOpening) {
     if (basePath.empty()) basePath = "./";
     if (basePath.back() != '/') basePath += '/';
     if (!platform.messages) {
@@ -41,6 +48,10 @@ TForm1::~TForm1() {
 
 void TForm1::Message(const std::string& text) {
     if (platform.messages) platform.messages->ShowMessage(text);
+}
+
+void TForm1::CloseMainWindow() {
+    closeRequested = true;   // the window (or the headless runner) ends after this frame
 }
 
 void TForm1::FormCreate() {

@@ -23,6 +23,7 @@ class TScriptRun;
 class Tfunctions;
 class TBgzene;
 class Tkameraform;
+class Tgamemenu;
 struct RenderState;
 
 // A map reference: folder relative to the project folder with its trailing
@@ -127,6 +128,7 @@ public:
     std::array<int, 3> lastHeroCell{-1, -1, -1};  // x, y, z
     std::array<int, 3> pendingHeroPlace{-1, 0, 0}; // x, y, z where the next map's hero stands; x -1 none
     bool terminateRequested = false;
+    bool closeRequested = false;   // the player quit from the title screen
     bool skipIntro = false;
     std::string gameTitle = "Zirmaland";
 
@@ -143,6 +145,9 @@ public:
     std::unique_ptr<Tfunctions> functions;
     std::unique_ptr<TBgzene> bgzene;
     std::unique_ptr<Tkameraform> kameraform;
+    // The title screen, the menus, the message boxes and saved games; owns
+    // the menu flags that gameRunning, gameMenuOpen and gameMenuOpening name.
+    std::unique_ptr<Tgamemenu> gamemenu;
 
     // Texts of the music list ("music/*.mp3"), filled at start.
     std::vector<std::string> musicList;
@@ -156,9 +161,10 @@ public:
     // ---- frame steps of other subsystems ------------------------------------
     // The main loop calls these in its fixed order; each is provided by its
     // subsystem (the ones not there yet do nothing, see render/FrameHooks.cpp).
-    bool gameRunning = true;       // false while the title screen shows
-    bool gameMenuOpen = false;
-    bool gameMenuOpening = false;
+    // The menu flags live in the game menus (gamemenu); these name them.
+    bool& gameRunning;             // false while the title screen shows
+    bool& gameMenuOpen;
+    bool& gameMenuOpening;
     void UpdateEvents();           // event movement and the cell refresh
     void iranyitas();              // hero control or the editor camera step
     void ToneFrame();              // per-frame screen tone update
@@ -174,6 +180,8 @@ public:
 
     bool mapLoaded() const { return gridReady && !world.grid.empty(); }
     void Message(const std::string& cp1250Text);
+    // Closes the main window, which ends the program normally.
+    void CloseMainWindow();
 
 private:
     void IntroStep();

@@ -121,12 +121,13 @@ TEST(HeroControl, ConfirmClosesTheMessageOnScreenAndItsRunGoesOn) {
     auto& s = *w.form->scriptRun;
     // Enter held for two frames: the first starts the sign, the second comes
     // while the new message is still sliding in and does nothing.
-    w.Frames(5, "1 Enter down\n3 Enter up\n");
+    w.Frames(10, "1 Enter down\n3 Enter up\n");
     ASSERT_EQ(s.messages.size(), 1u);
     EXPECT_EQ(s.messages.front().closing, 0);
     EXPECT_EQ(w.RunsOf(sign), 1);
-    // Another press closes it; the run goes on to its end and frees the hero.
-    w.Frames(3, "0 Enter tap\n");
+    // Another press closes it (the box slides out); the run goes on to its
+    // end and frees the hero.
+    w.Frames(10, "0 Enter tap\n");
     EXPECT_TRUE(s.messages.empty());
     EXPECT_EQ(w.form->db->variables[1], 7);
     EXPECT_EQ(w.RunsOf(sign), 0);
@@ -170,7 +171,7 @@ TEST(HeroControl, TouchEventsStartOnEnteringACellNotWhileStanding) {
     EXPECT_EQ(w.RunsOf(plate), 1);
     // The messages are closed and the runs end; standing on the cell starts
     // nothing more.
-    w.Frames(30, "0 Enter tap\n5 Enter tap\n");
+    w.Frames(40, "0 Enter tap\n15 Enter tap\n");
     EXPECT_EQ(w.LiveRuns(), 0);
     EXPECT_EQ(w.form->scriptRun->messagesShown.size(), 2u);
     // Away and back again starts them again.

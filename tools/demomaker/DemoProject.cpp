@@ -10,6 +10,7 @@
 #include "demomaker/DemoAudio.h"
 #include "demomaker/DemoGraphics.h"
 #include "demomaker/DemoPictures.h"
+#include "demomaker/DemoMenus.h"
 #include "runtime/GameData.h"
 #include "world/MapFile.h"
 
@@ -719,6 +720,9 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     if (!WriteFileAtomic(dir + "gamedata.vx3", BuildGameData(*db), &error)) return false;
 
     if (!WriteSheets(dir, error)) return false;
+    // The menu frame, title screen, faces and icons of the menus, then the
+    // game's own faces, icons, title and frame over them.
+    if (!demo::WriteMenuPictures(dir, error)) return false;
     if (!WritePictures(dir, error)) return false;
     if (!WriteMedia(dir, error)) return false;
     if (!TitleMap(dir + "maps/titlescreen.map", error)) return false;

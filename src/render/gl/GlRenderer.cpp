@@ -653,7 +653,8 @@ void GlRenderer::FrameRect(RectI r, Color32 c) {
 
 QFont GlRenderer::ToQFont(const FontStyle& f) {
     QFont font(QString::fromStdString(f.family));
-    font.setPointSize(std::max(f.pointSize, 1));
+    if (f.pixelHeight > 0) font.setPixelSize(f.pixelHeight);
+    else font.setPointSize(std::max(f.pointSize, 1));
     font.setBold(f.bold);
     font.setItalic(f.italic);
     return font;

@@ -1,0 +1,411 @@
+#include "runtime/SaveGame.h"
+
+#include <cstdio>
+
+#include "media/bgmusic.h"
+#include "runtime/Functionform.h"
+#include "runtime/camerr.h"
+#include "runtime/gmenu.h"
+#include "world/Unit1.h"
+
+namespace rw {
+
+// ---- header -----------------------------------------------------------------------
+
+void SaveHeader::read(ByteReader& r) {
+    ReadShort(r, date);
+    r.skip(3, "header padding");
+    timeStamp = r.i32("time stamp");
+    ReadShort(r, mapFile);
+    r.skip(3, "header padding");
+    for (HeroRecord& h : heroes) h.read(r);
+}
+
+void SaveHeader::write(ByteWriter& w) const {
+    WriteShort(w, date);
+    w.zeros(3);
+    w.i32(timeStamp);
+    WriteShort(w, mapFile);
+    w.zeros(3);
+    for (const HeroRecord& h : heroes) h.write(w);
+}
+
+bool ReadSaveHeader(const std::string& path, SaveHeader& h) {
+    std::vector<uint8_t> bytes(SaveHeader::kSize);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    bytes.resize(got);
+    ByteReader r(bytes);
+    SaveHeader fresh;
+    fresh.read(r);
+    if (!r.ok()) return false;
+    h = fresh;
+    return true;
+}
+
+int32_t DosTimeStamp(const std::tm& t) {
+    const uint32_t year = uint32_t(t.tm_year + 1900 - 1980) & 0x7F;
+    const uint32_t date = (year << 9) | (uint32_t(t.tm_mon + 1) << 5) | uint32_t(t.tm_mday);
+    const uint32_t time = (uint32_t(t.tm_hour) << 11) | (uint32_t(t.tm_min) << 5) | uint32_t(t.tm_sec / 2);
+    return static_cast<int32_t>((date << 16) | time);
+}
+
+std::string SaveDateText(const std::tm& t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d.%02d.%02d. %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return buf;
+}
+
+// ---- the field list ------------------------------------------------------------------
+
+namespace {
+
+// The reader and the writer behind one field list.
+struct SaveReader {
+    ByteReader r;
+    static constexpr bool reading = true;
+    void u8(uint8_t& v, const char* what) { v = r.u8(what); }
+    void i16(int16_t& v, const char* what) { v = r.i16(what); }
+    void i32(int32_t& v, const char* what) { v = r.i32(what); }
+    void f32(float& v, const char* what) { v = r.f32(what); }
+    void f64(double& v, const char* what) { v = r.f64(what); }
+    void pad(size_t n, const char* what) { r.skip(n, what); }
+    void raw(std::vector<uint8_t>& v, size_t n, const char* what) {
+        v.assign(n, 0);
+        r.bytes(v.data(), n, what);
+    }
+    void raw(uint8_t* p, size_t n, const char* what) { r.bytes(p, n, what); }
+    template <class Rec>
+    void record(Rec& rec) { rec.read(r); }
+    void text(std::string& s, const char* what) {
+        int32_t n = r.i32(what);
+        if (!r.ok()) return;
+        if (n < 0 || size_t(n) > r.remaining()) {
+            r.fail(what);
+            return;
+        }
+        s = r.str(size_t(n), what);
+    }
+    // Reads "count minus 1" and sizes `v`, refusing counts the rest of the
+    // file cannot hold (each element takes at least `minSize` bytes).
+    template <class T>
+    bool count(std::vector<T>& v, size_t minSize, const char* what) {
+        const int32_t last = r.i32(what);
+        if (!r.ok()) return false;
+        if (last < -1 || (static_cast<uint64_t>(int64_t(last) + 1) * minSize > r.remaining())) {
+            r.fail(what);
+            return false;
+        }
+        v.resize(size_t(int64_t(last) + 1));
+        return true;
+    }
+    bool ok() const { return r.ok(); }
+};
+
+struct SaveWriter {
+    ByteWriter w;
+    static constexpr bool reading = false;
+    void u8(uint8_t& v, const char*) { w.u8(v); }
+    void i16(int16_t& v, const char*) { w.i16(v); }
+    void i32(int32_t& v, const char*) { w.i32(v); }
+    void f32(float& v, const char*) { w.f32(v); }
+    void f64(double& v, const char*) { w.f64(v); }
+    void pad(size_t n, const char*) { w.zeros(n); }
+    void raw(std::vector<uint8_t>& v, size_t n, const char*) {
+        v.resize(n, 0);
+        w.bytes(v.data(), n);
+    }
+    void raw(uint8_t* p, size_t n, const char*) { w.bytes(p, n); }
+    template <class Rec>
+    void record(Rec& rec) { rec.write(w); }
+    void text(std::string& s, const char*) {
+        w.i32(static_cast<int32_t>(s.size()));
+        w.str(s);
+    }
+    template <class T>
+    bool count(std::vector<T>& v, size_t, const char*) {
+        w.i32(static_cast<int32_t>(v.size()) - 1);
+        return true;
+    }
+    bool ok() const { return true; }
+};
+
+template <class IO>
+void EventFields(IO& io, SavedEvent& e) {
+    io.record(e.ap);
+    io.u8(e.waitMarker, "event wait marker");
+    io.u8(e.visible, "event visible");
+    io.u8(e.erased, "event erased");
+    io.u8(e.fixedFacing, "event fixed facing");
+    io.u8(e.alwaysAnimate, "event always animate");
+    io.pad(3, "event padding");
+    io.i32(e.light.r, "event light");
+    io.i32(e.light.g, "event light");
+    io.i32(e.light.b, "event light");
+    io.f32(e.px, "event position");
+    io.f32(e.py, "event position");
+    io.f32(e.pz, "event position");
+    io.f32(e.jumpHeight, "event jump height");
+    io.u8(e.trigger, "event trigger");
+    io.u8(e.waitCounter, "event wait counter");
+    io.u8(e.jumpCounter, "event jump counter");
+    io.u8(e.fly, "event fly");
+    io.u8(e.lightPlaced, "event light placed");
+    io.u8(e.skipBlockedStep, "event skip blocked step");
+    io.pad(2, "event padding");
+    io.i32(e.x, "event cell");
+    io.i32(e.y, "event cell");
+    io.i32(e.z, "event cell");
+    io.i32(e.reserved, "event reserved");
+    if (!io.count(e.moves, 12, "move count")) return;
+    for (MoveRecord& m : e.moves) {
+        io.i32(m.code, "move record");
+        io.i32(m.a, "move record");
+        io.i32(m.b, "move record");
+    }
+}
+
+template <class IO>
+void SaveFields(IO& io, SaveData& d) {
+    io.record(d.header);                                          // 1
+    io.text(d.mapFile, "map file");                               // 2
+    io.text(d.mapFolder, "map folder");                           // 3
+    io.i32(d.controlDirection, "control direction");              // 4
+    io.u8(d.cameraMode, "camera mode");                           // 5
+    for (int32_t& v : d.eyeFollow) io.i32(v, "eye follow");       // 6
+    for (int32_t& v : d.lookFollow) io.i32(v, "look follow");     // 7
+    io.u8(d.fixedControls, "fixed controls");                     // 8
+    for (CamVec* c : {&d.eye, &d.look, &d.offsets})               // 9, 10, 11
+        for (int i = 0; i < 3; ++i) io.f64((*c)[i], "camera");
+    io.i32(d.rotStep, "rotation step");                           // 12
+    for (int h = 1; h <= kHeroCount; ++h) io.record(d.heroes[size_t(h)]);   // 13
+    for (int32_t& v : d.lastHeroCell) io.i32(v, "last hero cell");          // 14
+    io.i32(d.heroEvent, "hero event");                            // 15
+    io.i32(d.heroNumber, "hero number");                          // 16
+    for (int i = 1; i <= kItemCount; ++i) io.record(d.items[size_t(i)]);    // 17
+    io.raw(d.music, SaveData::kMusicSize, "music");               // 18, 19
+    io.raw(d.pictures, SaveData::kPicturesSize, "pictures");      // 20
+    io.i32(d.heroBlocking, "hero blocking");                      // 21
+    io.u8(d.busy, "busy flag");                                   // 22
+    io.raw(d.exclusive.data(), d.exclusive.size(), "exclusive run");         // 23
+    io.i32(d.waitingRun, "waiting run");                          // 24
+    io.u8(d.msgBackgroundOff, "message background");              // 25
+    io.i16(d.msgPosition, "message position");                    // 26
+    io.u8(d.menuDisabled, "menu disabled");                       // 27
+    if (!io.count(d.runs, EventRun::kSize, "run count")) return;  // 28
+    for (EventRun& run : d.runs) io.record(run);                  // 29
+    if constexpr (IO::reading) {                                  // 30
+        int32_t last = 0;
+        io.i32(last, "event count");
+        if (!io.ok()) return;
+        const uint64_t need = static_cast<uint64_t>(int64_t(last) + 1) * (SavedEvent::kFixedSize + 4);
+        if (last < -1 || need > io.r.remaining()) {
+            io.r.fail("event count");
+            return;
+        }
+        d.eventsStored = last >= 0;
+        d.events.resize(size_t(int64_t(last) + 1));
+    } else {
+        int32_t last = d.eventsStored ? static_cast<int32_t>(d.events.size()) - 1 : -1;
+        io.i32(last, "event count");
+    }
+    for (SavedEvent& e : d.events) {                              // 31
+        EventFields(io, e);
+        if (!io.ok()) return;
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildSaveFile(const SaveData& d) {
+    SaveWriter io;
+    io.w.reserve(SaveHeader::kSize + 560000 + d.runs.size() * EventRun::kSize + d.events.size() * 160);
+    SaveFields(io, const_cast<SaveData&>(d));   // the writer only reads the fields
+    return std::move(io.w.buffer());
+}
+
+SaveParseResult ParseSaveFile(const std::vector<uint8_t>& bytes, SaveData& d) {
+    SaveReader io{ByteReader(bytes)};
+    SaveFields(io, d);
+    SaveParseResult res;
+    if (!io.r.ok()) {
+        res.ok = false;
+        res.offset = io.r.failOffset();
+        res.error = Hu("sérült vagy hiányos adat a(z) ") + std::to_string(res.offset) + Hu(". bájtnál (") +
+                    io.r.failWhat() + ")";
+    }
+    return res;
+}
+
+// ---- the running game --------------------------------------------------------------
+
+void CaptureSave(TForm1& f, SaveData& d, std::time_t now) {
+    std::tm t{};
+    localtime_r(&now, &t);
+    d.header = SaveHeader{};
+    d.header.date.set(SaveDateText(t));
+    d.header.timeStamp = DosTimeStamp(t);
+    d.header.mapFile.set(f.runningMap.file);
+    size_t slot = 0;
+    for (int h = 1; h <= kHeroCount; ++h)
+        if (f.db->heroes[size_t(h)].inParty) d.header.heroes[slot++] = f.db->heroes[size_t(h)];
+
+    d.mapFile = f.runningMap.file;
+    d.mapFolder = f.runningMap.folder;
+    const Camera& c = f.camera;
+    d.controlDirection = c.controlDir;
+    d.cameraMode = c.mode;
+    d.eyeFollow = c.eyeFollow;
+    d.lookFollow = c.lookFollow;
+    d.fixedControls = c.fixedControls ? 1 : 0;
+    d.eye = c.C;
+    d.look = c.T;
+    d.offsets = c.L;
+    d.rotStep = c.rotStep;
+    d.heroes = f.db->heroes;
+    d.lastHeroCell = f.lastHeroCell;
+    d.heroEvent = f.heroEvent;
+    d.heroNumber = f.heroNumber;
+    for (int i = 1; i <= kItemCount; ++i) d.items[size_t(i)] = f.db->items[size_t(i)];
+    {
+        ByteWriter w;
+        f.bgzene->WriteSaveBlock(w);
+        d.music = std::move(w.buffer());
+    }
+    {
+        ByteWriter w;
+        f.functions->WritePictures(w);
+        d.pictures = std::move(w.buffer());
+    }
+    const TScriptRun& s = *f.scriptRun;
+    d.heroBlocking = s.heroBlocking;
+    d.busy = s.busy ? 1 : 0;
+    {
+        ByteWriter w;
+        s.WriteExclusive(w);
+        std::copy(w.buffer().begin(), w.buffer().end(), d.exclusive.begin());
+    }
+    const Tgamemenu& m = *f.gamemenu;
+    d.waitingRun = m.waitingRun;
+    d.msgBackgroundOff = m.msgBackgroundOff ? 1 : 0;
+    d.msgPosition = m.msgPosition;
+    d.menuDisabled = m.menuDisabled ? 1 : 0;
+    d.runs = s.runs;
+    d.eventsStored = !f.world.events.empty();
+    d.events.clear();
+    d.events.reserve(f.world.events.size());
+    for (const NPC& e : f.world.events) {
+        SavedEvent se;
+        se.ap = e.ap;
+        se.waitMarker = e.waitMarker;
+        se.visible = e.visible;
+        se.erased = e.erased;
+        se.fixedFacing = e.fixedFacing;
+        se.alwaysAnimate = e.alwaysAnimate;
+        se.light = e.light;
+        se.px = e.px;
+        se.py = e.py;
+        se.pz = e.pz;
+        se.jumpHeight = e.jumpHeight;
+        se.trigger = e.trigger;
+        se.waitCounter = e.waitCounter;
+        se.jumpCounter = e.jumpCounter;
+        se.fly = e.fly;
+        se.lightPlaced = e.lightPlaced;
+        se.skipBlockedStep = e.skipBlockedStep;
+        se.x = e.x;
+        se.y = e.y;
+        se.z = e.z;
+        se.reserved = 0;
+        se.moves = e.moveQueue;
+        d.events.push_back(std::move(se));
+    }
+}
+
+void ApplySave(TForm1& f, SaveData& d) {
+    Camera& c = f.camera;
+    c.controlDir = d.controlDirection;
+    c.mode = d.cameraMode;
+    c.eyeFollow = d.eyeFollow;
+    c.lookFollow = d.lookFollow;
+    c.fixedControls = d.fixedControls != 0;
+    // The camera stands where it was saved: its destinations too, so a fixed
+    // camera does not glide off to where the previous game left them.
+    c.C = d.eye;
+    c.E = d.eye;
+    c.T = d.look;
+    c.B = d.look;
+    c.L = d.offsets;
+    c.rotStep = d.rotStep;
+    f.db->heroes = d.heroes;
+    f.lastHeroCell = d.lastHeroCell;
+    f.heroEvent = d.heroEvent;
+    f.heroNumber = d.heroNumber;
+    for (int i = 1; i <= kItemCount; ++i) f.db->items[size_t(i)] = d.items[size_t(i)];
+    {
+        ByteReader r(d.music);
+        f.bgzene->ReadSaveBlock(r);
+        f.bgzene->RestoreSavedMusic();
+    }
+    {
+        ByteReader r(d.pictures);
+        f.functions->ReadPictures(r);
+    }
+    TScriptRun& s = *f.scriptRun;
+    s.heroBlocking = d.heroBlocking;
+    {
+        ByteReader r(d.exclusive.data(), d.exclusive.size());
+        s.ReadExclusive(r);
+    }
+    Tgamemenu& m = *f.gamemenu;
+    m.waitingRun = d.waitingRun;
+    m.msgBackgroundOff = d.msgBackgroundOff != 0;
+    m.msgPosition = d.msgPosition;
+    m.menuDisabled = d.menuDisabled != 0;
+    s.busy = false;
+    // Nothing that held a run in the saved game (a message box, a menu) comes
+    // back with it, so no loaded run waits for the user.
+    s.runs = d.runs;
+    for (EventRun& r : s.runs) r.userWait = 0;
+    s.messages.clear();
+    s.WorldChanged();
+    if (d.eventsStored) {
+        if (f.world.events.size() != d.events.size()) {
+            f.world.events.resize(d.events.size());
+            s.WorldChanged();
+        }
+        for (size_t i = 0; i < d.events.size(); ++i) {
+            const SavedEvent& se = d.events[i];
+            NPC& e = f.world.events[i];
+            e.ap = se.ap;
+            e.waitMarker = se.waitMarker != 0;
+            e.visible = se.visible != 0;
+            e.erased = se.erased != 0;
+            e.fixedFacing = se.fixedFacing;
+            e.alwaysAnimate = se.alwaysAnimate;
+            e.light = se.light;
+            e.px = se.px;
+            e.py = se.py;
+            e.pz = se.pz;
+            e.jumpHeight = se.jumpHeight;
+            e.trigger = se.trigger;
+            e.waitCounter = se.waitCounter;
+            e.jumpCounter = se.jumpCounter;
+            e.fly = se.fly;
+            // The freshly loaded map holds no event light: event movement
+            // spreads it again in its next frame.
+            e.lightPlaced = false;
+            e.skipBlockedStep = se.skipBlockedStep;
+            e.x = se.x;
+            e.y = se.y;
+            e.z = se.z;
+            e.reserved = 0;
+            e.moveQueue = se.moves;
+        }
+    }
+}
+
+}  // namespace rw
