@@ -316,6 +316,7 @@ bool StartMap(const std::string& path, std::string& error) {
     intro.pages[0] = Script({
         "if switch[5] off",
         "switch[5] on",
+        "camera_teleport",
         "show_picture[1] zirmaland.bmp, 200, 80, 400, 150, none, 0, 0",
         "move_picture[1] 200, 80, 400, 255",
         "wait x1200",
