@@ -199,13 +199,13 @@ std::vector<std::string> MissingCommands() {
     return missing;
 }
 
-std::string RunWalk(const std::string& project, long frames) {
+std::string RunWalk(const std::string& project, long frames, const char* walk = "walk.txt") {
     HeadlessOptions o;
     o.project = project;
     o.frames = frames;
     o.seedSet = true;
     o.seed = 8;
-    o.inputFile = std::string(RW3D_SOURCE_DIR) + "/tests/demo/walk.txt";
+    o.inputFile = std::string(RW3D_SOURCE_DIR) + "/tests/demo/" + walk;
     o.dumpFile = project + "/state-" + std::to_string(frames) + ".json";
     EXPECT_EQ(RunHeadless(o, nullptr), 0);
     std::vector<uint8_t> bytes;
@@ -257,6 +257,38 @@ TEST(DemoWalkThrough, NewGameTalksChestItemHouseSaveTitleAndLoad) {
     EXPECT_EQ(JsonValue(loaded, "variables"), "{}");
     // The crystal's script resumes after «save_game».
     EXPECT_NE(JsonValue(loaded, "messages").find("A kristály halkan zümmög."), std::string::npos) << loaded;
+}
+
+TEST(DemoWalkThrough, QuestShopTrapCaveTowerMapAndTheSea) {
+    if (auto missing = MissingCommands(); !missing.empty()) GTEST_SKIP() << "the engine is not complete yet";
+    rwtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(MakeDemoProject(dir.path(), error)) << error;
+
+    // Out on the sea: the raft, with Aliz on it, drifts east over the repeating map.
+    const std::string sea = RunWalk(dir.path(), 2600, "explore.txt");
+    EXPECT_EQ(JsonValue(sea, "file"), "\"tenger.map\"");
+    EXPECT_EQ(JsonValue(sea, "repeat"), "true");
+    const std::string atSea = HeroCell(sea);
+    EXPECT_NE(atSea, "6,6,1") << "the raft carries the hero";
+    EXPECT_EQ(atSea.substr(atSea.find(',')), ",6,1");
+
+    // Home again on the landing.
+    const std::string home = RunWalk(dir.path(), 2734, "explore.txt");
+    EXPECT_EQ(JsonValue(home, "script_errors"), "[]");
+    EXPECT_EQ(JsonValue(home, "file"), "\"start.map\"");
+    EXPECT_EQ(HeroCell(home), "4,3,1");
+    // 30 gold from the chest, 10 to the merchant, 50 from the elder; three
+    // mushrooms found and given; the quest done.
+    EXPECT_EQ(JsonValue(home, "variables"), "{\"1\":70,\"2\":3,\"3\":2}");
+    EXPECT_EQ(JsonValue(home, "switches"),
+              "{\"1\":1,\"2\":1,\"4\":1,\"5\":1,\"11\":1,\"12\":1,\"13\":1}");
+    // Two herbs from the chest and one bought; the map given back by its own script.
+    EXPECT_EQ(JsonValue(home, "items"), "{\"1\":3,\"3\":1}");
+    const std::string shown = JsonValue(home, "messages_shown");
+    for (const char* text : {"Jaj! Egy rejtett csapda!", "Maradt 20 aranyad.", "Már 3 van nálam.",
+                             "Megvan mind a három gomba!", "Zirmaland: a falu, a barlang", "irány haza!"})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
 }
 
 }  // namespace
