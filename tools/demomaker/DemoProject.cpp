@@ -297,8 +297,9 @@ bool StartMap(const std::string& path, std::string& error) {
         for (int y = 4; y <= 10; ++y) {
             const bool wall = x == 18 || x == 23 || y == 4 || y == 10;
             m.Cube(0, x, y, kDarkStone);
+            // The south wall stays low, so the camera sees into the dark.
             if (wall && !(x == 18 && y == 7))
-                for (int z = 1; z <= 3; ++z) m.Cube(z, x, y, kStone, kDarkStone, kDarkStone);
+                for (int z = 1; z <= (y == 10 ? 1 : 3); ++z) m.Cube(z, x, y, kStone, kDarkStone, kDarkStone);
         }
     m.Light(1, 20, 6, -90, -90, -80);
     m.Light(1, 21, 9, -90, -90, -80);
@@ -706,9 +707,9 @@ bool MakeDemoProject(const std::string& dirIn, std::string& error) {
     map.description.set(Hu("Zirmaland térképe. Használd, hogy megnézd!"));
     map.picture.set("terkep.bmp");
     map.useScript.set(Script({"add_item[3] 1",
-                              "show_picture[2] terkep.bmp, 200, 100, 400, 400, none, 255, 0",
-                              "msg Zirmaland: a falu, a barlang, a folyó és a tenger.",
-                              "move_picture[2] 200, 100, 1000, 0"}));
+                              "show_picture[2] terkep.bmp, 250, 40, 300, 300, none, 255, 0",
+                              "msg setface(aliz.bmp, 0)Zirmaland: a falu, a barlang, a folyó és a tenger.",
+                              "move_picture[2] 250, 40, 1000, 0"}));
     db->animations[1].name.set("water");
     db->animations[1].frames = 4;
     db->animations[1].speed = 3;
