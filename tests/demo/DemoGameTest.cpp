@@ -14,7 +14,6 @@
 #include "demomaker/DemoProject.h"
 #include "platform/HeadlessRunner.h"
 #include "runtime/GameData.h"
-#include "script/Commands.h"
 #include "script/Prepare.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
@@ -181,24 +180,6 @@ std::string HeroCell(const std::string& json) {
     return JsonValue(ev, "x") + "," + JsonValue(ev, "y") + "," + JsonValue(ev, "z");
 }
 
-// The statements the walk needs; until the engine runs them all, the
-// walk-through cannot get past the title map.
-std::vector<std::string> MissingCommands() {
-    CommandTable t;
-    RegisterVariableCommands(t);
-    RegisterEventCommands(t);
-    RegisterMediaCommands(t);
-    RegisterPartyCommands(t);
-    const std::pair<uint32_t, const char*> needed[] = {
-        {CodeTitlescreen, "titlescreen"}, {CodeSetHero, "set_hero["}, {CodeTeleport, "teleport["},
-        {CodeSaveGame, "save_game"}, {CodeAddItem, "add_item["}, {CodePartyAdd, "party_add["},
-        {CodeCopyEventProp, "copy_eventprop["}, {CodeErase, "erase["}, {CodeShowPicture, "show_picture["}};
-    std::vector<std::string> missing;
-    for (auto& [code, name] : needed)
-        if (!t.get(code)) missing.push_back(name);
-    return missing;
-}
-
 std::string RunWalk(const std::string& project, long frames, const char* walk = "walk.txt") {
     HeadlessOptions o;
     o.project = project;
@@ -214,11 +195,6 @@ std::string RunWalk(const std::string& project, long frames, const char* walk = 
 }
 
 TEST(DemoWalkThrough, NewGameTalksChestItemHouseSaveTitleAndLoad) {
-    if (auto missing = MissingCommands(); !missing.empty()) {
-        std::string names;
-        for (auto& m : missing) names += " " + m;
-        GTEST_SKIP() << "the engine does not run these statements yet:" << names;
-    }
     rwtest::TempDir dir;
     std::string error;
     ASSERT_TRUE(MakeDemoProject(dir.path(), error)) << error;
@@ -260,7 +236,6 @@ TEST(DemoWalkThrough, NewGameTalksChestItemHouseSaveTitleAndLoad) {
 }
 
 TEST(DemoWalkThrough, QuestShopTrapCaveTowerMapAndTheSea) {
-    if (auto missing = MissingCommands(); !missing.empty()) GTEST_SKIP() << "the engine is not complete yet";
     rwtest::TempDir dir;
     std::string error;
     ASSERT_TRUE(MakeDemoProject(dir.path(), error)) << error;
