@@ -1,13 +1,14 @@
 // The demo game "Zirmaland" as the demo maker writes it: its scripts use
-// only statements the engine knows, every file it names exists, and a
-// recorded walk-through plays from the title to a saved game and back.
+// only statements the engine knows, every file it names exists, and two
+// recorded walk-throughs play it headlessly from the title screen: to a saved
+// game, back to the title and the save loaded; and the whole quest down to
+// the sea and home.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <regex>
-#include <sstream>
 
 #include "common/Bytes.h"
 #include "common/Text.h"
@@ -25,7 +26,8 @@ namespace {
 
 struct Demo {
     rwtest::TempDir dir;
-    GameDatabase db;
+    std::unique_ptr<GameDatabase> dbHolder = std::make_unique<GameDatabase>();
+    GameDatabase& db = *dbHolder;
     std::vector<std::pair<std::string, MapData>> maps;  // path under maps/, contents
 
     Demo() {
