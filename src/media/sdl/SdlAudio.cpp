@@ -22,6 +22,9 @@ SdlAudio::SdlAudio(const std::string& driver) {
 }
 
 bool SdlAudio::TryOpen(const char* driver) {
+    // SDL would turn SIGINT/SIGTERM into quit events that nobody reads here,
+    // leaving the program deaf to Ctrl+C and kill: keep the default handlers.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     int failed = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
