@@ -29,37 +29,9 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) {
-    std::string tmp = path + ".tmp~";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = std::string("cannot create ") + tmp;
-        return false;
-    }
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd); ::unlink(tmp.c_str());
-            if (error) *error = std::string("write failed: ") + tmp;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    // No fsync: the rename replaces the old file only after every byte was
-    // written, which is what protects it from a failed write; ext4 flushes
-    // a file replaced by rename before the rename itself (auto_da_alloc).
-    if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        if (error) *error = std::string("write failed: ") + tmp;
-        return false;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        if (error) *error = std::string("cannot replace ") + path;
-        return false;
-    }
-    return true;
+    AtomicFileWriter f(path, 0);  // unbuffered: the data goes out in one write
+    f.write(data.data(), data.size());
+    return f.commit(error);
 }
 
 bool FileExists(const std::string& path) {

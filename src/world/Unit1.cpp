@@ -172,12 +172,15 @@ void TForm1::ShowLoadingStep(int n) {
     platform.canvas->Present();
 }
 
+std::string TForm1::MapFilePath(const MapRef& ref) const {
+    // The reference may come from a script or a save: keep it inside "maps/".
+    if (ref.folder.rfind("maps/", 0) != 0) return {};
+    return ContentPath("maps/", ref.folder.substr(5) + ref.file);
+}
+
 bool TForm1::LoadMap() {
     ShowLoadingStep(1);
-    // The map reference may come from a script or a save: keep it inside "maps/".
-    std::string folder = mapToLoad.folder;
-    std::string rel = folder.rfind("maps/", 0) == 0 ? folder.substr(5) : std::string();
-    std::string path = (folder.rfind("maps/", 0) == 0) ? ContentPath("maps/", rel + mapToLoad.file) : std::string();
+    const std::string path = MapFilePath(mapToLoad);
     if (path.empty()) {
         Message(Hu("Érvénytelen térképútvonal: ") + mapToLoad.folder + mapToLoad.file);
         return false;
@@ -210,14 +213,18 @@ bool TForm1::LoadMap() {
     ShowLoadingStep(4);
     world.settings = data.settings;
     currentSheetKind = 99;
-    std::string anim = world.settings.animation.str();
-    if (FileExists(ProjectPath("animation/" + anim)) && !anim.empty()) LoadChipset(anim, 2);
-    ShowLoadingStep(5);
-    std::string chars = world.settings.charset.str();
-    if (FileExists(ProjectPath("charset/" + chars)) && !chars.empty()) LoadChipset(chars, 1);
-    ShowLoadingStep(6);
-    std::string chip = world.settings.chipset.str();
-    if (FileExists(ProjectPath("chipset/" + chip)) && !chip.empty()) LoadChipset(chip, 0);
+    // Animation sheet, charset, chipset; a sheet whose file is missing keeps
+    // the texture the previous map left.
+    const struct { const ShortStr<200>* name; const char* folder; int kind; } sheets[] = {
+        {&world.settings.animation, "animation/", 2},
+        {&world.settings.charset, "charset/", 1},
+        {&world.settings.chipset, "chipset/", 0},
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (i) ShowLoadingStep(4 + i);
+        const std::string name = sheets[i].name->str();
+        if (!name.empty() && FileExists(ProjectPath(sheets[i].folder + name))) LoadChipset(name, sheets[i].kind);
+    }
     ShowLoadingStep(7);
     LoadSkyBox();
 
@@ -232,9 +239,7 @@ bool TForm1::LoadMap() {
 bool TForm1::SaveMap() {
     if (openMap.file.empty()) return false;
     if (world.grid.zCount() <= 0 || world.grid.xCount() <= 0) return false;
-    std::string folder = openMap.folder;
-    std::string rel = folder.rfind("maps/", 0) == 0 ? folder.substr(5) : std::string();
-    std::string path = folder.rfind("maps/", 0) == 0 ? ContentPath("maps/", rel + openMap.file) : std::string();
+    const std::string path = MapFilePath(openMap);
     std::string err;
     if (path.empty() || !WriteMapFile(path, world.grid, world.settings, world.events, &err)) {
         Message(Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path.empty() ? openMap.file : path));

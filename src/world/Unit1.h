@@ -87,6 +87,8 @@ public:
     // Loads the map to load. Returns false (world unchanged, message shown)
     // when the file is missing or damaged.
     bool LoadMap();
+    // Full path of a map file; empty when the reference leaves "maps/".
+    std::string MapFilePath(const MapRef& ref) const;
     // Writes the open map. Returns false when nothing could be written.
     bool SaveMap();
     // Reads "gamedata.vx3". Missing file: tables unchanged, true. Damaged
