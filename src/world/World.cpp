@@ -173,8 +173,8 @@ void World::CellRefresh(const GameDatabase* db, int masterTik) {
     cells.eventLists.clear();
     if (!db || cells.animations.empty()) return;
     // Advance in cell order so chained starts behave the same on every run.
-    std::vector<uint32_t> order;
-    order.reserve(cells.animations.size());
+    std::vector<uint32_t>& order = cells.animationOrder;
+    order.clear();
     for (auto& [idx, pa] : cells.animations) if (pa.number != 0) order.push_back(idx);
     std::sort(order.begin(), order.end());
     for (uint32_t idx : order) {

@@ -97,6 +97,7 @@ struct CellRuntime {
     std::unordered_map<uint32_t, std::vector<int32_t>> eventLists;   // cell index -> event numbers
     std::unordered_map<uint32_t, PlayAnimation> animations;          // cell index -> playing animation
     std::vector<uint32_t> flaggedCells;                              // cells with a by-event flag set
+    std::vector<uint32_t> animationOrder;                            // scratch of the refresh, kept to reuse its memory
 
     void clear() { eventLists.clear(); animations.clear(); flaggedCells.clear(); }
 };
