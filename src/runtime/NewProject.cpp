@@ -99,8 +99,8 @@ RgbaImage Chipset() {
 }
 
 // ---- the charset: the hero, four views of 1 x 2 tiles, three steps each ----------
-// View v lies in rows 2v and 2v+1; the standing picture in column 1, the two
-// steps in columns 0 and 2.
+// View v lies in rows 2v and 2v+1 (view 0 seen from behind, 2 from the
+// front); the standing picture in column 1, the two steps in columns 0 and 2.
 
 RgbaImage Charset() {
     RgbaImage img = Picture(48, 128, kKey);
@@ -109,8 +109,8 @@ RgbaImage Charset() {
         for (int step = 0; step < 3; ++step) {
             const int x0 = step * 16, y0 = v * 32;
             Fill(img, x0 + 4, y0 + 2, x0 + 12, y0 + 11, skin);
-            Fill(img, x0 + 4, y0 + 1, x0 + 12, y0 + (v == 2 ? 10 : 4), hair);
-            if (v == 0) { Set(img, x0 + 6, y0 + 7, eye); Set(img, x0 + 9, y0 + 7, eye); }
+            Fill(img, x0 + 4, y0 + 1, x0 + 12, y0 + (v == 0 ? 10 : 4), hair);
+            if (v == 2) { Set(img, x0 + 6, y0 + 7, eye); Set(img, x0 + 9, y0 + 7, eye); }
             if (v == 1) Set(img, x0 + 10, y0 + 7, eye);
             if (v == 3) Set(img, x0 + 5, y0 + 7, eye);
             Fill(img, x0 + 3, y0 + 11, x0 + 13, y0 + 23, tunic);
