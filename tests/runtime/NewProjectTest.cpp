@@ -8,6 +8,7 @@
 #include "common/Bytes.h"
 #include "common/JsonRead.h"
 #include "platform/HeadlessRunner.h"
+#include "runtime/JsonFiles.h"
 #include "runtime/NewProject.h"
 #include "support/TestSupport.h"
 
@@ -117,4 +118,49 @@ TEST(NewProject, RefusesAFolderThatIsNotEmpty) {
     // An empty folder is fine.
     fs::create_directory(tmp / "empty");
     EXPECT_TRUE(MakeNewProject(tmp / "empty", error)) << error;
+}
+
+// The JSON examples of the authoring guide: the town map and the database
+// import into a new project, and the town plays: the sign talks and the gate
+// takes the hero back to the corner.
+TEST(NewProject, TheGuidesJsonExamplesImportAndPlay) {
+    std::vector<uint8_t> guide;
+    ASSERT_TRUE(ReadFileBytes(std::string(RW3D_SOURCE_DIR) + "/docs/authoring.md", guide));
+    std::string text(guide.begin(), guide.end());
+    size_t at = text.find("## 7. Maps and the database as JSON");
+    ASSERT_NE(at, std::string::npos);
+    std::vector<std::string> blocks;
+    while ((at = text.find("```json\n", at)) != std::string::npos) {
+        const size_t end = text.find("```", at + 8);
+        blocks.push_back(text.substr(at + 8, end - at - 8));
+        at = end + 3;
+    }
+    ASSERT_EQ(blocks.size(), 2u);
+
+    rwtest::TempDir tmp;
+    const std::string dir = tmp / "game";
+    std::string error;
+    ASSERT_TRUE(MakeNewProject(dir, error)) << error;
+    std::ofstream(tmp / "town.json") << blocks[0];
+    std::ofstream(tmp / "db.json") << blocks[1];
+    ASSERT_TRUE(ImportJson(tmp / "town.json", dir + "/maps/start.map", error)) << error;
+    ASSERT_TRUE(ImportJson(tmp / "db.json", dir + "/gamedata.vx3", error)) << error;
+
+    // New game; two steps north, turn east to the sign and talk; then three
+    // steps south and two east onto the gate.
+    const Dump d = Play(dir, 700,
+                        "120 Enter tap\n200 Up tap\n220 Up tap\n240 Right tap\n280 Enter tap\n320 Enter tap\n"
+                        "360 Enter tap\n400 Down tap\n420 Down tap\n440 Down tap\n460 Right tap\n480 Right tap\n");
+    EXPECT_EQ(d.str({"map", "file"}), "start.map");
+    const JsonNode& shown = d.doc.node(d.at({"messages_shown"}));
+    ASSERT_EQ(shown.count, 2u) << d.text;
+    EXPECT_EQ(d.doc.str(d.doc.node(shown.first)), "Üdv a városban!");
+    EXPECT_EQ(d.doc.node(d.at({"script_errors"})).count, 0u) << d.text;
+    const JsonNode& hero = d.doc.node(d.doc.node(d.at({"events"})).first);
+    std::string cell;
+    for (uint32_t c = hero.first; c != JsonNode::kNone; c = d.doc.node(c).next) {
+        std::string_view k = d.doc.key(d.doc.node(c));
+        if (k == "x" || k == "y" || k == "z") cell += std::to_string(d.doc.node(c).integer) + " ";
+    }
+    EXPECT_EQ(cell, "1 1 1 ");
 }
