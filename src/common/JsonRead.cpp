@@ -233,7 +233,7 @@ bool JsonDocument::parse(std::string_view text, std::string& error) {
     pool_.clear();
     nodes_.emplace_back();
     Parser ps{*this, text.data(), text.data(), text.data() + text.size(), {}};
-    // A byte order mark is not JSON.
+    // One value and nothing after it (a byte order mark is refused as well).
     if (ps.value(0, 0)) {
         ps.ws();
         if (ps.p == ps.end) return true;

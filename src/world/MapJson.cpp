@@ -395,7 +395,9 @@ bool MapFromJson(std::string_view json, MapData& out, JsonFault& fault) {
         if (d.node(size).count != 3) JsonFail("size", "[szintek, x, y] kell ide: 3 szám");
         int counts[3];
         uint32_t c = d.node(size).first;
-        for (int i = 0; i < 3; ++i, c = d.node(c).next) counts[i] = int(JsonInt(d, c, "size[" + std::to_string(i) + "]", 1, 65535));
+        // A map needs a level and a column to be saved; columns may be empty.
+        for (int i = 0; i < 3; ++i, c = d.node(c).next)
+            counts[i] = int(JsonInt(d, c, "size[" + std::to_string(i) + "]", i < 2 ? 1 : 0, 65535));
         const int zc = counts[0], xc = counts[1], yc = counts[2];
         bool repeat = false;
         if (uint32_t n = r.take("repeat"); n != JsonNode::kNone) {

@@ -127,6 +127,14 @@ TEST(MapJson, DemoMapsComeBackByteForByte) {
     EXPECT_EQ(maps, 4);
 }
 
+TEST(MapJson, ColumnsWithoutCellsComeBack) {
+    WorldGrid g;
+    g.resize(2, 3, 0, true);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(BuildMap(g, MapSettings{}, {}, file));
+    EXPECT_TRUE(ThroughJson(file) == file);
+}
+
 TEST(MapJson, ScriptsAreReadableUtf8TextWithTheirLineBreaks) {
     MapData m;
     m.grid.resize(1, 1, 1, true);
