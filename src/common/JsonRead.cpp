@@ -231,6 +231,11 @@ struct JsonDocument::Parser {
 bool JsonDocument::parse(std::string_view text, std::string& error) {
     nodes_.clear();
     pool_.clear();
+    // Every value but the first follows a comma or an opening bracket: room
+    // for them all at once saves growing a large array of nodes step by step.
+    size_t bound = 1;
+    for (char c : text) bound += c == ',' || c == '[' || c == '{';
+    nodes_.reserve(std::min<size_t>(bound, 0xFFFFFFF0u));
     nodes_.emplace_back();
     Parser ps{*this, text.data(), text.data(), text.data() + text.size(), {}};
     // One value and nothing after it (a byte order mark is refused as well).

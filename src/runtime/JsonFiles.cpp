@@ -28,14 +28,15 @@ bool ExportJson(const std::string& file, std::string& json, std::string& error) 
         error = file + ": ismeretlen fájlfajta (.map vagy .vx3 lehet)";
         return false;
     }
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(file, bytes)) {
+    // A map is read straight from the mapped file: no copy of its bytes.
+    MappedFile mapped;
+    if (!mapped.open(file)) {
         error = file + ": a fájl nem olvasható";
         return false;
     }
     if (kind == Kind::Map) {
         MapData m;
-        MapParseResult r = ParseMap(bytes, m);
+        MapParseResult r = ParseMap(mapped.data(), mapped.size(), m);
         if (!r.ok) {
             error = file + ": " + Cp1250ToUtf8(r.error);
             return false;
@@ -43,6 +44,7 @@ bool ExportJson(const std::string& file, std::string& json, std::string& error) 
         json = MapToJson(m);
         return true;
     }
+    std::vector<uint8_t> bytes(mapped.data(), mapped.data() + mapped.size());
     auto db = std::make_unique<GameDatabase>();
     GameDataParse r = ParseGameData(bytes, *db);
     if (r.status != GameDataParse::Ok) {

@@ -449,11 +449,10 @@ bool MapFromJson(std::string_view json, MapData& out, JsonFault& fault) {
         }
         std::vector<wmap> cells;
         try {
-            cells.resize(size_t(zc) * size_t(xc) * size_t(yc));
+            cells.reserve(size_t(zc) * size_t(xc) * size_t(yc));
         } catch (const std::bad_alloc&) {
             JsonFail("size", "ekkora térképhez nincs elég memória");
         }
-        size_t at = 0;
         uint32_t z = 0;
         for (uint32_t l = d.node(lv).first; l != JsonNode::kNone; l = d.node(l).next, ++z) {
             uint32_t x = 0;
@@ -472,7 +471,7 @@ bool MapFromJson(std::string_view json, MapData& out, JsonFault& fault) {
                     if (!(b.type == JsonType::Number && b.integral && b.integer >= 1 && b.integer <= yc - filled))
                         JsonInt(d, a.next, cp() + "[" + std::to_string(k + 1) + "]", 1, yc - filled);
                     const wmap& look = looks[size_t(a.integer)];
-                    for (int64_t n = 0; n < b.integer; ++n) cells[at++] = look;
+                    cells.insert(cells.end(), size_t(b.integer), look);
                     filled += b.integer;
                     e = b.next;
                 }
