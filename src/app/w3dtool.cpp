@@ -2,6 +2,9 @@
 //   w3dtool info FILE        JSON summary
 //   w3dtool check FILE       validate; non-zero exit with the damage and its offset
 //   w3dtool resave FILE OUT  read and write back with the program's own writer (not saves)
+//   w3dtool export FILE [OUT.json]   a map or gamedata.vx3 as JSON (to stdout without OUT)
+//   w3dtool import FILE.json OUT     JSON back into a .map or .vx3 file
+//   w3dtool new DIR                  a new project that plays at once (DIR empty or missing)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "common/Json.h"
 #include "common/Text.h"
 #include "runtime/GameData.h"
+#include "runtime/JsonFiles.h"
+#include "runtime/NewProject.h"
 #include "runtime/Pictures.h"
 #include "runtime/SaveGame.h"
 #include "demomaker/DemoProject.h"
@@ -35,6 +40,7 @@ Kind KindOf(const std::string& path) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: w3dtool info FILE | check FILE | resave FILE OUT | make-demo DIR\n"
+                 "       w3dtool export FILE [OUT.json] | import FILE.json OUT | new DIR\n"
                  "FILE is a .map file, gamedata.vx3 or a .save file (info and check)\n");
     return 2;
 }
@@ -173,6 +179,41 @@ void SaveInfo(JsonWriter& j, const SaveData& d) {
     j.endObject();
 }
 
+// export, import and new: faults are printed with the JSON path, and nothing
+// is written unless the whole input was good.
+int JsonCommand(const std::string& cmd, int argc, char** argv) {
+    std::string error;
+    if (cmd == "new") {
+        if (!MakeNewProject(argv[2], error)) {
+            std::fprintf(stderr, "w3dtool: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (cmd == "import") {
+        if (argc < 4) return Usage();
+        if (!ImportJson(argv[2], argv[3], error)) {
+            std::fprintf(stderr, "w3dtool: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::string json;
+    if (!ExportJson(argv[2], json, error)) {
+        std::fprintf(stderr, "w3dtool: %s\n", error.c_str());
+        return 1;
+    }
+    if (argc < 4) {
+        std::fwrite(json.data(), 1, json.size(), stdout);
+        return 0;
+    }
+    if (!WriteFileAtomic(argv[3], std::vector<uint8_t>(json.begin(), json.end()), &error)) {
+        std::fprintf(stderr, "w3dtool: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +229,7 @@ int main(int argc, char** argv) {
         if (!note.empty()) std::fprintf(stderr, "w3dtool: %s\n", note.c_str());
         return 0;
     }
+    if (cmd == "export" || cmd == "import" || cmd == "new") return JsonCommand(cmd, argc, argv);
     if (cmd != "info" && cmd != "check" && cmd != "resave") return Usage();
     if (cmd == "resave" && argc < 4) return Usage();
     Kind kind = KindOf(file);

@@ -1,0 +1,97 @@
+#include "runtime/JsonFiles.h"
+
+#include <memory>
+
+#include "common/Bytes.h"
+#include "common/Text.h"
+#include "runtime/GameData.h"
+#include "runtime/GameDataJson.h"
+#include "world/MapJson.h"
+
+namespace rw {
+
+namespace {
+enum class Kind { Map, GameData, Unknown };
+
+Kind KindOf(const std::string& path) {
+    std::string low = LowerAscii(path);
+    auto ends = [&](const std::string& e) { return low.size() >= e.size() && low.compare(low.size() - e.size(), e.size(), e) == 0; };
+    if (ends(".map")) return Kind::Map;
+    if (ends(".vx3")) return Kind::GameData;
+    return Kind::Unknown;
+}
+}  // namespace
+
+bool ExportJson(const std::string& file, std::string& json, std::string& error) {
+    Kind kind = KindOf(file);
+    if (kind == Kind::Unknown) {
+        error = file + ": ismeretlen fájlfajta (.map vagy .vx3 lehet)";
+        return false;
+    }
+    // A map is read straight from the mapped file: no copy of its bytes.
+    MappedFile mapped;
+    if (!mapped.open(file)) {
+        error = file + ": a fájl nem olvasható";
+        return false;
+    }
+    if (kind == Kind::Map) {
+        MapData m;
+        MapParseResult r = ParseMap(mapped.data(), mapped.size(), m);
+        if (!r.ok) {
+            error = file + ": " + Cp1250ToUtf8(r.error);
+            return false;
+        }
+        json = MapToJson(m);
+        return true;
+    }
+    std::vector<uint8_t> bytes(mapped.data(), mapped.data() + mapped.size());
+    auto db = std::make_unique<GameDatabase>();
+    GameDataParse r = ParseGameData(bytes, *db);
+    if (r.status != GameDataParse::Ok) {
+        error = file + ": " + Cp1250ToUtf8(r.error);
+        return false;
+    }
+    json = GameDataToJson(*db);
+    return true;
+}
+
+bool ImportJson(const std::string& jsonFile, const std::string& out, std::string& error) {
+    Kind kind = KindOf(out);
+    if (kind == Kind::Unknown) {
+        error = out + ": ismeretlen fájlfajta (.map vagy .vx3 lehet)";
+        return false;
+    }
+    std::vector<uint8_t> text;
+    if (!ReadFileBytes(jsonFile, text)) {
+        error = jsonFile + ": a fájl nem olvasható";
+        return false;
+    }
+    std::string_view json(reinterpret_cast<const char*>(text.data()), text.size());
+    JsonFault fault;
+    if (kind == Kind::Map) {
+        MapData m;
+        if (!MapFromJson(json, m, fault)) {
+            error = jsonFile + ": " + fault.text();
+            return false;
+        }
+        std::string why;
+        if (!WriteMapFile(out, m.grid, m.settings, m.events, &why)) {
+            error = out + ": " + why;
+            return false;
+        }
+        return true;
+    }
+    auto db = std::make_unique<GameDatabase>();
+    if (!GameDataFromJson(json, *db, fault)) {
+        error = jsonFile + ": " + fault.text();
+        return false;
+    }
+    std::string why;
+    if (!WriteFileAtomic(out, BuildGameData(*db), &why)) {
+        error = out + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rw
