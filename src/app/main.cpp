@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "editor/EditorApp.h"
+#include "editor/EditorRunner.h"
 #include "editor/PlayWindow.h"
 #include "media/sdl/SdlAudio.h"
 #include "platform/HeadlessRunner.h"
@@ -41,6 +43,12 @@ int main(int argc, char** argv) {
         mkdir(dir.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
     }
+    if (headless && o.editor) {
+        // The editor's widgets need the widget application.
+        if (!haveDisplay && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QApplication app(argc, argv);
+        return rw::RunEditorHeadless(o);
+    }
     if (headless) {
         // Without a display Qt still starts; GL then fails and the run goes on without drawing.
         if (!haveDisplay && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -63,6 +71,7 @@ int main(int argc, char** argv) {
     // driver the game plays silently.
     rw::SdlAudio audio;
     if (!audio.IsOpen()) std::fprintf(stderr, "realmwright3d: no sound output; playing silently\n");
+    if (o.editor) return rw::RunEditorWindow(o.project, audio.IsOpen() ? &audio : nullptr);
     rw::PlayWindow w(o.project, o.editor ? "run_wright3d" : "", audio.IsOpen() ? &audio : nullptr);
     w.show();
     int rc = app.exec();

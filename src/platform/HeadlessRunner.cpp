@@ -38,6 +38,7 @@ bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions&
         else if (a == "--skip-intro") o.skipIntro = true;
         else if (a == "--input") { if (!next(o.inputFile)) return false; }
         else if (a == "--dump-state") { if (!next(o.dumpFile)) return false; }
+        else if (a == "--open-map") { if (!next(o.openMap)) return false; }
         else if (a == "--screenshot") {
             std::string v;
             if (!next(v)) return false;

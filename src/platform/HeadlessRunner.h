@@ -23,6 +23,7 @@ struct HeadlessOptions {
     std::string inputFile;
     std::vector<std::pair<long, std::string>> screenshots;
     std::string dumpFile;
+    std::string openMap;            // editor: "maps/..." to open at start
 };
 
 struct KeyEvent {

@@ -1,0 +1,92 @@
+#include "editor/EditorApp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "common/Text.h"
+#include "editor/EditorWindow.h"
+#include "editor/PlayWindow.h"
+#include "render/gl/GlRenderer.h"
+#include "world/Unit1.h"
+
+namespace rw {
+
+namespace {
+
+class DesktopPlatform : public IMessages, public IClock, public IApplication {
+public:
+    explicit DesktopPlatform(QWidget* parent) : parent_(parent) { clock_.start(); }
+    void ShowMessage(const std::string& text) override {
+        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(text).c_str());
+        QMessageBox::warning(parent_, parent_->windowTitle(), QString::fromStdString(Cp1250ToUtf8(text)));
+    }
+    uint32_t TickCount() override { return uint32_t(clock_.elapsed()); }
+    void Terminate() override {
+        status = 1;
+        QTimer::singleShot(0, parent_, [this] { parent_->close(); });
+    }
+    int status = 0;
+
+private:
+    QWidget* parent_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace
+
+int RunEditorWindow(const std::string& project, IAudio* audio) {
+    auto* view = new DXDrawWidget;
+    EditorWindow win(view);
+    DesktopPlatform platform(&win);
+    std::unique_ptr<TForm1> form;
+    QTimer timer;
+    timer.setInterval(17);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &win, [&] {
+        if (!form) return;
+        win.Frame();
+        view->doneCurrent();
+    });
+    view->onInitialized = [&] {
+        QTimer::singleShot(0, &win, [&] {
+            if (form) return;
+            view->makeCurrent();
+            Platform p;
+            p.messages = &platform;
+            p.clock = &platform;
+            p.app = &platform;
+            p.window = &win;
+            p.audio = audio;
+            if (GlRenderer* r = view->renderer(); r && r->ok()) {
+                p.device = r;
+                p.canvas = r;
+                r->onPresent = [view] { view->update(); };
+            }
+            form = std::make_unique<TForm1>(project, p);
+            form->DXDraw1InitializeSurface();
+            if (!form->ProgramEntry("run_wright3d")) {
+                platform.status = 1;
+                win.close();
+                return;
+            }
+            win.Attach(*form, [view] { view->makeCurrent(); });
+            view->doneCurrent();
+            timer.start();
+        });
+    };
+    win.show();
+    const int rc = QApplication::exec();
+    timer.stop();
+    if (form) {
+        view->makeCurrent();
+        form.reset();
+        view->doneCurrent();
+    }
+    return rc ? rc : platform.status;
+}
+
+}  // namespace rw

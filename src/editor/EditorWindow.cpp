@@ -1,0 +1,642 @@
+#include "editor/EditorWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include "common/Text.h"
+#include "editor/EditorSession.h"
+#include "editor/EditorWidgets.h"
+#include "editor/PlayWindow.h"
+#include "render/Render.h"
+#include <map>
+
+namespace rw {
+
+namespace {
+
+// Puts one finished map edit on the Qt undo stack. The edit was applied
+// when the author made it, so the first redo (done by push) does nothing.
+class EditCommand : public QUndoCommand {
+public:
+    EditCommand(TForm1& f, std::unique_ptr<MapEdit> e, std::function<void()> changed)
+        : QUndoCommand(QString::fromStdString(e->Name())), f_(f), e_(std::move(e)), changed_(std::move(changed)) {}
+    void undo() override {
+        e_->Revert(f_);
+        if (changed_) changed_();
+    }
+    void redo() override {
+        if (first_) { first_ = false; return; }
+        e_->Apply(f_);
+        if (changed_) changed_();
+    }
+
+private:
+    TForm1& f_;
+    std::unique_ptr<MapEdit> e_;
+    std::function<void()> changed_;
+    bool first_ = true;
+};
+
+QString Utf(const std::string& cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
+
+// The desktop's questions: message boxes and the file dialog.
+class DialogAsk : public IAsk {
+public:
+    explicit DialogAsk(QWidget* parent) : parent_(parent) {}
+    Answer Question(const QString& title, const QString& text) override {
+        const auto r = QMessageBox::question(parent_, title, text,
+                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        return r == QMessageBox::Save ? Yes : (r == QMessageBox::Discard ? No : Cancel);
+    }
+    QString OpenFile(const QString& title, const QString& folder, const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent_, title, folder, filter);
+    }
+    void Inform(const QString& title, const QString& text) override {
+        QMessageBox::information(parent_, title, text);
+    }
+
+private:
+    QWidget* parent_;
+};
+
+const char* const kSheetFolders[3] = {"chipset/", "charset/", "animation/"};
+
+}  // namespace
+
+EditorWindow::EditorWindow(QWidget* view, IAsk* ask) : view_(view), ask_(ask) {
+    if (!ask_) {
+        ownAsk_ = std::make_unique<DialogAsk>(this);
+        ask_ = ownAsk_.get();
+    }
+    setObjectName(QStringLiteral("TForm1"));
+    undo_ = new QUndoStack(this);
+    BuildWidgets();
+    BuildMenus();
+    connect(undo_, &QUndoStack::cleanChanged, this, [this] { RefreshTitle(); });
+    connect(undo_, &QUndoStack::indexChanged, this, [this] { RefreshTitle(); });
+    RefreshTitle();
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::WithGl(const std::function<void()>& f) {
+    if (makeCurrent_) makeCurrent_();
+    f();
+}
+
+void EditorWindow::Attach(TForm1& form, std::function<void()> makeCurrent) {
+    form_ = &form;
+    makeCurrent_ = std::move(makeCurrent);
+    session_ = std::make_unique<EditorSession>(form);
+    session_->onStep = [this](std::unique_ptr<MapEdit> e) {
+        undo_->push(new EditCommand(*form_, std::move(e), [this] { RefreshTitle(); }));
+    };
+    for (int i = 0; i < 3; ++i) session_->track[size_t(i)] = track_[i]->value();
+    alakzat_->setItemIndexQuiet(-1);
+    kockaoldal_->setItemIndexQuiet(0);
+    RefreshToggles();
+    RefreshTitle();
+}
+
+// ---- widgets ------------------------------------------------------------------
+
+QPushButton* EditorWindow::Button(const char* name, const QString& caption, int x, int y, int w) {
+    auto* b = new QPushButton(caption, client_);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, w, 24);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void EditorWindow::NotYet(QWidget* w, const QString& what) {
+    w->setToolTip((w->toolTip().isEmpty() ? QString() : w->toolTip() + " - ") + what +
+                  QStringLiteral(": ez az ablak még nem készült el"));
+}
+
+void EditorWindow::BuildWidgets() {
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFixedSize(973, 573);
+    setCentralWidget(client_);
+
+    view_->setParent(client_);
+    view_->setObjectName(QStringLiteral("DXDraw1"));
+    view_->setGeometry(312, 48, 640, 480);
+    view_->setFocusPolicy(Qt::StrongFocus);
+    view_->setMouseTracking(true);
+    view_->installEventFilter(this);
+
+    // The sheet picker: the sheet unscaled in a scroll box, the mouse layer
+    // over it and the two selection markers.
+    scroll_ = new QScrollArea(client_);
+    scroll_->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll_->setGeometry(8, 8, 296, 236);
+    sheetBox_ = new QWidget;
+    sheetBox_->setObjectName(QStringLiteral("sheetBox"));
+    chipsetImg_ = new QLabel(sheetBox_);
+    chipsetImg_->setObjectName(QStringLiteral("ChipsetImg"));
+    chipsetImg_->move(0, 0);
+    onclicker_ = new MouseLayer(sheetBox_);
+    onclicker_->setObjectName(QStringLiteral("onclicker"));
+    onclicker_->move(0, 0);
+    auto marker = [&](const char* name, QColor col) {
+        auto* m = new QLabel(sheetBox_);
+        m->setObjectName(QString::fromLatin1(name));
+        QPixmap p(16, 16);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setPen(QPen(col, 2));
+        g.drawRect(1, 1, 14, 14);
+        g.end();
+        m->setPixmap(p);
+        m->resize(16, 16);
+        m->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m->hide();
+        return m;
+    };
+    seltop_ = marker("seltop", QColor(255, 255, 0));
+    selbottom_ = marker("selbottom", QColor(255, 64, 64));
+    sheetBox_->resize(16, 16);
+    scroll_->setWidget(sheetBox_);
+    onclicker_->onDown = [this](Qt::MouseButton, QPoint p) {
+        if (!session_) return;
+        session_->SheetDown(p.x(), p.y());
+        RefreshMarkers();
+    };
+    onclicker_->onMove = [this](QPoint p) {
+        if (!session_) return;
+        session_->SheetMove(p.x(), p.y());
+        RefreshMarkers();
+    };
+    onclicker_->onUp = [this](Qt::MouseButton b, QPoint p) {
+        if (!session_) return;
+        session_->SheetUp(p.x(), p.y(), b == Qt::RightButton);
+        RefreshMarkers();
+        if (b == Qt::RightButton) {
+            // A right click dresses the current side and moves on to the next.
+            if (alakzat_->itemIndex() == 0) kockaoldal_->setItemIndex((kockaoldal_->itemIndex() + 1) % 6);
+            else if (alakzat_->itemIndex() == 4) kockaoldal_->setItemIndex((kockaoldal_->itemIndex() + 1) % 4);
+        }
+    };
+
+    alakzat_ = new RadioGroup(QStringLiteral("alakzat"),
+                              {QStringLiteral("Kocka"), QStringLiteral("Téglalap É-D"), QStringLiteral("Téglalap K-NY"),
+                               QStringLiteral("Kamera felé néző téglalap"), QStringLiteral("Körbejárható"),
+                               QStringLiteral("Karakter"), QStringLiteral("Téglalap keresztben")},
+                              2, client_);
+    alakzat_->setObjectName(QStringLiteral("alakzat"));
+    alakzat_->setGeometry(8, 248, 296, 92);
+    alakzat_->onClick = [this] { OnShapeClick(); };
+
+    kockaoldal_ = new RadioGroup(QStringLiteral("Kocka oldalai "),
+                                 {QStringLiteral("Észak"), QStringLiteral("Kelet"), QStringLiteral("Dél"),
+                                  QStringLiteral("Nyugat"), QStringLiteral("Teteje"), QStringLiteral("Alja")},
+                                 3, client_);
+    kockaoldal_->setObjectName(QStringLiteral("kockaoldal"));
+    kockaoldal_->setGeometry(8, 344, 296, 60);
+    kockaoldal_->onClick = [this] { OnSideClick(); };
+    kockaoldal_->setItemIndexQuiet(0);
+    kockaoldal_->setVisible(false);
+
+    // Object toggles (the event tools fill them in).
+    auto* objects = new QGroupBox(QStringLiteral("Objektum beállítások "), client_);
+    objects->setObjectName(QStringLiteral("GroupBox1"));
+    objects->setGeometry(8, 408, 296, 52);
+    const char* toggles[] = {"Image1", "animbutton", "blokkologomb", "letragomb", "camfixgomb"};
+    int tx = 6;
+    for (const char* n : toggles) {
+        auto* b = PictureButton(objects, n, QString(), 8);
+        b->move(tx, 18);
+        NotYet(b, QStringLiteral("Eseménytulajdonság"));
+        tx += 30;
+    }
+    auto* img5 = PictureButton(objects, "Image5", QStringLiteral("Objektum világítás"), 10);
+    img5->move(tx + 20, 18);
+    auto* img6 = PictureButton(objects, "Image6", QStringLiteral("Objektum világítás"), 10);
+    img6->move(tx + 50, 18);
+    connect(img5, &QToolButton::clicked, this, [this] { if (session_) session_->TurnBlock(1); });
+    connect(img6, &QToolButton::clicked, this, [this] { if (session_) session_->TurnBlock(-1); });
+
+    // The light colour of placed blocks and events.
+    const char* tracks[3] = {"trackR", "trackG", "trackB"};
+    for (int i = 0; i < 3; ++i) {
+        auto* s = new QSlider(Qt::Horizontal, client_);
+        s->setObjectName(QString::fromLatin1(tracks[i]));
+        s->setRange(-100, 100);
+        s->setValue(0);
+        s->setGeometry(8, 466 + 20 * i, 200, 18);
+        s->setFocusPolicy(Qt::NoFocus);
+        connect(s, &QSlider::valueChanged, this, [this, i](int v) {
+            if (session_) session_->track[size_t(i)] = v;
+            if (i < 2) view_->setFocus();
+        });
+        track_[i] = s;
+    }
+
+    maker_ = new QCheckBox(QStringLiteral("maker"), client_);
+    maker_->setObjectName(QStringLiteral("CheckBox1"));
+    maker_->setChecked(true);
+    maker_->setGeometry(216, 466, 80, 20);
+    maker_->setFocusPolicy(Qt::NoFocus);
+    connect(maker_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!form_) return;
+        WithGl([&] { form_->TurnOffMaker(on); });
+    });
+
+    // Picture buttons.
+    struct Pic { const char* name; const char* hint; int picture; };
+    const Pic pics[] = {
+        {"loadchips", "Chipset betöltése", 0}, {"loadchars", "Charset betöltése", 2},
+        {"loadanims", "Charset betöltése", 12}, {"EvenButton", "Event szerkesztő mód", 4},
+        {"switchbutton", "Kapcsolók és változók elnevezése", 6}, {"Image2", "Panoráma beállítások", 8},
+        {"Image3", "Térképfa", 10}, {"Image4", "Térképfa", 10},
+    };
+    int px = 312;
+    std::map<std::string, QToolButton*> byName;
+    for (const Pic& p : pics) {
+        auto* b = PictureButton(client_, p.name, QString::fromUtf8(p.hint), p.picture);
+        b->move(px, 12);
+        px += 32;
+        byName[p.name] = b;
+    }
+    loadchips_ = byName["loadchips"];
+    loadchars_ = byName["loadchars"];
+    loadanims_ = byName["loadanims"];
+    evenButton_ = byName["EvenButton"];
+    connect(loadchips_, &QToolButton::clicked, this, [this] { ShowSheet(0); });
+    connect(loadchars_, &QToolButton::clicked, this, [this] { ShowSheet(1); });
+    connect(loadanims_, &QToolButton::clicked, this, [this] {
+        ShowSheet(2);
+        // Animations are camera-facing rectangles.
+        alakzat_->setItemIndex(ShapeCameraRect - 1);
+    });
+    NotYet(loadanims_, QStringLiteral("Animációszerkesztő"));
+    connect(evenButton_, &QToolButton::clicked, this, [this] {
+        if (!session_) return;
+        session_->eventMode = !session_->eventMode;
+        RefreshToggles();
+    });
+    NotYet(byName["switchbutton"], QStringLiteral("Kapcsolók"));
+    NotYet(byName["Image2"], QStringLiteral("Panoráma"));
+    NotYet(byName["Image3"], QStringLiteral("Térképfa"));
+    NotYet(byName["Image4"], QStringLiteral("Térképbeállítások"));
+
+    // Plain buttons under the view.
+    int bx = 312;
+    const int by = 536;
+    auto next = [&](const char* name, const QString& caption, int w = 52) {
+        auto* b = Button(name, caption, bx, by, w);
+        bx += w + 4;
+        return b;
+    };
+    NotYet(next("Button1", QStringLiteral("gom")), QStringLiteral("Goto"));
+    connect(next("FloodButton", QStringLiteral("Flood")), &QPushButton::clicked, this, [this] {
+        if (session_) session_->Flood();
+    });
+    NotYet(next("Button5", QStringLiteral("item")), QStringLiteral("Tárgyszerkesztő"));
+    NotYet(next("Button4", QStringLiteral("hero")), QStringLiteral("Hősszerkesztő"));
+    NotYet(next("Button9", QStringLiteral("Fényerő")), QStringLiteral("Fényerő"));
+    NotYet(next("Button11", QStringLiteral("RunEvents"), 70), QStringLiteral("Próbajáték"));
+    NotYet(next("Button2", QStringLiteral("Button2")), QStringLiteral("Cellaanimáció"));
+    NotYet(next("Button10", QStringLiteral("bgm")), QStringLiteral("Zene"));
+    bx += 8;
+    connect(next("forg_l", QStringLiteral("<-"), 30), &QPushButton::clicked, this, [this] { Turn(-1); });
+    connect(next("forg_r", QStringLiteral("->"), 30), &QPushButton::clicked, this, [this] { Turn(1); });
+    connect(next("forg_f", QStringLiteral("Fel"), 36), &QPushButton::clicked, this, [this] { Raise(1); });
+    connect(next("forg_d", QStringLiteral("Le"), 36), &QPushButton::clicked, this, [this] { Raise(-1); });
+}
+
+void EditorWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Fájl"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    QAction* open = file->addAction(QStringLiteral("Térkép megnyitása"));
+    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    connect(open, &QAction::triggered, this, [this] {
+        if (!form_) return;
+        const QString folder = QString::fromStdString(Cp1250ToUtf8(form_->ProjectPath("maps/")));
+        const QString path = ask_->OpenFile(QStringLiteral("Térkép megnyitása"), folder, QStringLiteral("Térképek (*.map)"));
+        if (path.isEmpty()) return;
+        // The dialog gives a path inside or outside "maps/"; only maps inside open.
+        QString rel = path;
+        if (QFileInfo(path).isAbsolute()) {
+            const QString root = QFileInfo(QString::fromStdString(Cp1250ToUtf8(form_->basePath))).absoluteFilePath();
+            const QString abs = QFileInfo(path).absoluteFilePath();
+            rel = abs.startsWith(root + "/") ? abs.mid(root.size() + 1) : QString();
+        }
+        if (rel.isEmpty() || !OpenMap(rel))
+            ask_->Inform(windowTitle(), QStringLiteral("A térkép nem nyitható meg: ") + path);
+    });
+    QAction* save = file->addAction(QStringLiteral("Mentés"));
+    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    connect(save, &QAction::triggered, this, [this] { Save(); });
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Kilépés"));
+    connect(quit, &QAction::triggered, this, [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Szerkesztés"));
+    undoAction_ = undo_->createUndoAction(this, QStringLiteral("Visszavonás"));
+    undoAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    redoAction_ = undo_->createRedoAction(this, QStringLiteral("Újra"));
+    redoAction_->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    edit->addAction(undoAction_);
+    edit->addAction(redoAction_);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Súgó"));
+    QAction* keys = help->addAction(QStringLiteral("Billentyűk"));
+    connect(keys, &QAction::triggered, this, [this] {
+        const QString title = QStringLiteral("Billentyűk");
+        const QString text = QStringLiteral("Fel nyíl, K, num 8: előre\nLe nyíl, J, num 2: hátra\nBal nyíl, H, num 4: balra\n"
+                           "Jobb nyíl, L, num 6: jobbra\nPage Up / Page Down: fel / le egy szintet\n"
+                           "Bal egérgomb a nézetben: lerakás, amíg nyomva van\nJobb egérgomb: a kocka visszavétele\n"
+                           "Delete: esemény törlése (esemény módban)\nAlt+Enter: teljes képernyő\n"
+                           "Ctrl+Z / Ctrl+Y: visszavonás / újra, Ctrl+S: mentés, Ctrl+O: térkép megnyitása");
+        ask_->Inform(title, text);
+    });
+}
+
+// ---- the sheet picker ---------------------------------------------------------
+
+void EditorWindow::ShowSheet(int kind) {
+    if (!form_ || kind < 0 || kind > 2) return;
+    const MapSettings& s = form_->world.settings;
+    const std::string name = kind == 0 ? s.chipset.str() : (kind == 1 ? s.charset.str() : s.animation.str());
+    WithGl([&] { form_->LoadChipset(name, kind); });
+    RefreshPicker();
+    RefreshToggles();
+}
+
+void EditorWindow::RefreshPicker() {
+    if (!form_) return;
+    const int kind = form_->currentSheetKind;
+    if (kind < 0 || kind > 2) return;
+    const MapSettings& s = form_->world.settings;
+    const std::string name = kind == 0 ? s.chipset.str() : (kind == 1 ? s.charset.str() : s.animation.str());
+    if (kind == pickerSheet_ && name == pickerName_) return;
+    pickerSheet_ = kind;
+    pickerName_ = name;
+    const std::string path = form_->ContentPath(kSheetFolders[kind], name);
+    QImage img;
+    if (!path.empty()) img.load(QString::fromStdString(Cp1250ToUtf8(path)));
+    const QSize size = img.isNull() ? QSize(16, 16) : img.size();
+    chipsetImg_->setPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
+    chipsetImg_->resize(size);
+    onclicker_->resize(size);
+    sheetBox_->resize(size);
+    onclicker_->raise();
+    seltop_->raise();
+    selbottom_->raise();
+}
+
+void EditorWindow::RefreshMarkers() {
+    if (!session_) return;
+    const Selection& s = session_->sel;
+    seltop_->move(16 * s.x1 + chipsetImg_->x(), 16 * s.y1 + chipsetImg_->y());
+    selbottom_->move(16 * s.x2 + chipsetImg_->x(), 16 * s.y2 + chipsetImg_->y());
+    seltop_->show();
+    selbottom_->show();
+}
+
+void EditorWindow::RefreshToggles() {
+    if (!form_ || !session_) return;
+    const int k = form_->currentSheetKind;
+    evenButton_->setIcon(QIcon(ToolPicture(session_->eventMode ? 5 : 4)));
+    evenButton_->setChecked(session_->eventMode);
+    loadchips_->setIcon(QIcon(ToolPicture(k == 0 ? 1 : 0)));
+    loadchars_->setIcon(QIcon(ToolPicture(k == 1 ? 3 : 2)));
+    loadanims_->setIcon(QIcon(ToolPicture(k == 2 ? 13 : 12)));
+}
+
+void EditorWindow::RefreshFromTools() {
+    if (!session_) return;
+    alakzat_->setItemIndexQuiet(session_->shape >= 1 ? session_->shape - 1 : -1);
+    kockaoldal_->setItemIndexQuiet(session_->side);
+    kockaoldal_->setVisible(session_->shape == ShapeCube || session_->shape == ShapeWalkAround);
+    for (int i = 0; i < 3; ++i) {
+        QSignalBlocker b(track_[i]);
+        track_[i]->setValue(session_->track[size_t(i)]);
+    }
+    RefreshPicker();
+    RefreshMarkers();
+    RefreshToggles();
+}
+
+void EditorWindow::OnShapeClick() {
+    if (!session_) return;
+    const int before = session_->shape;
+    const int shown = session_->ShapeClick(alakzat_->itemIndex());
+    alakzat_->setItemIndexQuiet(shown);
+    if (session_->shape != before) {
+        seltop_->hide();
+        selbottom_->hide();
+        kockaoldal_->setItemIndex(0);
+        kockaoldal_->setVisible(session_->shape == ShapeCube || session_->shape == ShapeWalkAround);
+    }
+    if (!view_->hasFocus()) view_->setFocus();
+    session_->DrawSelectRect();
+}
+
+void EditorWindow::OnSideClick() {
+    if (!session_) return;
+    const int want = kockaoldal_->itemIndex();
+    const int got = session_->SideClick(want);
+    if (got != want) kockaoldal_->setItemIndex(got);
+    else RefreshMarkers();
+    view_->setFocus();
+}
+
+void EditorWindow::Turn(int step) {
+    if (!session_) return;
+    session_->TurnCamera(step);
+    alakzat_->setItemIndexQuiet(session_->shape >= 1 ? session_->shape - 1 : -1);
+}
+
+void EditorWindow::Raise(int step) {
+    if (session_) session_->RaiseCamera(step);
+}
+
+// ---- maps and files -------------------------------------------------------------
+
+bool EditorWindow::OpenMap(const QString& relPath) {
+    if (!form_) return false;
+    QString rel = relPath;
+    rel.replace('\\', '/');
+    if (!rel.startsWith(QStringLiteral("maps/")) || !rel.endsWith(QStringLiteral(".map"))) return false;
+    const std::string cp = Utf8ToCp1250(rel.toStdString());
+    const size_t slash = cp.rfind('/');
+    MapRef ref{cp.substr(0, slash + 1), cp.substr(slash + 1)};
+    if (form_->MapFilePath(ref).empty()) return false;
+    bool ok = false;
+    WithGl([&] {
+        const MapRef before = form_->mapToLoad;
+        form_->mapToLoad = ref;
+        ok = form_->LoadMap();
+        if (!ok) form_->mapToLoad = before;
+        else form_->openMap = ref;
+    });
+    if (!ok) return false;
+    session_->Reset();
+    undo_->clear();
+    undo_->setClean();
+    pickerSheet_ = -1;
+    RefreshPicker();
+    RefreshToggles();
+    RefreshTitle();
+    return true;
+}
+
+bool EditorWindow::Save() {
+    if (!form_ || form_->openMap.file.empty()) return false;
+    if (!form_->SaveMap()) return false;
+    undo_->setClean();
+    RefreshTitle();
+    return true;
+}
+
+void EditorWindow::RefreshTitle() {
+    QString t = QStringLiteral("Zirmaland");
+    if (form_ && !form_->openMap.file.empty()) {
+        t = Utf(form_->openMap.folder + form_->openMap.file) + (undo_->isClean() ? QString() : QStringLiteral("*")) +
+            QStringLiteral(" - ") + t;
+    }
+    setWindowTitle(t);
+    if (undoAction_) undoAction_->setEnabled(undo_->canUndo());
+}
+
+bool EditorWindow::MayClose() {
+    if (!form_ || undo_->isClean() || form_->openMap.file.empty()) return true;
+    const QString text = QStringLiteral("A térkép (") + Utf(form_->openMap.folder + form_->openMap.file) +
+                         QStringLiteral(") megváltozott. Mented a változásokat?");
+    const IAsk::Answer a = ask_->Question(QStringLiteral("Kilépés"), text);
+    if (a == IAsk::Yes || a == IAsk::Ok) return Save();   // a failed save keeps the window open
+    return a == IAsk::No;
+}
+
+void EditorWindow::closeEvent(QCloseEvent* e) {
+    if (!MayClose()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    emit closed();
+}
+
+// ---- frames, keys, mouse ------------------------------------------------------------
+
+void EditorWindow::Frame() {
+    if (!form_ || !session_) return;
+    WithGl([&] {
+        const bool ready = form_->editorMode && form_->render->intro.done && form_->gameRunning &&
+                           form_->texturesReady && form_->gridReady && !form_->gameMenuOpen;
+        if (ready) session_->CameraStep();
+        form_->DXTimerTimer();
+    });
+    RefreshPicker();
+}
+
+void EditorWindow::KeyDown(Key k) {
+    if (form_) form_->FormKeyDown(k);
+}
+
+void EditorWindow::KeyUp(Key k) {
+    if (form_) form_->FormKeyUp(k);
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* e) {
+    auto k = LogicalKey(e->key(), e->modifiers());
+    if (!k || e->isAutoRepeat()) return QMainWindow::keyPressEvent(e);
+    KeyDown(*k);
+}
+
+void EditorWindow::keyReleaseEvent(QKeyEvent* e) {
+    auto k = LogicalKey(e->key(), e->modifiers());
+    if (!k || e->isAutoRepeat()) return QMainWindow::keyReleaseEvent(e);
+    KeyUp(*k);
+}
+
+void EditorWindow::OnViewMouse(QEvent* e) {
+    if (!session_) return;
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (e->type() == QEvent::MouseButtonPress) {
+        const int b = m->button() == Qt::RightButton ? 1 : (m->button() == Qt::MiddleButton ? 2 : 0);
+        session_->ViewMouseDown(b);
+        if (b == 1) RefreshFromTools();
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+        session_->ViewMouseUp();
+    }
+}
+
+bool EditorWindow::eventFilter(QObject* o, QEvent* e) {
+    if (o == view_) {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+                OnViewMouse(e);
+                return false;
+            case QEvent::MouseMove:
+            case QEvent::Enter:
+                // The view takes the keyboard when the mouse is over it.
+                if (!view_->hasFocus()) view_->setFocus();
+                return false;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                auto* k = static_cast<QKeyEvent*>(e);
+                if (e->type() == QEvent::KeyPress && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                    (k->modifiers() & Qt::AltModifier)) {
+                    if (form_ && !k->isAutoRepeat()) WithGl([&] { form_->ToggleFullScreen(); });
+                    return true;
+                }
+                auto lk = LogicalKey(k->key(), k->modifiers());
+                if (!lk) return false;
+                if (!k->isAutoRepeat()) {
+                    if (e->type() == QEvent::KeyPress) KeyDown(*lk);
+                    else KeyUp(*lk);
+                }
+                return true;
+            }
+            default:
+                break;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+// ---- IWindow --------------------------------------------------------------------
+
+void EditorWindow::ApplyMode(bool editor) {
+    // Leaving editor mode: the view fills an 800 x 600 client area and the
+    // editor controls are disabled for good.
+    if (editor) return;
+    for (QWidget* w : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != view_) w->setEnabled(false);
+    client_->setFixedSize(800, 600);
+    view_->setGeometry(0, 0, 800, 600);
+    view_->raise();
+}
+
+void EditorWindow::SetFullScreen(bool on) {
+    if (on) showFullScreen();
+    else showNormal();
+    view_->setFocus();
+}
+
+void EditorWindow::SetSurfaceSize(int width, int height) {
+    if (form_ && form_->editorMode) view_->setGeometry(312, 48, width, height);
+}
+
+void EditorWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+}
+
+}  // namespace rw
+
+#include "moc_EditorWindow.cpp"
