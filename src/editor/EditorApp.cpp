@@ -74,6 +74,10 @@ int RunEditorWindow(const std::string& project, IAudio* audio) {
                 return;
             }
             win.Attach(*form, [view] { view->makeCurrent(); });
+            win.onSurfaceSize = [view](int w, int h) {
+                if (GlRenderer* r = view->renderer()) r->Resize(w, h);
+            };
+            form->FormResize(form->designWidth, form->designHeight);
             view->doneCurrent();
             timer.start();
         });

@@ -25,11 +25,13 @@
 
 #include "common/Bytes.h"
 #include "common/Json.h"
+#include "common/JsonRead.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "editor/EditorSession.h"
 #include "editor/EditorWidgets.h"
 #include "editor/EditorWindow.h"
+#include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
 #include "world/StateDump.h"
 #include "world/Unit1.h"
@@ -496,13 +498,7 @@ std::string DumpEditorState(EditorWindow& w, const std::vector<std::string>& mod
     j.key("selection").beginArray().value(int(s.sel.x1)).value(int(s.sel.y1)).value(int(s.sel.x2)).value(int(s.sel.y2)).endArray();
     ByteWriter bw;
     f.blockTemplate.write(bw);
-    static const char* const hex = "0123456789abcdef";
-    std::string h;
-    for (uint8_t b : bw.buffer()) {
-        h += hex[b >> 4];
-        h += hex[b & 15];
-    }
-    j.field("template", h);
+    j.field("template", HexBytes(bw.buffer().data(), bw.buffer().size()));
     j.key("track").beginArray().value(s.track[0]).value(s.track[1]).value(s.track[2]).endArray();
     j.field("copied_event", f.copiedEvent);
     j.field("held_event", f.heldEvent);
@@ -575,6 +571,9 @@ int RunEditorHeadless(const HeadlessOptions& o) {
         return 1;
     }
     win.Attach(form, [&] { if (gl) gl->MakeCurrent(); });
+    // The editor draws 640 x 480 inside its 973 x 573 window.
+    win.onSurfaceSize = [&](int w, int h) { if (gl) gl->renderer().Resize(w, h); };
+    form.FormResize(form.designWidth, form.designHeight);
     win.show();
     QApplication::setActiveWindow(&win);
     QApplication::processEvents();

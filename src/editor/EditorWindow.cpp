@@ -630,6 +630,7 @@ void EditorWindow::SetFullScreen(bool on) {
 }
 
 void EditorWindow::SetSurfaceSize(int width, int height) {
+    if (onSurfaceSize) onSurfaceSize(width, height);
     if (form_ && form_->editorMode) view_->setGeometry(312, 48, width, height);
 }
 

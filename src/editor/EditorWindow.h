@@ -81,6 +81,8 @@ public:
     void SetSurfaceSize(int width, int height) override;
 
     QWidget* view() { return view_; }
+    // Resizes the drawing surface's picture (the GL renderer's framebuffer).
+    std::function<void(int, int)> onSurfaceSize;
     RadioGroup* shapeGroup() { return alakzat_; }
     RadioGroup* sideGroup() { return kockaoldal_; }
 
