@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/Camera.h"
+#include "world/Unit1.h"
 #include "world/World.h"
 
 namespace rw {
@@ -20,7 +21,8 @@ public:
     ~PlayTest();
     // Keeps a copy of the map and the database, leaves editor mode and starts
     // the map's events (parallel processes run, an autostart event runs).
-    void Start(TForm1& form);
+    // `doc`, when given, lifts the cursor light first (it is not part of the map).
+    void Start(TForm1& form, MapDocument* doc = nullptr);
     bool running() const { return running_; }
     // Stops every script, puts the kept map and database back and returns to
     // editor mode; the camera stays where the editor had it. The map is not
@@ -32,6 +34,7 @@ private:
     World kept_;
     std::unique_ptr<GameDatabase> keptDb_;
     Camera keptCamera_;
+    MapRef keptMaps_[3];
 };
 
 }  // namespace rw

@@ -32,20 +32,29 @@ public:
     size_t cellCount() const { return cells_.size(); }
 
 private:
+    // One stamped cell: what it held before, and which of the stroke's
+    // looks it holds after (a stroke nearly always stamps one look, kept once).
     struct CellChange {
         uint32_t index;   // cell index in the grid
-        Appearance oldLook, newLook;
-        Rgb oldLight, newLight;
+        uint32_t after;   // into afters_
+        Appearance oldLook;
+        Rgb oldLight;
     };
-    void put(const CellChange& c, bool forward);
+    struct After {
+        Appearance look;
+        Rgb light;
+    };
+    void put(uint32_t index, const Appearance& fromLook, Rgb fromLight, const Appearance& toLook, Rgb toLight);
+    uint32_t afterOf(const Appearance& look, Rgb light);
 
     MapDocument& doc_;
     int z_, x_, y_;
     Appearance look_;
     Rgb colour_;
     uint64_t stroke_;
-    uint64_t generation_ = 0;   // the grid the indices belong to
+    bool applied_ = false;
     std::vector<CellChange> cells_;
+    std::vector<After> afters_;
 };
 
 }  // namespace rw

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "edit/DocumentListener.h"
 #include "render/Camera.h"
 #include "world/Cell.h"
 #include "world/Event.h"
@@ -21,6 +22,7 @@ namespace rw {
 
 class MapDocument;
 class DatabaseDocument;
+struct AnimationRecord;
 struct InputState;
 
 // Tile selection on the sheet: anchor (x1, y1) and end (x2, y2), inclusive.
@@ -61,10 +63,16 @@ public:
     virtual void eventCopyAdded(const NPC& record) {}
 };
 
-class ToolState {
+// The tool state listens to the map document so that the event numbers it
+// holds (copied, held, the one in the event window) follow events removed or
+// put back: a removed event's number becomes -1.
+class ToolState : private DocumentListener {
 public:
     // `db` may be null (no animation editing then).
     ToolState(MapDocument& map, DatabaseDocument* db, Camera& camera);
+    ~ToolState() override;
+    ToolState(const ToolState&) = delete;
+    ToolState& operator=(const ToolState&) = delete;
 
     // ---- the state (read freely; change through the methods) ------------
     Appearance tmpl;                 // the block template
@@ -151,6 +159,8 @@ public:
     uint64_t stroke() const { return stroke_; }
 
 private:
+    void eventChanged(int index, EventChange what) override;
+    void pushAnimation(const AnimationRecord& after);
     int eventAtCursor() const;
     void rectangleRule();
     void placeEvent(const CursorCell& c);
