@@ -28,7 +28,7 @@
 #include "common/JsonRead.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "editor/EditorSession.h"
+#include "edit/ToolState.h"
 #include "editor/EditorWidgets.h"
 #include "editor/EditorWindow.h"
 #include "render/gl/GlRenderer.h"
@@ -483,26 +483,26 @@ void DumpControl(JsonWriter& j, QWidget* c) {
 
 std::string DumpEditorState(EditorWindow& w, const std::vector<std::string>& modals) {
     TForm1& f = *w.form();
-    EditorSession& s = w.session();
+    ToolState& s = w.tools();
     JsonWriter j;
     j.beginObject();
     j.field("mode", f.editorMode ? "editor" : "play");
     j.field("event_mode", s.eventMode);
-    const auto cur = s.CursorCell();
-    j.key("cursor").beginArray().value(cur[0]).value(cur[1]).value(cur[2]).endArray();
+    const CursorCell cur = s.cursor();
+    j.key("cursor").beginArray().value(cur.z).value(cur.x).value(cur.y).endArray();
     j.field("level_offset", f.camera.L.v);
     j.field("facing", f.camera.rotStep);
     j.field("shape", s.shape);
-    j.field("side", w.sideGroup()->itemIndex());
-    j.field("sheet", f.currentSheetKind);
+    j.field("side", s.side);
+    j.field("sheet", s.sheet);
     j.key("selection").beginArray().value(int(s.sel.x1)).value(int(s.sel.y1)).value(int(s.sel.x2)).value(int(s.sel.y2)).endArray();
     ByteWriter bw;
-    f.blockTemplate.write(bw);
+    s.tmpl.write(bw);
     j.field("template", HexBytes(bw.buffer().data(), bw.buffer().size()));
-    j.key("track").beginArray().value(s.track[0]).value(s.track[1]).value(s.track[2]).endArray();
-    j.field("copied_event", f.copiedEvent);
-    j.field("held_event", f.heldEvent);
-    j.field("moving", false);
+    j.key("track").beginArray().value(s.light[0]).value(s.light[1]).value(s.light[2]).endArray();
+    j.field("copied_event", s.copiedEvent);
+    j.field("held_event", s.heldEvent);
+    j.field("moving", s.moving);
     QUndoStack* u = w.undoStack();
     j.key("undo").beginObject();
     j.field("steps", u->count()).field("index", u->index()).field("clean", u->isClean());

@@ -14,7 +14,10 @@
 #include <QUndoStack>
 
 #include "common/Text.h"
-#include "editor/EditorSession.h"
+#include "edit/MapDocument.h"
+#include "edit/ToolState.h"
+#include "editor/UndoAdapter.h"
+#include "runtime/camerr.h"
 #include "editor/EditorWidgets.h"
 #include "editor/PlayWindow.h"
 #include "render/Render.h"
@@ -23,29 +26,6 @@
 namespace rw {
 
 namespace {
-
-// Puts one finished map edit on the Qt undo stack. The edit was applied
-// when the author made it, so the first redo (done by push) does nothing.
-class EditCommand : public QUndoCommand {
-public:
-    EditCommand(TForm1& f, std::unique_ptr<MapEdit> e, std::function<void()> changed)
-        : QUndoCommand(QString::fromStdString(e->Name())), f_(f), e_(std::move(e)), changed_(std::move(changed)) {}
-    void undo() override {
-        e_->Revert(f_);
-        if (changed_) changed_();
-    }
-    void redo() override {
-        if (first_) { first_ = false; return; }
-        e_->Apply(f_);
-        if (changed_) changed_();
-    }
-
-private:
-    TForm1& f_;
-    std::unique_ptr<MapEdit> e_;
-    std::function<void()> changed_;
-    bool first_ = true;
-};
 
 QString Utf(const std::string& cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
 
@@ -79,11 +59,8 @@ EditorWindow::EditorWindow(QWidget* view, IAsk* ask) : view_(view), ask_(ask) {
         ask_ = ownAsk_.get();
     }
     setObjectName(QStringLiteral("TForm1"));
-    undo_ = new QUndoStack(this);
     BuildWidgets();
     BuildMenus();
-    connect(undo_, &QUndoStack::cleanChanged, this, [this] { RefreshTitle(); });
-    connect(undo_, &QUndoStack::indexChanged, this, [this] { RefreshTitle(); });
     RefreshTitle();
 }
 
@@ -97,14 +74,25 @@ void EditorWindow::WithGl(const std::function<void()>& f) {
 void EditorWindow::Attach(TForm1& form, std::function<void()> makeCurrent) {
     form_ = &form;
     makeCurrent_ = std::move(makeCurrent);
-    session_ = std::make_unique<EditorSession>(form);
-    session_->onStep = [this](std::unique_ptr<MapEdit> e) {
-        undo_->push(new EditCommand(*form_, std::move(e), [this] { RefreshTitle(); }));
-    };
-    for (int i = 0; i < 3; ++i) session_->track[size_t(i)] = track_[i]->value();
-    alakzat_->setItemIndexQuiet(-1);
-    kockaoldal_->setItemIndexQuiet(0);
-    RefreshToggles();
+    doc_ = std::make_unique<MapDocument>(form.world);
+    tools_ = std::make_unique<ToolState>(*doc_, nullptr, form.camera);
+    tools_->listener = this;
+    undo_ = std::make_unique<UndoAdapter>(doc_->stack(), this);
+    QUndoStack* u = undo_->stack();
+    connect(u, &QUndoStack::cleanChanged, this, [this] { RefreshTitle(); });
+    connect(u, &QUndoStack::indexChanged, this, [this] { RefreshView(); RefreshTitle(); });
+    undoAction_ = u->createUndoAction(this, QStringLiteral("Visszavonás"));
+    undoAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    redoAction_ = u->createRedoAction(this, QStringLiteral("Újra"));
+    redoAction_->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    editMenu_->addAction(undoAction_);
+    editMenu_->addAction(redoAction_);
+    for (int i = 0; i < 3; ++i) tools_->SetTrack(i, track_[i]->value());
+    // The shape group shows the current shape from the start; the template
+    // is of that kind too, so that the first stamp places what the group shows
+    // (not an empty cell).
+    tools_->tmpl.shape = uint8_t(tools_->shape);
+    RefreshFromTools();
     RefreshTitle();
 }
 
@@ -169,24 +157,20 @@ void EditorWindow::BuildWidgets() {
     sheetBox_->resize(16, 16);
     scroll_->setWidget(sheetBox_);
     onclicker_->onDown = [this](Qt::MouseButton, QPoint p) {
-        if (!session_) return;
-        session_->SheetDown(p.x(), p.y());
-        RefreshMarkers();
+        if (!tools_) return;
+        tools_->SheetMouseDown(p.x(), p.y());
+        RefreshFromTools();
     };
     onclicker_->onMove = [this](QPoint p) {
-        if (!session_) return;
-        session_->SheetMove(p.x(), p.y());
-        RefreshMarkers();
+        if (!tools_) return;
+        tools_->SheetMouseMove(p.x(), p.y());
+        RefreshFromTools();
     };
     onclicker_->onUp = [this](Qt::MouseButton b, QPoint p) {
-        if (!session_) return;
-        session_->SheetUp(p.x(), p.y(), b == Qt::RightButton);
-        RefreshMarkers();
-        if (b == Qt::RightButton) {
-            // A right click dresses the current side and moves on to the next.
-            if (alakzat_->itemIndex() == 0) kockaoldal_->setItemIndex((kockaoldal_->itemIndex() + 1) % 6);
-            else if (alakzat_->itemIndex() == 4) kockaoldal_->setItemIndex((kockaoldal_->itemIndex() + 1) % 4);
-        }
+        if (!tools_) return;
+        // A right click dresses the current side and moves on to the next.
+        tools_->SheetMouseUp(p.x(), p.y(), b == Qt::RightButton ? MouseButton::Right : MouseButton::Left);
+        RefreshFromTools();
     };
 
     alakzat_ = new RadioGroup(QStringLiteral("alakzat"),
@@ -224,8 +208,8 @@ void EditorWindow::BuildWidgets() {
     img5->move(tx + 20, 18);
     auto* img6 = PictureButton(objects, "Image6", QStringLiteral("Objektum világítás"), 10);
     img6->move(tx + 50, 18);
-    connect(img5, &QToolButton::clicked, this, [this] { if (session_) session_->TurnBlock(1); });
-    connect(img6, &QToolButton::clicked, this, [this] { if (session_) session_->TurnBlock(-1); });
+    connect(img5, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(true); });
+    connect(img6, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(false); });
 
     // The light colour of placed blocks and events.
     const char* tracks[3] = {"trackR", "trackG", "trackB"};
@@ -237,7 +221,11 @@ void EditorWindow::BuildWidgets() {
         s->setGeometry(8, 466 + 20 * i, 200, 18);
         s->setFocusPolicy(Qt::NoFocus);
         connect(s, &QSlider::valueChanged, this, [this, i](int v) {
-            if (session_) session_->track[size_t(i)] = v;
+            if (tools_) {
+                // The bar snaps to what the tools keep (a dead zone around 0).
+                const int kept = tools_->SetTrack(i, v);
+                if (kept != v) track_[i]->setValue(kept);
+            }
             if (i < 2) view_->setFocus();
         });
         track_[i] = s;
@@ -282,8 +270,8 @@ void EditorWindow::BuildWidgets() {
     });
     NotYet(loadanims_, QStringLiteral("Animációszerkesztő"));
     connect(evenButton_, &QToolButton::clicked, this, [this] {
-        if (!session_) return;
-        session_->eventMode = !session_->eventMode;
+        if (!tools_) return;
+        tools_->ToggleEventMode();
         RefreshToggles();
     });
     NotYet(byName["switchbutton"], QStringLiteral("Kapcsolók"));
@@ -301,7 +289,7 @@ void EditorWindow::BuildWidgets() {
     };
     NotYet(next("Button1", QStringLiteral("gom")), QStringLiteral("Goto"));
     connect(next("FloodButton", QStringLiteral("Flood")), &QPushButton::clicked, this, [this] {
-        if (session_) session_->Flood();
+        if (tools_) tools_->Flood();
     });
     NotYet(next("Button5", QStringLiteral("item")), QStringLiteral("Tárgyszerkesztő"));
     NotYet(next("Button4", QStringLiteral("hero")), QStringLiteral("Hősszerkesztő"));
@@ -343,13 +331,8 @@ void EditorWindow::BuildMenus() {
     QAction* quit = file->addAction(QStringLiteral("Kilépés"));
     connect(quit, &QAction::triggered, this, [this] { close(); });
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Szerkesztés"));
-    undoAction_ = undo_->createUndoAction(this, QStringLiteral("Visszavonás"));
-    undoAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    redoAction_ = undo_->createRedoAction(this, QStringLiteral("Újra"));
-    redoAction_->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
-    edit->addAction(undoAction_);
-    edit->addAction(redoAction_);
+    // Undo and redo join when the editing core is attached.
+    editMenu_ = menuBar()->addMenu(QStringLiteral("Szerkesztés"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Súgó"));
     QAction* keys = help->addAction(QStringLiteral("Billentyűk"));
@@ -371,6 +354,7 @@ void EditorWindow::ShowSheet(int kind) {
     const MapSettings& s = form_->world.settings;
     const std::string name = kind == 0 ? s.chipset.str() : (kind == 1 ? s.charset.str() : s.animation.str());
     WithGl([&] { form_->LoadChipset(name, kind); });
+    if (tools_) tools_->SheetShown(form_->currentSheetKind);
     RefreshPicker();
     RefreshToggles();
 }
@@ -398,71 +382,83 @@ void EditorWindow::RefreshPicker() {
 }
 
 void EditorWindow::RefreshMarkers() {
-    if (!session_) return;
-    const Selection& s = session_->sel;
+    if (!tools_) return;
+    const TileSelection& s = tools_->sel;
     seltop_->move(16 * s.x1 + chipsetImg_->x(), 16 * s.y1 + chipsetImg_->y());
     selbottom_->move(16 * s.x2 + chipsetImg_->x(), 16 * s.y2 + chipsetImg_->y());
-    seltop_->show();
-    selbottom_->show();
+    seltop_->setVisible(tools_->markersVisible);
+    selbottom_->setVisible(tools_->markersVisible);
 }
 
 void EditorWindow::RefreshToggles() {
-    if (!form_ || !session_) return;
-    const int k = form_->currentSheetKind;
-    evenButton_->setIcon(QIcon(ToolPicture(session_->eventMode ? 5 : 4)));
-    evenButton_->setChecked(session_->eventMode);
+    if (!form_ || !tools_) return;
+    const int k = tools_->sheet;
+    evenButton_->setIcon(QIcon(ToolPicture(tools_->eventMode ? 5 : 4)));
     loadchips_->setIcon(QIcon(ToolPicture(k == 0 ? 1 : 0)));
     loadchars_->setIcon(QIcon(ToolPicture(k == 1 ? 3 : 2)));
     loadanims_->setIcon(QIcon(ToolPicture(k == 2 ? 13 : 12)));
 }
 
 void EditorWindow::RefreshFromTools() {
-    if (!session_) return;
-    alakzat_->setItemIndexQuiet(session_->shape >= 1 ? session_->shape - 1 : -1);
-    kockaoldal_->setItemIndexQuiet(session_->side);
-    kockaoldal_->setVisible(session_->shape == ShapeCube || session_->shape == ShapeWalkAround);
+    if (!tools_) return;
+    alakzat_->setItemIndexQuiet(tools_->shape >= 1 && tools_->shape <= 7 ? tools_->shape - 1 : -1);
+    kockaoldal_->setItemIndexQuiet(tools_->side);
+    kockaoldal_->setVisible(tools_->shape == ShapeCube || tools_->shape == ShapeWalkAround);
     for (int i = 0; i < 3; ++i) {
         QSignalBlocker b(track_[i]);
-        track_[i]->setValue(session_->track[size_t(i)]);
+        track_[i]->setValue(tools_->light[size_t(i)]);
     }
+    RefreshView();
     RefreshPicker();
     RefreshMarkers();
     RefreshToggles();
 }
 
 void EditorWindow::OnShapeClick() {
-    if (!session_) return;
-    const int before = session_->shape;
-    const int shown = session_->ShapeClick(alakzat_->itemIndex());
-    alakzat_->setItemIndexQuiet(shown);
-    if (session_->shape != before) {
-        seltop_->hide();
-        selbottom_->hide();
-        kockaoldal_->setItemIndex(0);
-        kockaoldal_->setVisible(session_->shape == ShapeCube || session_->shape == ShapeWalkAround);
-    }
+    if (!tools_) return;
+    tools_->ShapeClick(alakzat_->itemIndex());
     if (!view_->hasFocus()) view_->setFocus();
-    session_->DrawSelectRect();
+    RefreshFromTools();
 }
 
 void EditorWindow::OnSideClick() {
-    if (!session_) return;
-    const int want = kockaoldal_->itemIndex();
-    const int got = session_->SideClick(want);
-    if (got != want) kockaoldal_->setItemIndex(got);
-    else RefreshMarkers();
+    if (!tools_) return;
+    tools_->SideClick(kockaoldal_->itemIndex());
     view_->setFocus();
+    RefreshFromTools();
+}
+
+void EditorWindow::sheetRequested(int kind) {
+    // Picking a block back shows the sheet it was dressed from.
+    if (!form_ || kind < 0 || kind > 2) return;
+    const MapSettings& s = form_->world.settings;
+    const std::string name = kind == 0 ? s.chipset.str() : (kind == 1 ? s.charset.str() : s.animation.str());
+    WithGl([&] { form_->LoadChipset(name, kind); });
+    tools_->SheetShown(kind);
+}
+
+void EditorWindow::RefreshView() {
+    // What the 3D view draws of the tools: the template preview and the red
+    // cursor while an event is copied.
+    if (!form_ || !tools_) return;
+    form_->blockTemplate = tools_->tmpl;
+    form_->copiedEvent = tools_->copiedEvent;
+    form_->heldEvent = tools_->heldEvent;
 }
 
 void EditorWindow::Turn(int step) {
-    if (!session_) return;
-    session_->TurnCamera(step);
-    alakzat_->setItemIndexQuiet(session_->shape >= 1 ? session_->shape - 1 : -1);
+    if (!tools_) return;
+    tools_->TurnCamera(step);
+    RefreshFromTools();
 }
 
 void EditorWindow::Raise(int step) {
-    if (session_) session_->RaiseCamera(step);
+    if (!tools_) return;
+    if (step > 0) tools_->RaiseCamera();
+    else tools_->LowerCamera();
 }
+
+QUndoStack* EditorWindow::undoStack() { return undo_ ? undo_->stack() : nullptr; }
 
 // ---- maps and files -------------------------------------------------------------
 
@@ -484,9 +480,9 @@ bool EditorWindow::OpenMap(const QString& relPath) {
         else form_->openMap = ref;
     });
     if (!ok) return false;
-    session_->Reset();
-    undo_->clear();
-    undo_->setClean();
+    doc_->setFilePath(form_->MapFilePath(ref));
+    doc_->reset();
+    undo_->Sync();
     pickerSheet_ = -1;
     RefreshPicker();
     RefreshToggles();
@@ -495,9 +491,13 @@ bool EditorWindow::OpenMap(const QString& relPath) {
 }
 
 bool EditorWindow::Save() {
-    if (!form_ || form_->openMap.file.empty()) return false;
-    if (!form_->SaveMap()) return false;
-    undo_->setClean();
+    if (!form_ || !doc_ || form_->openMap.file.empty()) return false;
+    const SaveResult r = doc_->save();
+    if (!r.ok) {
+        // The map stays unsaved (and the title keeps its star).
+        ask_->Inform(windowTitle(), Utf(r.message));
+        return false;
+    }
     RefreshTitle();
     return true;
 }
@@ -505,15 +505,14 @@ bool EditorWindow::Save() {
 void EditorWindow::RefreshTitle() {
     QString t = QStringLiteral("Zirmaland");
     if (form_ && !form_->openMap.file.empty()) {
-        t = Utf(form_->openMap.folder + form_->openMap.file) + (undo_->isClean() ? QString() : QStringLiteral("*")) +
+        t = Utf(form_->openMap.folder + form_->openMap.file) + (!doc_ || !doc_->isDirty() ? QString() : QStringLiteral("*")) +
             QStringLiteral(" - ") + t;
     }
     setWindowTitle(t);
-    if (undoAction_) undoAction_->setEnabled(undo_->canUndo());
 }
 
 bool EditorWindow::MayClose() {
-    if (!form_ || undo_->isClean() || form_->openMap.file.empty()) return true;
+    if (!form_ || !doc_ || !doc_->isDirty() || form_->openMap.file.empty()) return true;
     const QString text = QStringLiteral("A térkép (") + Utf(form_->openMap.folder + form_->openMap.file) +
                          QStringLiteral(") megváltozott. Mented a változásokat?");
     const IAsk::Answer a = ask_->Question(QStringLiteral("Kilépés"), text);
@@ -533,12 +532,17 @@ void EditorWindow::closeEvent(QCloseEvent* e) {
 // ---- frames, keys, mouse ------------------------------------------------------------
 
 void EditorWindow::Frame() {
-    if (!form_ || !session_) return;
+    if (!form_ || !tools_) return;
     WithGl([&] {
         const bool ready = form_->editorMode && form_->render->intro.done && form_->gameRunning &&
                            form_->texturesReady && form_->gridReady && !form_->gameMenuOpen;
-        if (ready) session_->CameraStep();
+        if (ready) {
+            form_->kameraform->RefreshInput();
+            tools_->CameraStep(form_->kameraform->input);
+        }
+        RefreshView();
         form_->DXTimerTimer();
+        if (form_->editorMode) tools_->HoldCheck(form_->MasterTik);
     });
     RefreshPicker();
 }
@@ -564,15 +568,17 @@ void EditorWindow::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void EditorWindow::OnViewMouse(QEvent* e) {
-    if (!session_) return;
+    if (!tools_) return;
     auto* m = static_cast<QMouseEvent*>(e);
     if (e->type() == QEvent::MouseButtonPress) {
-        const int b = m->button() == Qt::RightButton ? 1 : (m->button() == Qt::MiddleButton ? 2 : 0);
-        session_->ViewMouseDown(b);
-        if (b == 1) RefreshFromTools();
+        const MouseButton b = m->button() == Qt::RightButton
+                                  ? MouseButton::Right
+                                  : (m->button() == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left);
+        tools_->ViewMouseDown(b);
     } else if (e->type() == QEvent::MouseButtonRelease) {
-        session_->ViewMouseUp();
+        tools_->ViewMouseUp();
     }
+    RefreshFromTools();
 }
 
 bool EditorWindow::eventFilter(QObject* o, QEvent* e) {

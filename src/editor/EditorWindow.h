@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "edit/ToolState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "world/Unit1.h"
@@ -31,7 +32,9 @@ namespace rw {
 
 class RadioGroup;
 class MouseLayer;
-class EditorSession;
+class MapDocument;
+class ToolState;
+class UndoAdapter;
 
 // How the window asks the author: the desktop shows dialogs, the headless
 // runner answers from its script.
@@ -47,7 +50,7 @@ public:
     virtual void Inform(const QString& title, const QString& text) = 0;
 };
 
-class EditorWindow : public QMainWindow, public IWindow {
+class EditorWindow : public QMainWindow, public IWindow, private ToolListener {
     Q_OBJECT
 public:
     // `view` becomes DXDraw1 (reparented into the window).
@@ -59,8 +62,9 @@ public:
     // loads textures (null when there is none).
     void Attach(TForm1& form, std::function<void()> makeCurrent = {});
     TForm1* form() { return form_; }
-    EditorSession& session() { return *session_; }
-    QUndoStack* undoStack() { return undo_; }
+    MapDocument& doc() { return *doc_; }
+    ToolState& tools() { return *tools_; }
+    QUndoStack* undoStack();
 
     // Opens a map ("maps/..." relative path, UTF-8) as the map tree does.
     bool OpenMap(const QString& relPath);
@@ -108,6 +112,8 @@ private:
     void RefreshFromTools();           // groups and markers follow the tool state
     void OnShapeClick();
     void OnSideClick();
+    void sheetRequested(int kind) override;
+    void RefreshView();
     void OnViewMouse(QEvent* e);
     void NotYet(QWidget* w, const QString& what);
     void Turn(int step);
@@ -119,8 +125,10 @@ private:
     std::unique_ptr<IAsk> ownAsk_;
     TForm1* form_ = nullptr;
     std::function<void()> makeCurrent_;
-    std::unique_ptr<EditorSession> session_;
-    QUndoStack* undo_ = nullptr;
+    std::unique_ptr<MapDocument> doc_;
+    std::unique_ptr<ToolState> tools_;
+    std::unique_ptr<UndoAdapter> undo_;
+    QMenu* editMenu_ = nullptr;
 
     QWidget* client_ = nullptr;
     QScrollArea* scroll_ = nullptr;
