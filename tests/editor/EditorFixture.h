@@ -114,6 +114,23 @@ public:
         settings = start.settings;
         WriteFloorMap("small.map", 3, 8, 8, false);
         WriteFloorMap("wrap.map", 2, 4, 4, true);
+        // Two events standing on the floor: one at (1, 0, 0), where the
+        // cursor rests one level up, and a character further off.
+        std::vector<rw::NPC> events(2);
+        for (int i = 0; i < 2; ++i) {
+            rw::NPC& e = events[size_t(i)];
+            e.name = "ev" + std::to_string(i);
+            e.z = 1;
+            e.x = i == 0 ? 0 : 2;
+            e.y = i == 0 ? 0 : 3;
+            e.px = 16.0f * float(e.x);
+            e.py = 16.0f * float(e.y);
+            e.pz = 16.0f * float(e.z);
+            e.ap.shape = rw::ShapeCameraRect;
+            e.ap.sheet = 1;
+            e.ap.sides[0] = rw::TileRect{2, 0, 3, 1};
+        }
+        WriteFloorMap("events.map", 3, 8, 8, false, events);
     }
     std::string root() const { return dir / "p"; }
     std::string mapPath(const std::string& name) const { return root() + "/maps/" + name; }
@@ -158,7 +175,8 @@ public:
     rw::MapSettings settings;
 
 private:
-    void WriteFloorMap(const std::string& name, int zc, int xc, int yc, bool repeating) {
+    void WriteFloorMap(const std::string& name, int zc, int xc, int yc, bool repeating,
+                       const std::vector<rw::NPC>& events = {}) {
         rw::WorldGrid g;
         g.resize(zc, xc, yc, true);
         g.setRepeating(repeating);
@@ -166,10 +184,10 @@ private:
             for (int y = 0; y < yc; ++y) {
                 rw::Appearance& a = g.at(0, x, y).ap;
                 a.shape = rw::ShapeCube;
-                for (auto& s : a.sides) s = rw::TileRect{1, 0, 1, 0};
+                for (auto& s : a.sides) s = rw::TileRect{1, 1, 1, 1};
             }
         std::string err;
-        EXPECT_TRUE(rw::WriteMapFile(mapPath(name), g, settings, {}, &err)) << err;
+        EXPECT_TRUE(rw::WriteMapFile(mapPath(name), g, settings, events, &err)) << err;
     }
 };
 
