@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     // driver the game plays silently.
     rw::SdlAudio audio;
     if (!audio.IsOpen()) std::fprintf(stderr, "realmwright3d: no sound output; playing silently\n");
-    if (o.editor) return rw::RunEditorWindow(o.project, audio.IsOpen() ? &audio : nullptr);
+    if (o.editor) return rw::RunEditorWindow(o.project, audio.IsOpen() ? &audio : nullptr, o.openMap);
     rw::PlayWindow w(o.project, o.editor ? "run_wright3d" : "", audio.IsOpen() ? &audio : nullptr);
     w.show();
     int rc = app.exec();

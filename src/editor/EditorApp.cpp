@@ -38,7 +38,7 @@ private:
 
 }  // namespace
 
-int RunEditorWindow(const std::string& project, IAudio* audio) {
+int RunEditorWindow(const std::string& project, IAudio* audio, const std::string& openMap) {
     auto* view = new DXDrawWidget;
     EditorWindow win(view);
     DesktopPlatform platform(&win);
@@ -78,6 +78,8 @@ int RunEditorWindow(const std::string& project, IAudio* audio) {
                 if (GlRenderer* r = view->renderer()) r->Resize(w, h);
             };
             form->FormResize(form->designWidth, form->designHeight);
+            if (!openMap.empty() && !win.OpenMap(QString::fromStdString(openMap)))
+                std::fprintf(stderr, "realmwright3d: cannot open map %s\n", openMap.c_str());
             view->doneCurrent();
             timer.start();
         });

@@ -7,8 +7,9 @@ namespace rw {
 
 class IAudio;
 
-// Opens the editor on `project` and runs until its window closes; returns
-// the exit status. Needs a QApplication.
-int RunEditorWindow(const std::string& project, IAudio* audio);
+// Opens the editor on `project` (and the map `openMap`, "maps/...", when
+// given) and runs until its window closes; returns the exit status. Needs a
+// QApplication.
+int RunEditorWindow(const std::string& project, IAudio* audio, const std::string& openMap = "");
 
 }  // namespace rw

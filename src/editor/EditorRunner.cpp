@@ -555,7 +555,8 @@ int RunEditorHeadless(const HeadlessOptions& o) {
     ManualClock clock;
     RecordingMessages messages;
     ScriptedAsk ask;
-    auto* view = new QWidget;
+    // The view shows the last drawn picture only for window shots.
+    auto* view = new QLabel;
     EditorWindow win(view, &ask);
     Platform p;
     p.clock = &clock;
@@ -613,6 +614,16 @@ int RunEditorHeadless(const HeadlessOptions& o) {
             for (auto& [n, file] : o.screenshots)
                 if (n == frame && !gl->SaveScreenshot(file))
                     std::fprintf(stderr, "cannot write screenshot %s\n", file.c_str());
+        }
+        for (auto& [n, file] : o.windowShots) {
+            if (n != frame) continue;
+            if (gl) {
+                Image img = gl->renderer().ReadFrame();
+                QImage q(img.rgba.data(), img.width, img.height, img.width * 4, QImage::Format_RGBA8888);
+                view->setPixmap(QPixmap::fromImage(q.convertToFormat(QImage::Format_RGB32)));
+            }
+            if (!win.grab().save(QString::fromStdString(file)))
+                std::fprintf(stderr, "cannot write window picture %s\n", file.c_str());
         }
     }
     if (!o.dumpFile.empty()) {

@@ -137,14 +137,24 @@ void EditorWindow::BuildWidgets() {
     onclicker_ = new MouseLayer(sheetBox_);
     onclicker_->setObjectName(QStringLiteral("onclicker"));
     onclicker_->move(0, 0);
+    // The upper-left marker draws the tile's top and left edges, the
+    // lower-right one its bottom and right edges: on a one-tile selection
+    // both show.
     auto marker = [&](const char* name, QColor col) {
         auto* m = new QLabel(sheetBox_);
         m->setObjectName(QString::fromLatin1(name));
         QPixmap p(16, 16);
         p.fill(Qt::transparent);
         QPainter g(&p);
-        g.setPen(QPen(col, 2));
-        g.drawRect(1, 1, 14, 14);
+        g.setPen(Qt::NoPen);
+        g.setBrush(col);
+        if (std::string(name) == "seltop") {
+            g.drawRect(0, 0, 16, 3);
+            g.drawRect(0, 0, 3, 16);
+        } else {
+            g.drawRect(0, 13, 16, 3);
+            g.drawRect(13, 0, 3, 16);
+        }
         g.end();
         m->setPixmap(p);
         m->resize(16, 16);
