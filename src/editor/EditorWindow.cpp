@@ -15,6 +15,7 @@
 
 #include "common/Text.h"
 #include "edit/MapDocument.h"
+#include "edit/PlayTest.h"
 #include "edit/ToolState.h"
 #include "editor/UndoAdapter.h"
 #include "runtime/camerr.h"
@@ -304,7 +305,13 @@ void EditorWindow::BuildWidgets() {
     NotYet(next("Button5", QStringLiteral("item")), QStringLiteral("Tárgyszerkesztő"));
     NotYet(next("Button4", QStringLiteral("hero")), QStringLiteral("Hősszerkesztő"));
     NotYet(next("Button9", QStringLiteral("Fényerő")), QStringLiteral("Fényerő"));
-    NotYet(next("Button11", QStringLiteral("RunEvents"), 70), QStringLiteral("Próbajáték"));
+    connect(next("Button11", QStringLiteral("RunEvents"), 70), &QPushButton::clicked, this, [this] {
+        // The play test of the map as it is in memory; the editor does not
+        // come back until the program starts again.
+        if (!form_ || !doc_ || !form_->editorMode) return;
+        if (!playTest_) playTest_ = std::make_unique<PlayTest>();
+        WithGl([&] { playTest_->Start(*form_, doc_.get()); });
+    });
     NotYet(next("Button2", QStringLiteral("Button2")), QStringLiteral("Cellaanimáció"));
     NotYet(next("Button10", QStringLiteral("bgm")), QStringLiteral("Zene"));
     bx += 8;
@@ -321,6 +328,8 @@ void EditorWindow::BuildMenus() {
     open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     connect(open, &QAction::triggered, this, [this] {
         if (!form_) return;
+        // Opening another map must not lose this one's unsaved changes.
+        if (!MayClose(QStringLiteral("Térkép megnyitása"))) return;
         const QString folder = QString::fromStdString(Cp1250ToUtf8(form_->ProjectPath("maps/")));
         const QString path = ask_->OpenFile(QStringLiteral("Térkép megnyitása"), folder, QStringLiteral("Térképek (*.map)"));
         if (path.isEmpty()) return;
@@ -521,11 +530,11 @@ void EditorWindow::RefreshTitle() {
     setWindowTitle(t);
 }
 
-bool EditorWindow::MayClose() {
+bool EditorWindow::MayClose(const QString& title) {
     if (!form_ || !doc_ || !doc_->isDirty() || form_->openMap.file.empty()) return true;
     const QString text = QStringLiteral("A térkép (") + Utf(form_->openMap.folder + form_->openMap.file) +
                          QStringLiteral(") megváltozott. Mented a változásokat?");
-    const IAsk::Answer a = ask_->Question(QStringLiteral("Kilépés"), text);
+    const IAsk::Answer a = ask_->Question(title, text);
     if (a == IAsk::Yes || a == IAsk::Ok) return Save();   // a failed save keeps the window open
     return a == IAsk::No;
 }
@@ -632,6 +641,7 @@ void EditorWindow::ApplyMode(bool editor) {
     // Leaving editor mode: the view fills an 800 x 600 client area and the
     // editor controls are disabled for good.
     if (editor) return;
+    if (onSurfaceSize) onSurfaceSize(800, 600);
     for (QWidget* w : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w != view_) w->setEnabled(false);
     client_->setFixedSize(800, 600);

@@ -35,6 +35,7 @@ class MouseLayer;
 class MapDocument;
 class ToolState;
 class UndoAdapter;
+class PlayTest;
 
 // How the window asks the author: the desktop shows dialogs, the headless
 // runner answers from its script.
@@ -76,8 +77,9 @@ public:
     // Keys of the window (the main window sees keys before its controls).
     void KeyDown(Key k);
     void KeyUp(Key k);
-    // Whether closing may go on (asks about unsaved changes).
-    bool MayClose();
+    // Whether closing (or leaving the map) may go on: asks about unsaved
+    // changes under `title`; saving that fails keeps the map open.
+    bool MayClose(const QString& title = QStringLiteral("Kilépés"));
 
     // IWindow
     void ApplyMode(bool editor) override;
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<MapDocument> doc_;
     std::unique_ptr<ToolState> tools_;
     std::unique_ptr<UndoAdapter> undo_;
+    std::unique_ptr<PlayTest> playTest_;
     QMenu* editMenu_ = nullptr;
 
     QWidget* client_ = nullptr;

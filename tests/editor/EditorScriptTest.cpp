@@ -288,3 +288,39 @@ TEST(EditorFile, SavingAnUnchangedMapKeepsItsBytes) {
     ASSERT_EQ(r.status, 0) << r.stderrText;
     EXPECT_EQ(edtest::FirstDiff(p.mapBytes("small.map"), original), -1);
 }
+
+TEST(EditorFile, OpeningAnotherMapAsksAboutUnsavedChanges) {
+    EditorProject p;
+    struct Case {
+        std::vector<std::string> answers;
+        std::string openMap;
+        bool dirty;
+    } cases[] = {
+        {{"Cancel"}, "maps/small.map", true},
+        {{"No", "maps/wrap.map"}, "maps/wrap.map", false},
+        {{"No", "Cancel"}, "maps/small.map", true},   // the file dialog cancelled
+    };
+    for (const auto& c : cases) {
+        std::string s = kStroke;
+        for (const auto& a : c.answers) s += "70 answer " + a + "\n";
+        s += "71 menu TForm1 Térkép megnyitása\n";
+        RunResult r = p.Run(s, 74);
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        EXPECT_EQ(r.dump.str("editor.open_map"), c.openMap);
+        EXPECT_EQ(r.dump.flag("editor.undo.clean"), !c.dirty);
+        EXPECT_EQ(r.dump.str("editor.modals[0]").find("Térkép megnyitása"), 0u);
+    }
+}
+
+TEST(EditorMode, LeavingTheEditorDisablesItsControls) {
+    EditorProject p;
+    for (const std::string line : {"2 check TForm1.CheckBox1 off\n", "2 click TForm1.Button11\n"}) {
+        RunResult r = p.Run(line, 5);
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        EXPECT_EQ(r.dump.str("editor.mode"), "play") << line;
+        const std::string c = "editor.windows[" + std::to_string(r.dump.window("TForm1")) + "].controls.";
+        EXPECT_FALSE(r.dump.flag(c + "FloodButton.enabled")) << line;
+        EXPECT_FALSE(r.dump.flag(c + "CheckBox1.enabled")) << line;
+        EXPECT_TRUE(r.dump.flag(c + "DXDraw1.enabled")) << line;
+    }
+}
