@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <iterator>
 
 namespace rw {
 
@@ -62,10 +63,15 @@ void MouseLayer::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 QPixmap ToolPicture(int n) {
-    // Pairs of pictures: the even one is the "off" state, the odd one "on".
-    static const char* const kLetters[] = {"C", "C", "H", "H", "E", "E", "S", "S", "P", "P", "T", "T", "A", "A"};
+    // 0..13 are pairs of states (chipset, charset, event mode, blocking,
+    // ladder, camera facing, animation sheet); the rest stand alone.
+    static const char* const kLetters[] = {"C", "C", "H", "H", "E", "E", "B", "B", "L", "L", "K", "K", "A", "A",
+                                           "V", "M", "S", "P", "T", "R"};
+    static const bool kOn[] = {false, true, false, true, false, true, false, true, false, true, true, false, false, true,
+                               false, false, false, false, false, false};
+    const bool valid = n >= 0 && n < int(std::size(kLetters));
+    const bool on = valid && kOn[n];
     QPixmap p(24, 24);
-    const bool on = n % 2 == 1;
     p.fill(on ? QColor(250, 210, 60) : QColor(170, 170, 170));
     QPainter g(&p);
     g.setPen(on ? QColor(120, 60, 0) : QColor(60, 60, 60));
@@ -74,7 +80,7 @@ QPixmap ToolPicture(int n) {
     f.setBold(true);
     f.setPixelSize(14);
     g.setFont(f);
-    g.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, n >= 0 && n < 14 ? kLetters[n] : "?");
+    g.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, valid ? kLetters[n] : "?");
     return p;
 }
 

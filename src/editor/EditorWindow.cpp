@@ -63,6 +63,8 @@ EditorWindow::EditorWindow(QWidget* view, IAsk* ask) : view_(view), ask_(ask) {
     BuildWidgets();
     BuildMenus();
     RefreshTitle();
+    // The main window sees the keys before its controls.
+    qApp->installEventFilter(this);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -115,7 +117,8 @@ void EditorWindow::NotYet(QWidget* w, const QString& what) {
 void EditorWindow::BuildWidgets() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
-    client_->setFixedSize(973, 573);
+    client_->setMinimumSize(973, 573);
+    client_->resize(973, 573);
     setCentralWidget(client_);
 
     view_->setParent(client_);
@@ -203,49 +206,88 @@ void EditorWindow::BuildWidgets() {
     kockaoldal_->setItemIndexQuiet(0);
     kockaoldal_->setVisible(false);
 
-    // Object toggles (the event tools fill them in).
+    // Object toggles: the light group, the animation dialog, and the
+    // template's blocking, ladder and camera-facing flags.
     auto* objects = new QGroupBox(QStringLiteral("Objektum beállítások "), client_);
     objects->setObjectName(QStringLiteral("GroupBox1"));
     objects->setGeometry(8, 408, 296, 52);
-    const char* toggles[] = {"Image1", "animbutton", "blokkologomb", "letragomb", "camfixgomb"};
+    struct Toggle { const char* name; const char* hint; int picture; };
+    const Toggle toggles[] = {
+        {"Image1", "Objektum világítás", 14}, {"animbutton", "Objektum animáció", 15},
+        {"blokkologomb", "Blokkoló objektum", 6}, {"letragomb", "Létra objektum", 8},
+        {"camfixgomb", "Kamera felé nézés", 10},
+    };
     int tx = 6;
-    for (const char* n : toggles) {
-        auto* b = PictureButton(objects, n, QString(), 8);
+    for (const Toggle& t : toggles) {
+        auto* b = PictureButton(objects, t.name, QString::fromUtf8(t.hint), t.picture);
         b->move(tx, 18);
-        NotYet(b, QStringLiteral("Eseménytulajdonság"));
         tx += 30;
+        toggle_[std::string(t.name)] = b;
     }
-    auto* img5 = PictureButton(objects, "Image5", QStringLiteral("Objektum világítás"), 10);
+    NotYet(toggle_["animbutton"], QStringLiteral("Animációs párbeszéd"));
+    connect(toggle_["blokkologomb"], &QToolButton::clicked, this, [this] {
+        if (tools_) tools_->ToggleBlocking();
+        RefreshToggles();
+    });
+    connect(toggle_["letragomb"], &QToolButton::clicked, this, [this] {
+        if (tools_) tools_->ToggleLadder();
+        RefreshToggles();
+    });
+    connect(toggle_["camfixgomb"], &QToolButton::clicked, this, [this] {
+        if (tools_) tools_->ToggleFaceCamera();
+        RefreshToggles();
+    });
+    auto* img5 = PictureButton(objects, "Image5", QStringLiteral("Objektum világítás"), 19);
     img5->move(tx + 20, 18);
-    auto* img6 = PictureButton(objects, "Image6", QStringLiteral("Objektum világítás"), 10);
+    auto* img6 = PictureButton(objects, "Image6", QStringLiteral("Objektum világítás"), 19);
     img6->move(tx + 50, 18);
-    connect(img5, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(true); });
-    connect(img6, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(false); });
+    connect(img5, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(true); RefreshView(); });
+    connect(img6, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(false); RefreshView(); });
 
-    // The light colour of placed blocks and events.
+    // The light group "Világítás": the light colour of placed blocks and
+    // events, hidden until "Objektum világítás" shows it.
+    auto* lights = new QGroupBox(QStringLiteral("Világítás"), client_);
+    lights->setGeometry(8, 462, 296, 70);
+    lights->hide();
+    connect(toggle_["Image1"], &QToolButton::clicked, lights, &QWidget::show);
     const char* tracks[3] = {"trackR", "trackG", "trackB"};
+    const char* percs[3] = {"rperc", "gperc", "bperc"};
+    const char* names[3] = {"Red", "Green", "Blue"};
     for (int i = 0; i < 3; ++i) {
-        auto* s = new QSlider(Qt::Horizontal, client_);
+        auto* l = new QLabel(QString::fromLatin1(names[i]), lights);
+        l->setGeometry(6, 16 + 17 * i, 40, 16);
+        auto* pc = new QLabel(QStringLiteral("0%"), lights);
+        pc->setObjectName(QString::fromLatin1(percs[i]));
+        pc->setGeometry(200, 16 + 17 * i, 40, 16);
+        auto* s = new QSlider(Qt::Horizontal, lights);
         s->setObjectName(QString::fromLatin1(tracks[i]));
         s->setRange(-100, 100);
+        s->setSingleStep(5);
+        s->setTickInterval(5);
         s->setValue(0);
-        s->setGeometry(8, 466 + 20 * i, 200, 18);
+        s->setGeometry(46, 16 + 17 * i, 150, 16);
         s->setFocusPolicy(Qt::NoFocus);
-        connect(s, &QSlider::valueChanged, this, [this, i](int v) {
+        connect(s, &QSlider::valueChanged, this, [this, i, pc](int v) {
             if (tools_) {
                 // The bar snaps to what the tools keep (a dead zone around 0).
                 const int kept = tools_->SetTrack(i, v);
                 if (kept != v) track_[i]->setValue(kept);
+                v = kept;
             }
+            pc->setText(QString::number(v) + "%");
             if (i < 2) view_->setFocus();
         });
         track_[i] = s;
     }
+    auto* ok = new QPushButton(QStringLiteral("OK"), lights);
+    ok->setGeometry(246, 30, 44, 24);
+    ok->setFocusPolicy(Qt::NoFocus);
+    connect(ok, &QPushButton::clicked, lights, &QWidget::hide);
 
     maker_ = new QCheckBox(QStringLiteral("maker"), client_);
     maker_->setObjectName(QStringLiteral("CheckBox1"));
     maker_->setChecked(true);
-    maker_->setGeometry(216, 466, 80, 20);
+    maker_->setGeometry(8, 540, 80, 20);
     maker_->setFocusPolicy(Qt::NoFocus);
     connect(maker_, &QCheckBox::toggled, this, [this](bool on) {
         if (!form_) return;
@@ -257,8 +299,8 @@ void EditorWindow::BuildWidgets() {
     const Pic pics[] = {
         {"loadchips", "Chipset betöltése", 0}, {"loadchars", "Charset betöltése", 2},
         {"loadanims", "Charset betöltése", 12}, {"EvenButton", "Event szerkesztő mód", 4},
-        {"switchbutton", "Kapcsolók és változók elnevezése", 6}, {"Image2", "Panoráma beállítások", 8},
-        {"Image3", "Térképfa", 10}, {"Image4", "Térképfa", 10},
+        {"switchbutton", "Kapcsolók és változók elnevezése", 16}, {"Image2", "Panoráma beállítások", 17},
+        {"Image3", "Térképfa", 18}, {"Image4", "Térképfa", 16},
     };
     int px = 312;
     std::map<std::string, QToolButton*> byName;
@@ -312,7 +354,10 @@ void EditorWindow::BuildWidgets() {
         if (!playTest_) playTest_ = std::make_unique<PlayTest>();
         WithGl([&] { playTest_->Start(*form_, doc_.get()); });
     });
-    NotYet(next("Button2", QStringLiteral("Button2")), QStringLiteral("Cellaanimáció"));
+    connect(next("Button2", QStringLiteral("Button2")), &QPushButton::clicked, this, [this] {
+        // Animation 1 on the cell at level 1, x 5, y 5, with no follow-up.
+        if (form_ && form_->db) form_->world.StartCellAnimation(*form_->db, 1, 5, 5, "1");
+    });
     NotYet(next("Button10", QStringLiteral("bgm")), QStringLiteral("Zene"));
     bx += 8;
     connect(next("forg_l", QStringLiteral("<-"), 30), &QPushButton::clicked, this, [this] { Turn(-1); });
@@ -416,6 +461,10 @@ void EditorWindow::RefreshToggles() {
     loadchips_->setIcon(QIcon(ToolPicture(k == 0 ? 1 : 0)));
     loadchars_->setIcon(QIcon(ToolPicture(k == 1 ? 3 : 2)));
     loadanims_->setIcon(QIcon(ToolPicture(k == 2 ? 13 : 12)));
+    const Appearance& t = tools_->tmpl;
+    toggle_["blokkologomb"]->setIcon(QIcon(ToolPicture(t.blocking ? 7 : 6)));
+    toggle_["letragomb"]->setIcon(QIcon(ToolPicture(t.ladder ? 9 : 8)));
+    toggle_["camfixgomb"]->setIcon(QIcon(ToolPicture(t.faceCamera ? 10 : 11)));
 }
 
 void EditorWindow::RefreshFromTools() {
@@ -571,19 +620,26 @@ void EditorWindow::KeyDown(Key k) {
 }
 
 void EditorWindow::KeyUp(Key k) {
-    if (form_) form_->FormKeyUp(k);
+    if (!form_) return;
+    form_->FormKeyUp(k);
+    // In event mode the Delete key removes the events at the cursor.
+    if (k == Key::Delete && form_->editorMode && tools_) tools_->DeleteKeyUp();
 }
 
-void EditorWindow::keyPressEvent(QKeyEvent* e) {
-    auto k = LogicalKey(e->key(), e->modifiers());
-    if (!k || e->isAutoRepeat()) return QMainWindow::keyPressEvent(e);
-    KeyDown(*k);
-}
-
-void EditorWindow::keyReleaseEvent(QKeyEvent* e) {
-    auto k = LogicalKey(e->key(), e->modifiers());
-    if (!k || e->isAutoRepeat()) return QMainWindow::keyReleaseEvent(e);
-    KeyUp(*k);
+bool EditorWindow::HandleKey(QKeyEvent* k) {
+    const bool down = k->type() == QEvent::KeyPress;
+    if (down && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::AltModifier)) {
+        if (form_ && !k->isAutoRepeat()) WithGl([&] { form_->ToggleFullScreen(); });
+        return true;
+    }
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;   // menu shortcuts
+    auto lk = LogicalKey(k->key(), k->modifiers());
+    if (!lk) return false;
+    if (!k->isAutoRepeat()) {
+        if (down) KeyDown(*lk);
+        else KeyUp(*lk);
+    }
+    return true;
 }
 
 void EditorWindow::OnViewMouse(QEvent* e) {
@@ -612,25 +668,13 @@ bool EditorWindow::eventFilter(QObject* o, QEvent* e) {
                 // The view takes the keyboard when the mouse is over it.
                 if (!view_->hasFocus()) view_->setFocus();
                 return false;
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease: {
-                auto* k = static_cast<QKeyEvent*>(e);
-                if (e->type() == QEvent::KeyPress && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-                    (k->modifiers() & Qt::AltModifier)) {
-                    if (form_ && !k->isAutoRepeat()) WithGl([&] { form_->ToggleFullScreen(); });
-                    return true;
-                }
-                auto lk = LogicalKey(k->key(), k->modifiers());
-                if (!lk) return false;
-                if (!k->isAutoRepeat()) {
-                    if (e->type() == QEvent::KeyPress) KeyDown(*lk);
-                    else KeyUp(*lk);
-                }
-                return true;
-            }
             default:
                 break;
         }
+    }
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w->window() == this && HandleKey(static_cast<QKeyEvent*>(e))) return true;
     }
     return QMainWindow::eventFilter(o, e);
 }
@@ -662,6 +706,9 @@ void EditorWindow::SetSurfaceSize(int width, int height) {
 
 void EditorWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
+    // The view grows with the window (FormResize).
+    if (form_ && form_->editorMode && client_)
+        WithGl([&] { form_->FormResize(client_->width(), client_->height()); });
 }
 
 }  // namespace rw

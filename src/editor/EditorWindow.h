@@ -17,6 +17,7 @@
 #include <QString>
 #include <QToolButton>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -98,8 +99,6 @@ signals:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -117,6 +116,7 @@ private:
     void sheetRequested(int kind) override;
     void RefreshView();
     void OnViewMouse(QEvent* e);
+    bool HandleKey(QKeyEvent* k);
     void NotYet(QWidget* w, const QString& what);
     void Turn(int step);
     void Raise(int step);
@@ -148,6 +148,7 @@ private:
     QToolButton* evenButton_ = nullptr;
     QSlider* track_[3] = {nullptr, nullptr, nullptr};
     QCheckBox* maker_ = nullptr;
+    std::map<std::string, QToolButton*> toggle_;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     int pickerSheet_ = -1;

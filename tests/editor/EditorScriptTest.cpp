@@ -324,3 +324,33 @@ TEST(EditorMode, LeavingTheEditorDisablesItsControls) {
         EXPECT_TRUE(r.dump.flag(c + "DXDraw1.enabled")) << line;
     }
 }
+
+TEST(EditorTools, ObjectTogglesSetTheTemplateFlags) {
+    EditorProject p;
+    // Template bytes: 25 blocking, 26 ladder, 28 camera facing (hex digits 2 per byte).
+    auto byte = [](const RunResult& r, int i) { return r.dump.str("editor.template").substr(size_t(2 * i), 2); };
+    struct Case {
+        std::string clicks;
+        std::string blocking, ladder, facing;
+    } cases[] = {
+        {"1 click TForm1.blokkologomb\n", "01", "00", "00"},
+        {"1 click TForm1.blokkologomb\n2 click TForm1.letragomb\n", "00", "01", "00"},
+        {"1 click TForm1.letragomb\n2 click TForm1.blokkologomb\n", "01", "00", "00"},
+        {"1 click TForm1.camfixgomb\n", "00", "00", "01"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = p.Run(c.clicks, 4);
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        EXPECT_EQ(byte(r, 25), c.blocking) << c.clicks;
+        EXPECT_EQ(byte(r, 26), c.ladder) << c.clicks;
+        EXPECT_EQ(byte(r, 28), c.facing) << c.clicks;
+    }
+    // The light group shows on "Objektum világítás"; its bars snap to 0 near 0.
+    RunResult r = p.Run("1 click TForm1.Image1\n2 slide TForm1.trackG 6\n3 slide TForm1.trackB -35\n", 5);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const std::string c = "editor.windows[" + std::to_string(r.dump.window("TForm1")) + "].controls.";
+    EXPECT_TRUE(r.dump.flag(c + "trackR.visible"));
+    EXPECT_EQ(r.dump.ints("editor.track"), (std::vector<int>{0, 0, -35}));
+    EXPECT_EQ(r.dump.str(c + "bperc.text"), "-35%");
+    EXPECT_EQ(r.dump.str(c + "blokkologomb.hint"), "Blokkoló objektum");
+}
