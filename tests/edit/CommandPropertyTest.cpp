@@ -128,3 +128,29 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CommandSequence,
                          ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u, 5u, 6u), ::testing::Bool()));
 
 }  // namespace
+
+namespace {
+
+// Bytes a stroke over `cells` cells holds for undo, after the button is up.
+size_t StrokeBytes(int n, int cells, bool alternate) {
+    EditMap m(3, n, n);
+    Appearance a, b;
+    a.shape = ShapeCube;
+    b.shape = ShapeCrossed;
+    for (int i = 0; i < cells; ++i)
+        m.doc.push(std::make_unique<StampCells>(m.doc, 1, i % n, i / n, alternate && i % 2 ? b : a,
+                                                Rgb{alternate && i % 3 ? 20 : 0, 0, 0}, 1));
+    m.doc.stack().breakMerge();
+    EXPECT_EQ(m.doc.stack().count(), 1);
+    return m.doc.stack().memoryBytes();
+}
+
+TEST(UndoMemory, GrowsWithTheCellsChangedNotWithTheMap) {
+    EXPECT_EQ(StrokeBytes(10, 5, false), StrokeBytes(300, 5, false));
+    for (bool alternate : {false, true}) {
+        const size_t small = StrokeBytes(100, 100, alternate), large = StrokeBytes(100, 5100, alternate);
+        EXPECT_LE(double(large - small) / 5000.0, 2.0 * 116) << "alternating looks: " << alternate;
+    }
+}
+
+}  // namespace
