@@ -190,6 +190,33 @@ TEST(MapDocumentResize, ASizeTheMachineCannotHoldIsRefused) {
     EXPECT_TRUE(rwtest::Snapshot(m.world) == before);
 }
 
+TEST(MapDocumentNew, ANewMapReplacesTheWorldOnlyWhenItsFileIsWritten) {
+    rwtest::TempDir dir;
+    EditMap m(2, 20, 15);
+    m.AddEvent(1, 1, 1);
+    m.world.settings.chipset.set("chip.bmp");
+    m.doc.push(std::make_unique<FloodLevel>(m.doc, 0, Appearance{.shape = ShapeCube}));
+    const auto before = rwtest::Snapshot(m.world);
+    // No folder to write into, then a size the machine cannot hold.
+    EXPECT_FALSE(m.doc.createMap(dir / "missing/b.map", 7, 30, 30, false).ok);
+    EXPECT_FALSE(m.doc.createMap(dir / "b.map", 30, 65535, 65535, false).ok);
+    EXPECT_TRUE(rwtest::Snapshot(m.world) == before);
+    EXPECT_TRUE(m.doc.isDirty());
+
+    SaveResult r = m.doc.createMap(dir / "b.map", 7, 30, 30, true);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(m.world.grid.zCount(), 7);
+    EXPECT_TRUE(m.world.grid.repeating());
+    EXPECT_TRUE(m.world.events.empty());
+    EXPECT_EQ(m.world.settings.chipset.str(), "chip.bmp");
+    EXPECT_FALSE(m.doc.isDirty());
+    EXPECT_EQ(m.doc.stack().count(), 0);
+    EXPECT_EQ(m.doc.filePath(), dir / "b.map");
+    MapData back;
+    ASSERT_TRUE(ParseMap(FileBytes(dir / "b.map"), back).ok);
+    EXPECT_EQ(back.grid.xCount(), 30);
+}
+
 TEST(MapDocumentNotices, ViewsHearWhatChanged) {
     EditMap m(3, 20, 20);
     Notices n;
