@@ -11,6 +11,7 @@
 //    (goal: at most 2 x 116 bytes).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -75,12 +76,16 @@ struct Editor {
     }
 };
 
+// Milliseconds per stamped frame, by map (the median of the runs).
+std::map<int, std::vector<double>> g_frameMs;
+
 void StampAndFrame(benchmark::State& st, int zc, int n) {
     Editor ed(zc, n, 10);
     for (int i = 0; i < 5; ++i) ed.Frame();   // fill the caches
     const uint64_t builds0 = ed.form->render->scene.buildCount();
     ed.tools->ViewMouseDown(MouseButton::Left);
     int frames = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : st) {
         // A different tile every frame, so every frame really stamps.
         const uint16_t t = uint16_t(1 + frames % 6);
@@ -88,6 +93,8 @@ void StampAndFrame(benchmark::State& st, int zc, int n) {
         ed.Frame();
         ++frames;
     }
+    g_frameMs[n].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+                           std::max(frames, 1));
     ed.tools->ViewMouseUp();
     st.counters["blocks_built_per_frame"] =
         double(ed.form->render->scene.buildCount() - builds0) / double(std::max(frames, 1));
@@ -155,16 +162,11 @@ void BM_StrokeUndoMemory(benchmark::State& st) {
     st.counters["bytes_per_cell"] = g_strokeBytesPerCell;
 }
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                median[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 }  // namespace
 
@@ -175,17 +177,12 @@ BENCHMARK(BM_StrokeUndoMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Collect rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    auto get = [&](const char* n) {
-        auto it = rep.median.find(n);
-        return it == rep.median.end() ? 0.0 : it->second;
-    };
-    const double small = get("BM_StampAndFrame_10x60x60"), large = get("BM_StampAndFrame_30x500x500");
+    benchmark::RunSpecifiedBenchmarks();
+    const double small = Median(g_frameMs[60]), large = Median(g_frameMs[500]);
     std::printf("\n| measure | value |\n|---|---|\n");
     if (small > 0) {
-        std::printf("| stamp + frame, 10 x 60 x 60 (ms, median) | %.3f |\n", small);
-        std::printf("| stamp + frame, 30 x 500 x 500 (ms, median) | %.3f |\n", large);
+        std::printf("| stamp + frame, 10 x 60 x 60 (ms, median of runs) | %.3f |\n", small);
+        std::printf("| stamp + frame, 30 x 500 x 500 (ms, median of runs) | %.3f |\n", large);
         std::printf("| large / small (goal <= 1.5x) | %.2fx |\n", large / small);
     }
     if (g_flood.n > 0) {

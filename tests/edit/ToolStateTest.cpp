@@ -42,6 +42,14 @@ struct Tools : EditMap {
         t.CameraStep(none);
         t.HoldCheck(ms);
     }
+    // A click on the 3D view with a frame between press and release, and
+    // the frame after it.
+    void Click(MouseButton b = MouseButton::Left) {
+        t.ViewMouseDown(b);
+        Frame();
+        t.ViewMouseUp();
+        Frame();
+    }
 };
 
 TEST(ToolSelection, DragsAreNormalisedForTheShape) {
@@ -215,18 +223,12 @@ TEST(ToolEvents, AClickCreatesOneEventAndOpensIt) {
     Tools f;
     f.t.ToggleEventMode();
     f.Cursor(1, 3, 4);
-    f.t.ViewMouseDown(MouseButton::Left);
-    f.Frame();
-    f.t.ViewMouseUp();
-    f.Frame();
+    f.Click();
     ASSERT_EQ(f.world.events.size(), 1u);
     EXPECT_EQ(f.world.events[0].name, "event_0");
     EXPECT_EQ(f.req.opened, std::vector<int>{0});
     // A click on it opens it again and creates nothing.
-    f.t.ViewMouseDown(MouseButton::Left);
-    f.Frame();
-    f.t.ViewMouseUp();
-    f.Frame();
+    f.Click();
     EXPECT_EQ(f.world.events.size(), 1u);
     EXPECT_EQ(f.req.opened, (std::vector<int>{0, 0}));
 }
@@ -284,10 +286,7 @@ TEST(ToolEvents, ACopiedEventIsStampedUntilARightClickOnAnEmptyCell) {
     EXPECT_EQ(f.t.copiedEvent, 0);
     EXPECT_EQ(f.t.eventCopies.size(), 1u);
     f.Cursor(1, 7, 7);
-    f.t.ViewMouseDown(MouseButton::Left);
-    f.Frame();
-    f.t.ViewMouseUp();
-    f.Frame();
+    f.Click();
     ASSERT_EQ(f.world.events.size(), 2u);
     const NPC& copy = f.world.events[1];
     EXPECT_EQ(copy.name, "event_1");
