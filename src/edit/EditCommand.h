@@ -37,6 +37,9 @@ public:
     // A command that turned out to change nothing after apply() (stamping a
     // cell with what it already holds); the stack then drops it.
     virtual bool changedNothing() const { return false; }
+    // Nothing more will merge into this command: it may give back the spare
+    // room it kept for growing.
+    virtual void trim() {}
 
     const std::string& error() const { return error_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Text.h"
+#include "edit/ResizeMap.h"
 #include "world/MapFile.h"
 
 namespace rw {
@@ -46,6 +47,37 @@ SaveResult MapDocument::save() {
         return r;
     }
     stack_.setClean();
+    r.ok = true;
+    return r;
+}
+
+SaveResult MapDocument::createMap(const std::string& path, int zCount, int xCount, int yCount, bool repeating) {
+    SaveResult r;
+    r.message = ResizeMap::RefuseSize(zCount, xCount, yCount);
+    if (!r.message.empty()) return r;
+    World fresh;
+    try {
+        fresh.grid.resize(zCount, xCount, yCount, true);
+    } catch (const std::bad_alloc&) {
+        r.message = Hu("Nincs elég memória az új térképhez.");
+        return r;
+    }
+    fresh.grid.setRepeating(repeating);
+    std::string err;
+    if (!WriteMapFile(path, fresh.grid, world_.settings, fresh.events, &err)) {
+        r.message = Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path);
+        if (!err.empty()) r.message += " (" + Utf8ToCp1250(err) + ")";
+        return r;
+    }
+    cursorShown_ = false;   // it lit the grid that goes now
+    world_.grid.swap(fresh.grid);
+    world_.events.swap(fresh.events);
+    world_.cells.clear();
+    path_ = path;
+    stack_.clear(true);
+    notifySetting(MapSetting::Size);
+    notifySetting(MapSetting::Events);
+    notifyCells(CellBox{0, 0, 0, zCount - 1, xCount - 1, yCount - 1});
     r.ok = true;
     return r;
 }

@@ -47,6 +47,12 @@ public:
     bool push(std::unique_ptr<EditCommand> cmd) { return stack_.push(std::move(cmd)); }
     bool isDirty() const { return !stack_.isClean(); }
 
+    // "Új térkép": a map of the counts with every cell zero and no events,
+    // keeping the map settings, written to `path` and made the open map.
+    // The world changes only when the file was written; a size the machine
+    // cannot hold or a failed write leaves everything as it was.
+    SaveResult createMap(const std::string& path, int zCount, int xCount, int yCount, bool repeating);
+
     // Writes the map through the atomic writer. On failure the old file is
     // left whole, the document stays dirty and the message says so.
     SaveResult save();

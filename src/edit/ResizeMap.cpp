@@ -30,30 +30,33 @@ size_t ResizeMap::AvailableMemory() {
     return pages > 0 && size > 0 ? size_t(pages) * size_t(size) : 0;
 }
 
+std::string ResizeMap::RefuseSize(int zc, int xc, int yc, size_t extraBytes) {
+    if (zc < 1 || xc < 1 || yc < 1 || zc > 0xFFFF || xc > 0xFFFF || yc > 0xFFFF)
+        return Hu("Érvénytelen térképméret: ") + std::to_string(zc) + " x " + std::to_string(xc) + " x " +
+               std::to_string(yc);
+    const long double need = (long double)zc * xc * yc * sizeof(wmap) + (long double)extraBytes;
+    const size_t avail = AvailableMemory();
+    if (need <= (long double)avail) return {};
+    const unsigned long long needMb = (unsigned long long)(need / (1024.0L * 1024.0L)) + 1;
+    return Hu("A térkép túl nagy: ") + std::to_string(zc) + " x " + std::to_string(xc) + " x " + std::to_string(yc) +
+           Hu(" cellához ") + std::to_string(needMb) + Hu(" MB memória kellene, de csak ") +
+           std::to_string(avail / (1024 * 1024)) + Hu(" MB szabad. A térkép mérete nem változott.");
+}
+
 bool ResizeMap::apply() {
     WorldGrid& g = doc_.grid();
     if (zc_ < 1 || xc_ < 1 || yc_ < 1 || zc_ > 0xFFFF || xc_ > 0xFFFF || yc_ > 0xFFFF) {
-        error_ = Hu("Érvénytelen térképméret: ") + std::to_string(zc_) + " x " + std::to_string(xc_) + " x " +
-                 std::to_string(yc_);
+        error_ = RefuseSize(zc_, xc_, yc_);
         return false;
     }
     oldZ_ = g.zCount(); oldX_ = g.xCount(); oldY_ = g.yCount();
     oldRepeat_ = g.repeating();
-    const size_t cells = size_t(zc_) * size_t(xc_) * size_t(yc_);
     const size_t kept = size_t(std::min(zc_, oldZ_)) * size_t(std::min(xc_, oldX_)) * size_t(std::min(yc_, oldY_));
     const size_t cut = g.cellCount() - kept;
     // The new grid is made beside the old one; the cells cut off are kept
     // for undo.
-    const long double need = (long double)cells * sizeof(wmap) + (long double)cut * sizeof(cut_[0]);
-    const size_t avail = AvailableMemory();
-    if (need > (long double)avail) {
-        const unsigned long long needMb = (unsigned long long)(need / (1024.0L * 1024.0L)) + 1;
-        error_ = Hu("A térkép túl nagy: ") + std::to_string(zc_) + " x " + std::to_string(xc_) + " x " +
-                 std::to_string(yc_) + Hu(" cellához ") + std::to_string(needMb) +
-                 Hu(" MB memória kellene, de csak ") + std::to_string(avail / (1024 * 1024)) +
-                 Hu(" MB szabad. A térkép mérete nem változott.");
-        return false;
-    }
+    error_ = RefuseSize(zc_, xc_, yc_, cut * sizeof(cut_[0]));
+    if (!error_.empty()) return false;
     try {
         std::vector<std::pair<uint32_t, wmap>> saved;
         saved.reserve(cut);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "edit/EditCommand.h"
@@ -26,6 +27,9 @@ public:
 
     // Bytes of memory the machine can still give (what the check uses).
     static size_t AvailableMemory();
+    // Empty when a grid of the counts (and `extraBytes` beside it) fits in
+    // the memory the machine has; else the Hungarian message that refuses it.
+    static std::string RefuseSize(int zc, int xc, int yc, size_t extraBytes = 0);
 
 private:
     bool setSize(int zc, int xc, int yc, bool repeating, const std::vector<std::pair<uint32_t, wmap>>* restore);

@@ -11,9 +11,18 @@ StampCells::StampCells(MapDocument& doc, int z, int x, int y, const Appearance& 
 std::string StampCells::name() const { return Hu("Blokk lerakása"); }
 
 uint32_t StampCells::afterOf(const Appearance& look, Rgb light) {
-    if (afters_.empty() || !(afters_.back().look == look) || !(afters_.back().light == light))
-        afters_.push_back(After{look, light});
+    // A stroke nearly always stamps one or two looks: the recent ones are
+    // looked up before a new one is kept.
+    const size_t n = afters_.size();
+    for (size_t k = n; k > 0 && k + 8 > n; --k)
+        if (afters_[k - 1].look == look && afters_[k - 1].light == light) return uint32_t(k - 1);
+    afters_.push_back(After{look, light});
     return uint32_t(afters_.size() - 1);
+}
+
+void StampCells::trim() {
+    cells_.shrink_to_fit();
+    afters_.shrink_to_fit();
 }
 
 void StampCells::put(uint32_t index, const Appearance& fromLook, Rgb fromLight, const Appearance& toLook, Rgb toLight) {

@@ -28,6 +28,7 @@ public:
     bool mergeWith(const EditCommand& next) override;
     size_t memoryBytes() const override;
     bool changedNothing() const override { return cells_.empty(); }
+    void trim() override;
 
     size_t cellCount() const { return cells_.size(); }
 

@@ -24,6 +24,8 @@ CursorCell EditorCursorCell(const Camera& c) {
 
 ToolState::ToolState(MapDocument& map, DatabaseDocument* db, Camera& camera)
     : map_(map), db_(db), camera_(camera) {
+    // The shape group starts on its first item, "Kocka".
+    tmpl.shape = uint8_t(shape);
     map_.addListener(this);
 }
 

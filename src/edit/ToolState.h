@@ -75,7 +75,7 @@ public:
     ToolState& operator=(const ToolState&) = delete;
 
     // ---- the state (read freely; change through the methods) ------------
-    Appearance tmpl;                 // the block template
+    Appearance tmpl;                 // the block template (a cube at start)
     TileSelection sel;
     int shape = 1;                   // current shape 1..7 (shape item + 1)
     int side = 0;                    // side group item 0..5

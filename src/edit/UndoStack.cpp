@@ -38,6 +38,7 @@ bool UndoStack::push(std::unique_ptr<EditCommand> cmd) {
         if (wasClean != isClean()) notifyIndex(wasClean);
         return true;
     }
+    closeMerge();
     steps_.push_back(std::move(cmd));
     ++index_;
     mergeOpen_ = true;
@@ -47,8 +48,14 @@ bool UndoStack::push(std::unique_ptr<EditCommand> cmd) {
     return true;
 }
 
+void UndoStack::closeMerge() {
+    if (mergeOpen_ && index_ > 0 && index_ == count()) steps_.back()->trim();
+    mergeOpen_ = false;
+}
+
 bool UndoStack::undo() {
     if (!canUndo()) return false;
+    closeMerge();
     const bool wasClean = isClean();
     {
         Guarded guard(guard_);
@@ -101,7 +108,7 @@ void UndoStack::setIndex(int i) {
 void UndoStack::setClean() {
     const bool wasClean = isClean();
     clean_ = index_;
-    mergeOpen_ = false;
+    closeMerge();
     if (!wasClean)
         for (auto* l : listeners_) l->cleanChanged(true);
 }

@@ -90,7 +90,7 @@ public:
 
     // The next push starts a step of its own even if it could merge (the
     // end of a mouse stroke, a text box losing the focus).
-    void breakMerge() { mergeOpen_ = false; }
+    void breakMerge() { closeMerge(); }
     // Drops every step; the current state becomes clean when `clean`.
     void clear(bool clean = true);
     int limit() const { return limit_; }
@@ -102,6 +102,7 @@ public:
     void setGuard(UndoGuard* g) { guard_ = g; }
 
 private:
+    void closeMerge();
     void notifyIndex(bool wasClean);
     void notifySteps();
     void applyLimit();
