@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "common/Text.h"
@@ -19,11 +20,17 @@ namespace {
 
 class DesktopPlatform : public IMessages, public IClock, public IApplication {
 public:
-    explicit DesktopPlatform(QWidget* parent) : parent_(parent) { clock_.start(); }
+    DesktopPlatform(QWidget* parent, QTimer& timer) : parent_(parent), timer_(timer) { clock_.start(); }
     void ShowMessage(const std::string& text) override {
         std::fprintf(stderr, "%s\n", Cp1250ToUtf8(text).c_str());
+        // No frame runs while the box is open.
+        const bool running = timer_.isActive();
+        timer_.stop();
         QMessageBox::warning(parent_, parent_->windowTitle(), QString::fromStdString(Cp1250ToUtf8(text)));
+        if (running) timer_.start();
+        if (makeCurrent) makeCurrent();
     }
+    std::function<void()> makeCurrent;
     uint32_t TickCount() override { return uint32_t(clock_.elapsed()); }
     void Terminate() override {
         status = 1;
@@ -33,6 +40,7 @@ public:
 
 private:
     QWidget* parent_;
+    QTimer& timer_;
     QElapsedTimer clock_;
 };
 
@@ -41,9 +49,10 @@ private:
 int RunEditorWindow(const std::string& project, IAudio* audio, const std::string& openMap) {
     auto* view = new DXDrawWidget;
     EditorWindow win(view);
-    DesktopPlatform platform(&win);
-    std::unique_ptr<TForm1> form;
     QTimer timer;
+    DesktopPlatform platform(&win, timer);
+    platform.makeCurrent = [view] { view->makeCurrent(); };
+    std::unique_ptr<TForm1> form;
     timer.setInterval(17);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &win, [&] {
