@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "common/Bytes.h"
@@ -520,9 +521,18 @@ std::string DumpEditorState(EditorWindow& w, const std::vector<std::string>& mod
         j.field("class", t->objectName().toStdString());
         j.field("caption", t->windowTitle().toStdString());
         j.key("controls").beginObject();
+        std::set<QString> seen;
         for (QWidget* c : t->findChildren<QWidget*>()) {
-            const QString n = c->objectName();
-            if (n.isEmpty() || n.startsWith("qt_") || n == "client" || n == "sheetBox") continue;
+            QString n = c->objectName();
+            if (n.isEmpty()) {
+                // An unnamed button or group goes by its caption, as input
+                // lines find it (not the items of a radio group).
+                if (qobject_cast<RadioGroup*>(c->parentWidget())) continue;
+                if (auto* b = qobject_cast<QAbstractButton*>(c)) n = Caption(b->text());
+                else if (auto* g = qobject_cast<QGroupBox*>(c)) n = Caption(g->title()).trimmed();
+            }
+            if (qobject_cast<QMenu*>(c)) continue;   // the menus are read through "menu" lines
+            if (n.isEmpty() || n.startsWith("qt_") || n == "client" || n == "sheetBox" || !seen.insert(n).second) continue;
             j.key(n.toStdString());
             DumpControl(j, c);
         }
