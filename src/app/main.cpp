@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "realmwright3d: %s\n", error.c_str());
         return 2;
     }
+    if (!o.editor && (!o.openMap.empty() || !o.windowShots.empty())) {
+        std::fprintf(stderr, "realmwright3d: --open-map and --window-shot belong to the editor (run_wright3d)\n");
+        return 2;
+    }
     if (o.project.empty()) {
         // The project folder is the executable's folder.
         std::string exe = argv[0];

@@ -354,3 +354,14 @@ TEST(EditorTools, ObjectTogglesSetTheTemplateFlags) {
     EXPECT_EQ(r.dump.str(c + "bperc.text"), "-35%");
     EXPECT_EQ(r.dump.str(c + "blokkologomb.hint"), "Blokkoló objektum");
 }
+
+TEST(EditorFile, OpenMapStaysInsideTheMapsFolder) {
+    EditorProject p;
+    for (const std::string map : {"maps/../gamedata.vx3", "maps/../../p/maps/small.map", "small.map", "maps/none.map"}) {
+        RunResult r = p.Run("", 2, map);
+        EXPECT_EQ(r.status, 1) << map;
+        EXPECT_NE(r.stderrText.find("cannot open map"), std::string::npos) << map << ": " << r.stderrText;
+    }
+    RunResult ok = p.Run("", 2, "maps/wrap.map");
+    EXPECT_EQ(ok.status, 0) << ok.stderrText;
+}
