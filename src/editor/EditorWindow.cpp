@@ -338,6 +338,7 @@ void EditorWindow::BuildWidgets() {
     auto next = [&](const char* name, const QString& caption, int w = 52) {
         auto* b = Button(name, caption, bx, by, w);
         bx += w + 4;
+        bottomRow_.push_back(b);
         return b;
     };
     NotYet(next("Button1", QStringLiteral("gom")), QStringLiteral("Goto"));
@@ -551,6 +552,8 @@ bool EditorWindow::OpenMap(const QString& relPath) {
     doc_->setFilePath(form_->MapFilePath(ref));
     doc_->reset();
     undo_->Sync();
+    // Loading a map shows its chipset.
+    if (form_->currentSheetKind >= 0 && form_->currentSheetKind <= 2) tools_->SheetShown(form_->currentSheetKind);
     pickerSheet_ = -1;
     RefreshPicker();
     RefreshToggles();
@@ -701,7 +704,11 @@ void EditorWindow::SetFullScreen(bool on) {
 
 void EditorWindow::SetSurfaceSize(int width, int height) {
     if (onSurfaceSize) onSurfaceSize(width, height);
-    if (form_ && form_->editorMode) view_->setGeometry(312, 48, width, height);
+    if (form_ && form_->editorMode) {
+        view_->setGeometry(312, 48, width, height);
+        // The buttons under the view stay under it.
+        for (QWidget* b : bottomRow_) b->move(b->x(), 48 + height + 8);
+    }
 }
 
 void EditorWindow::resizeEvent(QResizeEvent* e) {

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edit/ToolState.h"
 #include "platform/Keys.h"
@@ -149,6 +150,7 @@ private:
     QSlider* track_[3] = {nullptr, nullptr, nullptr};
     QCheckBox* maker_ = nullptr;
     std::map<std::string, QToolButton*> toggle_;
+    std::vector<QWidget*> bottomRow_;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     int pickerSheet_ = -1;
