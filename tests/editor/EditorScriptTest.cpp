@@ -365,3 +365,27 @@ TEST(EditorFile, OpenMapStaysInsideTheMapsFolder) {
     RunResult ok = p.Run("", 2, "maps/wrap.map");
     EXPECT_EQ(ok.status, 0) << ok.stderrText;
 }
+
+TEST(EditorPaint, RightClickPicksTheBlockBackAndStampingItChangesNothing) {
+    EditorProject p;
+    const auto original = p.mapBytes("small.map");
+    // The floor cell under the cursor comes back into the tools; painting it
+    // over the floor leaves the map as it was (no undo step either).
+    RunResult r = p.Run(Lines({"1 click TForm1.loadchars", "2 select TForm1.alakzat Karakter",
+                               std::to_string(kRest) + " click TForm1.DXDraw1 200 200 right",
+                               std::to_string(kRest + 2) + " press TForm1.DXDraw1 200 200 left",
+                               std::to_string(kRest + 2) + " Left down", std::to_string(kRest + 12) + " Left up",
+                               std::to_string(kRest + 20) + " release TForm1.DXDraw1 200 200 left",
+                               std::to_string(kRest + 21) + " save"}),
+                        kRest + 23);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    rw::MapData m = p.readMap("small.map");
+    EXPECT_EQ(r.dump.str("editor.template"), edtest::LookHex(m.grid.at(0, 3, 3).ap));
+    EXPECT_EQ(r.dump.integer("editor.shape"), 1);
+    EXPECT_EQ(r.dump.integer("editor.sheet"), 0);
+    EXPECT_EQ(r.dump.ints("editor.selection"), (std::vector<int>{1, 1, 1, 1}));
+    const std::string c = "editor.windows[" + std::to_string(r.dump.window("TForm1")) + "].controls.";
+    EXPECT_EQ(r.dump.integer(c + "alakzat.index"), 0);
+    EXPECT_EQ(r.dump.integer("editor.undo.steps"), 0);
+    EXPECT_EQ(edtest::FirstDiff(p.mapBytes("small.map"), original), -1);
+}
