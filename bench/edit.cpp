@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -76,8 +77,15 @@ struct Editor {
     }
 };
 
-// Milliseconds per stamped frame, by map (the median of the runs).
-std::map<int, std::vector<double>> g_frameMs;
+// Milliseconds per stamped frame, by map: wall time and this thread's CPU
+// time (the machine is shared; CPU time is the steadier figure).
+std::map<int, std::vector<double>> g_frameMs, g_frameCpuMs;
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 void StampAndFrame(benchmark::State& st, int zc, int n) {
     Editor ed(zc, n, 10);
@@ -86,6 +94,7 @@ void StampAndFrame(benchmark::State& st, int zc, int n) {
     ed.tools->ViewMouseDown(MouseButton::Left);
     int frames = 0;
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadCpuMs();
     for (auto _ : st) {
         // A different tile every frame, so every frame really stamps.
         const uint16_t t = uint16_t(1 + frames % 6);
@@ -93,6 +102,7 @@ void StampAndFrame(benchmark::State& st, int zc, int n) {
         ed.Frame();
         ++frames;
     }
+    g_frameCpuMs[n].push_back((ThreadCpuMs() - c0) / std::max(frames, 1));
     g_frameMs[n].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
                            std::max(frames, 1));
     ed.tools->ViewMouseUp();
@@ -179,11 +189,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const double small = Median(g_frameMs[60]), large = Median(g_frameMs[500]);
+    const double smallCpu = Median(g_frameCpuMs[60]), largeCpu = Median(g_frameCpuMs[500]);
     std::printf("\n| measure | value |\n|---|---|\n");
     if (small > 0) {
-        std::printf("| stamp + frame, 10 x 60 x 60 (ms, median of runs) | %.3f |\n", small);
-        std::printf("| stamp + frame, 30 x 500 x 500 (ms, median of runs) | %.3f |\n", large);
-        std::printf("| large / small (goal <= 1.5x) | %.2fx |\n", large / small);
+        std::printf("| stamp + frame, 10 x 60 x 60 (ms, median of runs: CPU / wall) | %.3f / %.3f |\n", smallCpu, small);
+        std::printf("| stamp + frame, 30 x 500 x 500 (ms, median of runs: CPU / wall) | %.3f / %.3f |\n", largeCpu, large);
+        std::printf("| large / small (goal <= 1.5x): CPU / wall | %.2fx / %.2fx |\n", largeCpu / smallCpu, large / small);
     }
     if (g_flood.n > 0) {
         std::printf("| flood of a 500 x 500 level (ms, mean) | %.2f |\n", g_flood.flood);

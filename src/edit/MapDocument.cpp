@@ -1,6 +1,7 @@
 #include "edit/MapDocument.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/Text.h"
 #include "edit/ResizeMap.h"
@@ -78,6 +79,31 @@ SaveResult MapDocument::createMap(const std::string& path, int zCount, int xCoun
     notifySetting(MapSetting::Size);
     notifySetting(MapSetting::Events);
     notifyCells(CellBox{0, 0, 0, zCount - 1, xCount - 1, yCount - 1});
+    r.ok = true;
+    return r;
+}
+
+SaveResult MapDocument::renameFile(const std::string& newPath) {
+    SaveResult r;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (newPath == path_) {
+        r.ok = true;
+        return r;
+    }
+    if (fs::exists(newPath, ec)) {
+        r.message = Hu("Már van ilyen nevű térkép: ") + Utf8ToCp1250(newPath);
+        return r;
+    }
+    // Hard-linking first, then unlinking the old name, never replaces a file
+    // that appeared in between.
+    fs::create_hard_link(path_, newPath, ec);
+    if (!ec) fs::remove(path_, ec);
+    if (ec) {
+        r.message = Hu("A térkép átnevezése nem sikerült: ") + Utf8ToCp1250(path_);
+        return r;
+    }
+    path_ = newPath;
     r.ok = true;
     return r;
 }

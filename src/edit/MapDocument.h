@@ -53,6 +53,10 @@ public:
     // cannot hold or a failed write leaves everything as it was.
     SaveResult createMap(const std::string& path, int zCount, int xCount, int yCount, bool repeating);
 
+    // The map settings dialog's new name: the map file moves to `newPath`
+    // (a file already there is never replaced) and the document follows it.
+    SaveResult renameFile(const std::string& newPath);
+
     // Writes the map through the atomic writer. On failure the old file is
     // left whole, the document stays dirty and the message says so.
     SaveResult save();

@@ -129,10 +129,22 @@ void UndoStack::setLimit(int limit) {
     notifySteps();
 }
 
+void UndoStack::setMemoryLimit(size_t bytes) {
+    memoryLimit_ = bytes;
+    applyLimit();
+    notifySteps();
+}
+
 void UndoStack::applyLimit() {
-    if (limit_ <= 0 || count() <= limit_) return;
-    // Oldest steps go first; only steps in effect are dropped from the front.
-    const int drop = std::min(count() - limit_, index_);
+    // Oldest steps go first; only steps in effect are dropped from the front,
+    // and the newest step stays.
+    int drop = limit_ > 0 && count() > limit_ ? count() - limit_ : 0;
+    if (memoryLimit_ > 0) {
+        size_t total = memoryBytes();
+        for (int i = 0; i < drop; ++i) total -= steps_[size_t(i)]->memoryBytes();
+        while (total > memoryLimit_ && drop < count() - 1) total -= steps_[size_t(drop++)]->memoryBytes();
+    }
+    drop = std::min(drop, index_);
     if (drop <= 0) return;
     steps_.erase(steps_.begin(), steps_.begin() + drop);
     index_ -= drop;

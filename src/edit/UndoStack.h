@@ -68,7 +68,7 @@ public:
 
 class UndoStack : public UndoModel {
 public:
-    // `limit` steps are kept at most (0: no limit).
+    // `limit` steps are kept at most (0: no limit), holding 1 GiB at most.
     explicit UndoStack(int limit = 100) : limit_(limit) {}
 
     bool push(std::unique_ptr<EditCommand> cmd) override;
@@ -95,6 +95,10 @@ public:
     void clear(bool clean = true);
     int limit() const { return limit_; }
     void setLimit(int limit);
+    // The oldest steps are also dropped while all steps together hold more
+    // than `bytes` (0: no limit); the newest step always stays.
+    size_t memoryLimit() const { return memoryLimit_; }
+    void setMemoryLimit(size_t bytes);
     const EditCommand* command(int i) const { return i >= 0 && i < count() ? steps_[size_t(i)].get() : nullptr; }
     // Bytes held by all steps.
     size_t memoryBytes() const;
@@ -112,6 +116,7 @@ private:
     int index_ = 0;
     int clean_ = 0;
     int limit_ = 100;
+    size_t memoryLimit_ = size_t(1) << 30;
     bool mergeOpen_ = false;
     std::string lastError_;
     UndoGuard* guard_ = nullptr;

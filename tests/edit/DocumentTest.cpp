@@ -217,6 +217,22 @@ TEST(MapDocumentNew, ANewMapReplacesTheWorldOnlyWhenItsFileIsWritten) {
     EXPECT_EQ(back.grid.xCount(), 30);
 }
 
+TEST(MapDocumentRename, TheFileMovesButNeverOverAnother) {
+    rwtest::TempDir dir;
+    EditMap m(2, 20, 15);
+    m.doc.setFilePath(dir / "a.map");
+    ASSERT_TRUE(m.doc.save().ok);
+    const auto bytes = FileBytes(dir / "a.map");
+    { std::vector<uint8_t> other{1, 2, 3}; ASSERT_TRUE(WriteFileAtomic(dir / "taken.map", other)); }
+    EXPECT_FALSE(m.doc.renameFile(dir / "taken.map").ok);
+    EXPECT_EQ(FileBytes(dir / "taken.map"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(m.doc.filePath(), dir / "a.map");
+    ASSERT_TRUE(m.doc.renameFile(dir / "b.map").ok);
+    EXPECT_EQ(m.doc.filePath(), dir / "b.map");
+    EXPECT_FALSE(FileExists(dir / "a.map"));
+    EXPECT_TRUE(FileBytes(dir / "b.map") == bytes);
+}
+
 TEST(MapDocumentNotices, ViewsHearWhatChanged) {
     EditMap m(3, 20, 20);
     Notices n;

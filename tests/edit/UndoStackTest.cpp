@@ -28,6 +28,7 @@ public:
         return true;
     }
     bool changedNothing() const override { return d_ == 0; }
+    size_t memoryBytes() const override { return 1000 * size_t(d_ < 0 ? -d_ : d_); }
 
 private:
     int& v_;
@@ -109,6 +110,19 @@ TEST(UndoStack, LimitDropsTheOldestSteps) {
     EXPECT_EQ(s.cleanIndex(), -1);   // the saved state fell off the stack
     while (s.undo()) {}
     EXPECT_EQ(v, 11);
+}
+
+TEST(UndoStack, MemoryLimitDropsTheOldestStepsButNeverTheNewest) {
+    int v = 0;
+    UndoStack s(0);
+    s.setMemoryLimit(10000);
+    for (int d : {3, 4, 2}) s.push(std::make_unique<Add>(v, d));
+    EXPECT_EQ(s.count(), 3);
+    s.push(std::make_unique<Add>(v, 5));   // 14000 bytes: the 3 and the 4 go
+    EXPECT_EQ(s.count(), 2);
+    s.push(std::make_unique<Add>(v, 50));  // alone above the limit, and kept
+    EXPECT_EQ(s.count(), 1);
+    EXPECT_EQ(s.undoText(), "add 50");
 }
 
 TEST(UndoStack, MergingStopsAtBreaksAndAtTheSavedState) {
