@@ -311,11 +311,16 @@ bool EditorScript::Run(const EditorLine& l, std::string& error) {
         } else {
             actions = target->actions();
         }
-        for (QAction* act : actions)
-            if (!act->menu() && Caption(act->text()) == item) {
-                act->trigger();
+        for (QAction* act : actions) {
+            // "Visszavonás" finds "Visszavonás Festés": undo and redo carry the step's name.
+            const QString text = Caption(act->text());
+            if (!act->menu() && (text == item || text.startsWith(item + ' '))) {
+                // A disabled item does nothing, as for the author.
+                if (act->isEnabled()) act->trigger();
+                else std::fprintf(stderr, "input line %d: menu item '%s' is disabled\n", l.lineNo, a[1].c_str());
                 return true;
             }
+        }
         error = "no menu item '" + a[1] + "'";
         return false;
     }

@@ -178,7 +178,7 @@ TEST(EditorPaint, StrokeIsOneUndoStepAndUndoGivesBackTheFile) {
 
     // Undone and saved, the file is the original byte for byte.
     ASSERT_TRUE(rw::WriteFileAtomic(p.mapPath("small.map"), original));
-    RunResult u = p.Run(kStroke + Lines({"70 undo", "71 save"}), 73);
+    RunResult u = p.Run(kStroke + Lines({"70 menu TForm1 Visszavonás", "71 save"}), 73);
     ASSERT_EQ(u.status, 0) << u.stderrText;
     EXPECT_EQ(u.dump.integer("editor.undo.index"), 0);
     EXPECT_EQ(edtest::FirstDiff(p.mapBytes("small.map"), original), -1);
@@ -203,7 +203,7 @@ TEST(EditorPaint, FloodSavedReadsBackAndUndoes) {
                           z == 0 ? tmpl : edtest::LookHex(before.grid.at(z, x, y).ap)) << z << x << y;
     // Flood, undo, redo, undo: back to the original bytes.
     ASSERT_TRUE(rw::WriteFileAtomic(p.mapPath("small.map"), original));
-    RunResult u = p.Run(flood + "41 undo\n42 redo\n43 undo\n44 save\n", 46);
+    RunResult u = p.Run(flood + "41 undo\n42 menu TForm1 Újra\n43 undo\n44 save\n", 46);
     ASSERT_EQ(u.status, 0) << u.stderrText;
     EXPECT_EQ(edtest::FirstDiff(p.mapBytes("small.map"), original), -1);
     EXPECT_EQ(u.dump.integer("editor.undo.steps"), 1);
