@@ -93,6 +93,16 @@ int RunEditorWindow(const std::string& project, IAudio* audio, const std::string
             timer.start();
         });
     };
+    // The frame timer runs only while the program is the active one.
+    bool wasActive = false;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &win, [&](Qt::ApplicationState st) {
+        if (st == Qt::ApplicationActive) {
+            wasActive = true;
+            if (form && !timer.isActive()) timer.start();
+        } else if (wasActive) {
+            timer.stop();
+        }
+    });
     win.show();
     const int rc = QApplication::exec();
     timer.stop();
