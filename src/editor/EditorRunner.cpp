@@ -4,7 +4,10 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +73,18 @@ std::string Unescape(const std::string& s) {
 
 QString Caption(QString s) { return s.remove('&'); }
 
+// Where a click hits a control: the box of a check box or radio button (its
+// middle may lie past its text), the middle of anything else.
+QPoint ButtonSpot(QWidget* w) {
+    QStyleOptionButton opt;
+    opt.initFrom(w);
+    if (qobject_cast<QCheckBox*>(w))
+        return w->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, w).center();
+    if (qobject_cast<QRadioButton*>(w))
+        return w->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, w).center();
+    return w->rect().center();
+}
+
 }  // namespace
 
 bool ParseEditorInput(const std::string& text, std::vector<EditorLine>& out, std::string& error) {
@@ -129,72 +144,42 @@ bool ParseEditorInput(const std::string& text, std::vector<EditorLine>& out, std
     return true;
 }
 
-namespace {
-
-// The runner's answers to the window's questions.
-class ScriptedAsk : public IAsk {
-public:
-    std::deque<std::string> answers;
-    std::vector<std::string> modals;   // every modal shown: "title: text -> answer"
-
-    std::string Take(const QString& title, const QString& text) {
-        std::string a;
-        if (answers.empty()) {
-            a = "Cancel";
-            std::fprintf(stderr, "modal without an answer, cancelled: %s\n", title.toStdString().c_str());
-        } else {
-            a = answers.front();
-            answers.pop_front();
-        }
-        modals.push_back(title.toStdString() + ": " + text.toStdString() + " -> " + a);
-        return a;
+std::string ScriptedAsk::Take(const QString& title, const QString& text) {
+    std::string a;
+    if (answers.empty()) {
+        a = "Cancel";
+        std::fprintf(stderr, "modal without an answer, cancelled: %s\n", title.toStdString().c_str());
+    } else {
+        a = answers.front();
+        answers.pop_front();
     }
-    Answer Question(const QString& title, const QString& text) override {
-        const std::string a = Take(title, text);
-        if (a == "Yes" || a == "OK") return Yes;
-        if (a == "No") return No;
-        return Cancel;
-    }
-    QString OpenFile(const QString& title, const QString&, const QString&) override {
-        const std::string a = Take(title, QString());
-        if (a == "Cancel" || a == "No") return {};
-        return QString::fromStdString(a);
-    }
-    void Inform(const QString& title, const QString& text) override { Take(title, text); }
-};
+    modals.push_back(title.toStdString() + ": " + text.toStdString() + " -> " + a);
+    return a;
+}
 
-class EditorScript {
-public:
-    EditorScript(EditorWindow& w, ScriptedAsk& ask) : w_(w), ask_(ask) {}
-    // Runs one line; false with a message in `error`.
-    bool Run(const EditorLine& l, std::string& error);
-    std::vector<std::pair<long, Key>> pendingUps;   // key taps release a frame later
+IAsk::Answer ScriptedAsk::Question(const QString& title, const QString& text) {
+    const std::string a = Take(title, text);
+    if (a == "Yes" || a == "OK") return Yes;
+    if (a == "No") return No;
+    return Cancel;
+}
 
-private:
-    QWidget* Window(const std::string& name) const;
-    QWidget* Find(const std::string& name, std::string& error) const;
-    static std::optional<Qt::MouseButton> Button(const std::string& s) {
-        if (s == "left") return Qt::LeftButton;
-        if (s == "right") return Qt::RightButton;
-        if (s == "middle") return Qt::MiddleButton;
-        return std::nullopt;
-    }
-    bool Select(QWidget* w, const std::string& what, std::string& error);
-    QModelIndex FindItem(QAbstractItemView* v, const QString& path) const;
+QString ScriptedAsk::OpenFile(const QString& title, const QString&, const QString&) {
+    const std::string a = Take(title, QString());
+    if (a == "Cancel" || a == "No") return {};
+    return QString::fromStdString(a);
+}
 
-    EditorWindow& w_;
-    ScriptedAsk& ask_;
-    Qt::MouseButtons held_;
-};
+void ScriptedAsk::Inform(const QString& title, const QString& text) { Take(title, text); }
 
-QWidget* EditorScript::Window(const std::string& name) const {
+QWidget* WidgetScript::Window(const std::string& name) const {
     const QString n = QString::fromStdString(name);
     for (QWidget* t : QApplication::topLevelWidgets())
         if (t->objectName() == n && t->isVisible()) return t;
     return nullptr;
 }
 
-QWidget* EditorScript::Find(const std::string& name, std::string& error) const {
+QWidget* WidgetScript::Find(const std::string& name, std::string& error) const {
     const size_t dot = name.find('.');
     if (dot == std::string::npos) {
         error = "expected Window.control, got '" + name + "'";
@@ -216,7 +201,7 @@ QWidget* EditorScript::Find(const std::string& name, std::string& error) const {
     return nullptr;
 }
 
-QModelIndex EditorScript::FindItem(QAbstractItemView* v, const QString& path) const {
+QModelIndex WidgetScript::FindItem(QAbstractItemView* v, const QString& path) const {
     QAbstractItemModel* m = v->model();
     if (!m) return {};
     QModelIndex parent = v->rootIndex();
@@ -234,7 +219,7 @@ QModelIndex EditorScript::FindItem(QAbstractItemView* v, const QString& path) co
     return found;
 }
 
-bool EditorScript::Select(QWidget* w, const std::string& what, std::string& error) {
+bool WidgetScript::Select(QWidget* w, const std::string& what, std::string& error) {
     const QString text = QString::fromStdString(what);
     auto n = ReadInt(what);
     if (auto* g = qobject_cast<RadioGroup*>(w)) {
@@ -242,7 +227,7 @@ bool EditorScript::Select(QWidget* w, const std::string& what, std::string& erro
         for (int k = 0; !n && k < g->count(); ++k)
             if (g->itemText(k) == text) i = k;
         if (i < 0 || i >= g->count()) { error = "no item '" + what + "'"; return false; }
-        g->button(i)->click();
+        QTest::mouseClick(g->button(i), Qt::LeftButton, {}, ButtonSpot(g->button(i)));
         return true;
     }
     if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -273,20 +258,24 @@ bool EditorScript::Select(QWidget* w, const std::string& what, std::string& erro
     return false;
 }
 
-bool EditorScript::Run(const EditorLine& l, std::string& error) {
+bool WidgetScript::Run(const EditorLine& l, std::string& error) {
     const auto& a = l.args;
+    const std::string& v = l.verb;
+    if (!w_ && (KeyFromName(v) || v == "undo" || v == "redo" || v == "save")) {
+        error = "no editor window for '" + v + "'";
+        return false;
+    }
     if (auto key = KeyFromName(l.verb)) {
-        if (a[0] == "up") w_.KeyUp(*key);
-        else w_.KeyDown(*key);
+        if (a[0] == "up") w_->KeyUp(*key);
+        else w_->KeyDown(*key);
         if (a[0] == "tap") pendingUps.emplace_back(l.frame + 1, *key);
         return true;
     }
-    const std::string& v = l.verb;
     if (v == "answer") { ask_.answers.push_back(a.empty() ? std::string() : a[0]); return true; }
-    if (v == "undo") { w_.undoStack()->undo(); return true; }
-    if (v == "redo") { w_.undoStack()->redo(); return true; }
+    if (v == "undo") { w_->undoStack()->undo(); return true; }
+    if (v == "redo") { w_->undoStack()->redo(); return true; }
     if (v == "save") {
-        if (!w_.Save()) std::fprintf(stderr, "input line %d: the map was not saved\n", l.lineNo);
+        if (!w_->Save()) std::fprintf(stderr, "input line %d: the map was not saved\n", l.lineNo);
         return true;
     }
     if (v == "close") {
@@ -333,7 +322,7 @@ bool EditorScript::Run(const EditorLine& l, std::string& error) {
         return true;
     };
     if (v == "click") {
-        QPoint p = w->rect().center();
+        QPoint p = ButtonSpot(w);
         Qt::MouseButton b = Qt::LeftButton;
         size_t i = 1;
         if (a.size() >= 3) {
@@ -401,7 +390,7 @@ bool EditorScript::Run(const EditorLine& l, std::string& error) {
     if (v == "check") {
         auto* b = qobject_cast<QAbstractButton*>(w);
         if (!b || !b->isCheckable() || (a[1] != "on" && a[1] != "off")) { error = "expected a check box and on|off"; return false; }
-        if (b->isChecked() != (a[1] == "on")) QTest::mouseClick(b, Qt::LeftButton);
+        if (b->isChecked() != (a[1] == "on")) QTest::mouseClick(b, Qt::LeftButton, {}, ButtonSpot(b));
         return true;
     }
     if (v == "slide") {
@@ -436,6 +425,8 @@ bool EditorScript::Run(const EditorLine& l, std::string& error) {
     error = "unknown command '" + v + "'";
     return false;
 }
+
+namespace {
 
 void DumpControl(JsonWriter& j, QWidget* c) {
     j.beginObject();
@@ -487,6 +478,35 @@ void DumpControl(JsonWriter& j, QWidget* c) {
 
 }  // namespace
 
+void DumpWindows(JsonWriter& j) {
+    j.beginArray();
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (!t->isVisible() || t->objectName().isEmpty() || t->objectName().startsWith("qt_")) continue;
+        j.beginObject();
+        j.field("class", t->objectName().toStdString());
+        j.field("caption", t->windowTitle().toStdString());
+        j.key("controls").beginObject();
+        std::set<QString> seen;
+        for (QWidget* c : t->findChildren<QWidget*>()) {
+            QString n = c->objectName();
+            if (n.isEmpty()) {
+                // An unnamed button or group goes by its caption, as input
+                // lines find it (not the items of a radio group).
+                if (qobject_cast<RadioGroup*>(c->parentWidget())) continue;
+                if (auto* b = qobject_cast<QAbstractButton*>(c)) n = Caption(b->text());
+                else if (auto* g = qobject_cast<QGroupBox*>(c)) n = Caption(g->title()).trimmed();
+            }
+            if (qobject_cast<QMenu*>(c)) continue;   // the menus are read through "menu" lines
+            if (n.isEmpty() || n.startsWith("qt_") || n == "client" || n == "sheetBox" || !seen.insert(n).second) continue;
+            j.key(n.toStdString());
+            DumpControl(j, c);
+        }
+        j.endObject();
+        j.endObject();
+    }
+    j.endArray();
+}
+
 std::string DumpEditorState(EditorWindow& w, const std::vector<std::string>& modals) {
     TForm1& f = *w.form();
     ToolState& s = w.tools();
@@ -519,32 +539,8 @@ std::string DumpEditorState(EditorWindow& w, const std::vector<std::string>& mod
     j.key("modals").beginArray();
     for (const auto& m : modals) j.value(m);
     j.endArray();
-    j.key("windows").beginArray();
-    for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (!t->isVisible() || t->objectName().isEmpty() || t->objectName().startsWith("qt_")) continue;
-        j.beginObject();
-        j.field("class", t->objectName().toStdString());
-        j.field("caption", t->windowTitle().toStdString());
-        j.key("controls").beginObject();
-        std::set<QString> seen;
-        for (QWidget* c : t->findChildren<QWidget*>()) {
-            QString n = c->objectName();
-            if (n.isEmpty()) {
-                // An unnamed button or group goes by its caption, as input
-                // lines find it (not the items of a radio group).
-                if (qobject_cast<RadioGroup*>(c->parentWidget())) continue;
-                if (auto* b = qobject_cast<QAbstractButton*>(c)) n = Caption(b->text());
-                else if (auto* g = qobject_cast<QGroupBox*>(c)) n = Caption(g->title()).trimmed();
-            }
-            if (qobject_cast<QMenu*>(c)) continue;   // the menus are read through "menu" lines
-            if (n.isEmpty() || n.startsWith("qt_") || n == "client" || n == "sheetBox" || !seen.insert(n).second) continue;
-            j.key(n.toStdString());
-            DumpControl(j, c);
-        }
-        j.endObject();
-        j.endObject();
-    }
-    j.endArray();
+    j.key("windows");
+    DumpWindows(j);
     j.endObject();
     return j.str();
 }
@@ -597,7 +593,7 @@ int RunEditorHeadless(const HeadlessOptions& o) {
         std::fprintf(stderr, "cannot open map %s\n", o.openMap.c_str());
         return 1;
     }
-    EditorScript script(win, ask);
+    WidgetScript script(&win, ask);
     bool closed = false;
     QObject::connect(&win, &EditorWindow::closed, [&] { closed = true; });
     size_t next = 0;
