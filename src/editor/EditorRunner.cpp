@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QGroupBox>
@@ -142,6 +145,17 @@ bool ParseEditorInput(const std::string& text, std::vector<EditorLine>& out, std
         out.push_back(l);
     }
     return true;
+}
+
+void WidgetScript::ReleaseKeys(long frame) {
+    for (auto it = pendingUps.begin(); it != pendingUps.end();) {
+        if (it->first == frame) {
+            if (w_) w_->KeyUp(it->second);
+            it = pendingUps.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 std::string ScriptedAsk::Take(const QString& title, const QString& text) {
@@ -545,6 +559,71 @@ std::string DumpEditorState(EditorWindow& w, const std::vector<std::string>& mod
     return j.str();
 }
 
+FrameLoopResult RunScriptFrames(WidgetScript& script, const std::vector<EditorLine>& lines, long frames,
+                                const std::function<void(long)>& runFrame, const std::function<bool()>& stop) {
+    // Frames are steps of the event loop, so that a modal dialog opened by a
+    // line (its own event loop) keeps the frames and the input lines running
+    // until a line closes it.
+    size_t next = 0;
+    long frame = 0;
+    int status = 0;
+    QEventLoop loop;
+    bool done = false;
+    std::vector<QWidget*> running;   // the modal widget showing when each running step began
+    auto finish = [&] {
+        if (done) return;
+        done = true;
+        // A dialog still showing when the script ends is closed unanswered.
+        for (QWidget* m; (m = QApplication::activeModalWidget()) != nullptr;) {
+            if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+            else m->close();
+            if (QApplication::activeModalWidget() == m) m->hide();
+        }
+        loop.quit();
+    };
+    // Each step first schedules the next one (a timer of its own, which a
+    // dialog's event loop also runs).
+    std::function<void()> step;
+    auto schedule = [&] { QTimer::singleShot(0, &loop, [&] { step(); }); };
+    step = [&] {
+        if (done) return;
+        // Events handled inside a step do not start another one, unless a
+        // modal dialog opened since (it waits for later lines): later.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!running.empty() && (!modal || modal == running.back())) return schedule();
+        if (frame >= frames || (stop && stop())) return finish();
+        schedule();
+        running.push_back(modal);
+        struct Pop {
+            std::vector<QWidget*>& r;
+            ~Pop() { r.pop_back(); }
+        } pop{running};
+        const long f = frame;
+        // A later step ran this frame while a dialog showed: this one is over.
+        auto overtaken = [&] { return done || frame != f; };
+        script.ReleaseKeys(f);
+        while (next < lines.size() && lines[next].frame <= f) {
+            const EditorLine& l = lines[next++];
+            std::string err;
+            if (!script.Run(l, err)) {
+                std::fprintf(stderr, "input line %d: %s\n", l.lineNo, err.c_str());
+                status = 2;
+                return finish();
+            }
+            if (overtaken()) return;
+            QApplication::processEvents();
+            if (overtaken()) return;
+        }
+        QApplication::processEvents();
+        if (overtaken()) return;
+        if (runFrame) runFrame(f);
+        frame = f + 1;
+    };
+    schedule();
+    loop.exec();
+    return {status, frame};
+}
+
 int RunEditorHeadless(const HeadlessOptions& o) {
     std::vector<EditorLine> lines;
     if (!o.inputFile.empty()) {
@@ -596,38 +675,12 @@ int RunEditorHeadless(const HeadlessOptions& o) {
     WidgetScript script(&win, ask);
     bool closed = false;
     QObject::connect(&win, &EditorWindow::closed, [&] { closed = true; });
-    size_t next = 0;
-    long frame = 0;
-    int status = 0;
-    for (; frame < o.frames && !closed && !form.terminateRequested; ++frame) {
-        for (auto it = script.pendingUps.begin(); it != script.pendingUps.end();) {
-            if (it->first == frame) {
-                win.KeyUp(it->second);
-                it = script.pendingUps.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (; next < lines.size() && lines[next].frame <= frame; ++next) {
-            std::string err;
-            if (!script.Run(lines[next], err)) {
-                std::fprintf(stderr, "input line %d: %s\n", lines[next].lineNo, err.c_str());
-                status = 2;
-                break;
-            }
-            QApplication::processEvents();
-        }
-        if (status) break;
-        QApplication::processEvents();
-        clock.now += static_cast<uint32_t>(o.tick);
-        win.Frame();
-        if (gl) {
+    auto shots = [&](long f) {
+        if (gl)
             for (auto& [n, file] : o.screenshots)
-                if (n == frame && !gl->SaveScreenshot(file))
-                    std::fprintf(stderr, "cannot write screenshot %s\n", file.c_str());
-        }
+                if (n == f && !gl->SaveScreenshot(file)) std::fprintf(stderr, "cannot write screenshot %s\n", file.c_str());
         for (auto& [n, file] : o.windowShots) {
-            if (n != frame) continue;
+            if (n != f) continue;
             if (gl) {
                 Image img = gl->renderer().ReadFrame();
                 QImage q(img.rgba.data(), img.width, img.height, img.width * 4, QImage::Format_RGBA8888);
@@ -636,7 +689,17 @@ int RunEditorHeadless(const HeadlessOptions& o) {
             if (!win.grab().save(QString::fromStdString(file)))
                 std::fprintf(stderr, "cannot write window picture %s\n", file.c_str());
         }
-    }
+    };
+    const FrameLoopResult run = RunScriptFrames(
+        script, lines, o.frames,
+        [&](long f) {
+            clock.now += static_cast<uint32_t>(o.tick);
+            win.Frame();
+            shots(f);
+        },
+        [&] { return closed || form.terminateRequested; });
+    const long frame = run.frames;
+    const int status = run.status;
     if (!o.dumpFile.empty()) {
         std::string json = DumpState(form, frame);
         // The editor's part joins the game's dump.

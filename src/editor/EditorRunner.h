@@ -6,6 +6,7 @@
 #include <QModelIndex>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,8 @@ public:
     // Runs one line; false with a message in `error` (an unknown widget or
     // item, a malformed argument).
     bool Run(const EditorLine& l, std::string& error);
+    // Releases the keys tapped the frame before `frame`.
+    void ReleaseKeys(long frame);
     std::vector<std::pair<long, Key>> pendingUps;   // key taps release a frame later
 
 private:
@@ -79,6 +82,19 @@ private:
     ScriptedAsk& ask_;
     Qt::MouseButtons held_;
 };
+
+// Runs `frames` frames as steps of a Qt event loop: at each frame its input
+// lines through `script`, then `runFrame`. A modal dialog that a line opens
+// keeps the frames and lines running (they close it); one still showing at
+// the end is closed unanswered. `stop` ends the run early. Returns the status
+// (0, or 2 after a line that failed, with the message on stderr) and the
+// number of frames run.
+struct FrameLoopResult {
+    int status = 0;
+    long frames = 0;
+};
+FrameLoopResult RunScriptFrames(WidgetScript& script, const std::vector<EditorLine>& lines, long frames,
+                                const std::function<void(long)>& runFrame, const std::function<bool()>& stop = {});
 
 // Every showing top-level window with a name: its class (objectName),
 // caption and controls with the fields that apply to each.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -195,4 +196,50 @@ TEST(WidgetScript, QuestionsTakeTheQueuedAnswersAndCancelWithoutOne) {
     EXPECT_EQ(ask.OpenFile("Térkép megnyitása", "", ""), QString());
     ASSERT_EQ(ask.modals.size(), 5u);
     EXPECT_EQ(ask.modals[3], "Kilépés: Mented? -> Cancel");
+}
+
+TEST(WidgetScript, ModalDialogKeepsFramesAndLinesRunning) {
+    // A button opens a modal dialog (its own event loop); the frames go on
+    // and a later line presses its OK. Without that line the dialog is
+    // closed unanswered when the script ends.
+    struct Case {
+        std::string script;
+        int result;               // what exec() returned
+        std::vector<bool> modal;  // whether the dialog showed during each frame
+    } cases[] = {
+        {"1 click TTest.Megnyit\n3 type TGraphiForm.name kard\n4 click TGraphiForm.OK\n", QDialog::Accepted,
+         {false, true, true, true, false, false}},
+        {"1 click TTest.Megnyit\n", QDialog::Rejected, {false, true, true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        TestWindow t;
+        auto* open = new QPushButton("Megnyit", &t.w);
+        open->show();
+        int result = -1;
+        QString typed;
+        QObject::connect(open, &QPushButton::clicked, [&] {
+            QDialog d(&t.w);
+            d.setObjectName("TGraphiForm");
+            auto* name = new QLineEdit(&d);
+            name->setObjectName("name");
+            auto* ok = new QPushButton("OK", &d);
+            ok->move(0, 40);
+            QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+            result = d.exec();
+            typed = name->text();
+        });
+        ScriptedAsk ask;
+        WidgetScript s(nullptr, ask);
+        std::vector<EditorLine> lines;
+        std::string err;
+        ASSERT_TRUE(ParseEditorInput(c.script, lines, err)) << err;
+        std::vector<bool> modal;
+        const FrameLoopResult r = RunScriptFrames(s, lines, 6, [&](long) { modal.push_back(QApplication::activeModalWidget() != nullptr); });
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.frames, 6);
+        EXPECT_EQ(modal, c.modal) << c.script;
+        QApplication::processEvents();
+        EXPECT_EQ(result, c.result) << c.script;
+        if (c.result == QDialog::Accepted) EXPECT_EQ(typed, QString("kard"));
+    }
 }
