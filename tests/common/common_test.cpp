@@ -3,6 +3,7 @@
 #include "common/Bytes.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "support/TestSupport.h"
 
 using namespace rw;
 
@@ -73,4 +74,29 @@ TEST(ByteWriter, WritesLittleEndian) {
     w.u16(0x1234); w.i32(-2); w.f32(1.0f);
     std::vector<uint8_t> expect = {0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F};
     EXPECT_EQ(w.buffer(), expect);
+}
+
+// An empty vector has no storage (data() may be null): writing and reading
+// nothing must still give an empty file and leave the readers sound.
+TEST(EmptyFiles, WriteReplacesWithAnEmptyFileAndReadsBack) {
+    rwtest::TempDir dir;
+    const std::string path = dir / "empty.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, {1, 2, 3}));
+    std::string err;
+    ASSERT_TRUE(WriteFileAtomic(path, std::vector<uint8_t>{}, &err)) << err;
+    std::vector<uint8_t> back{9};
+    ASSERT_TRUE(ReadFileBytes(path, back));
+    EXPECT_TRUE(back.empty());
+    MappedFile m;
+    ASSERT_TRUE(m.open(path));
+    EXPECT_EQ(m.size(), 0u);
+
+    ByteReader r(back);
+    uint8_t none[1] = {7};
+    r.bytes(none, 0);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(none[0], 7);
+    ByteWriter w;
+    w.bytes(nullptr, 0);
+    EXPECT_EQ(w.size(), 0u);
 }
