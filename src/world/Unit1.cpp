@@ -47,6 +47,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::Message(const std::string& text) {
+    // Every message the player sees is kept with the script errors (the
+    // state dump lists them).
+    if (scriptRun && scriptRun->errors.size() < TScriptRun::kMaxRecorded) scriptRun->errors.push_back(text);
     if (platform.messages) platform.messages->ShowMessage(text);
 }
 

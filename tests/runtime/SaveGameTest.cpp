@@ -329,6 +329,9 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
         EXPECT_FALSE(w.menu().LoadGame(w.dir / "save/bad.save"));
         ASSERT_EQ(w.messages.shown.size(), 1u);
         EXPECT_NE(w.messages.shown[0].find(Hu("nem tölthető be: bad.save")), std::string::npos);
+        // The message is kept with the errors the player saw; nothing else changed.
+        EXPECT_EQ(w.form->scriptRun->errors, w.messages.shown);
+        w.form->scriptRun->errors.clear();
         EXPECT_EQ(DumpState(*w.form, 0), before);
     };
     for (size_t cut : {size_t(0), size_t(100), size_t(1135), size_t(1136), size_t(1150), size_t(300000),
@@ -361,6 +364,7 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
     w.messages.shown.clear();
     EXPECT_FALSE(w.menu().LoadGame(w.dir / "save/gone.save"));
     EXPECT_EQ(w.messages.shown.size(), 1u);
+    w.form->scriptRun->errors.clear();
     EXPECT_EQ(DumpState(*w.form, 0), before);
     EXPECT_EQ(w.form->mapToLoad, (MapRef{"maps/town/", "inn.map"}));
 
