@@ -120,6 +120,21 @@ TEST(ImageLoader, BottomUpAndTopDownBmpsDecodeTheSameWay) {
     int w = 0, h = 0;
     EXPECT_TRUE(ImageInfo(down.data(), down.size(), w, h));
     EXPECT_EQ(h, 2);
+    // An OS/2 header (12 bytes, 16-bit sizes) and a 32-bit top-down picture.
+    std::vector<uint8_t> os2(26, 0);
+    os2[0] = 'B'; os2[1] = 'M';
+    Put32(os2, 10, 26);
+    Put32(os2, 14, 12);
+    Put16(os2, 18, 2); Put16(os2, 20, 2); Put16(os2, 22, 1); Put16(os2, 24, 24);
+    const std::vector<uint8_t> rows = TwoRows();
+    os2.insert(os2.end(), rows.begin(), rows.end());
+    Image c;
+    ASSERT_TRUE(DecodeImage(os2.data(), os2.size(), c));
+    EXPECT_EQ(rgb(c, 0, 1), (std::array<int, 3>{255, 0, 0}));
+    const std::vector<uint8_t> wide = Bmp(1, -2, {0, 0, 255, 0, 0, 255, 0, 0}, 32);
+    ASSERT_TRUE(DecodeImage(wide.data(), wide.size(), c));
+    EXPECT_EQ(rgb(c, 0, 0), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(rgb(c, 0, 1), (std::array<int, 3>{0, 255, 0}));
     // The last row may lack its padding bytes.
     std::vector<uint8_t> shortPad(down.begin(), down.end() - 2);
     EXPECT_TRUE(DecodeImage(shortPad.data(), shortPad.size(), b));
