@@ -98,6 +98,11 @@ struct SaveReader {
         v = r.u8(what);
         if (r.ok() && (v < lo || v > hi)) r.failAt(at, what);
     }
+    void i16(int16_t& v, int16_t lo, int16_t hi, const char* what) {
+        const size_t at = r.pos();
+        v = r.i16(what);
+        if (r.ok() && (v < lo || v > hi)) r.failAt(at, what);
+    }
     void pad(size_t n, const char* what) { r.skip(n, what); }
     void raw(std::vector<uint8_t>& v, size_t n, const char* what) {
         v.assign(n, 0);
@@ -141,6 +146,7 @@ struct SaveWriter {
     void f64(double& v, const char*) { w.f64(v); }
     void i32(int32_t& v, int32_t, int32_t, const char*) { w.i32(v); }
     void u8(uint8_t& v, uint8_t, uint8_t, const char*) { w.u8(v); }
+    void i16(int16_t& v, int16_t, int16_t, const char*) { w.i16(v); }
     void pad(size_t n, const char*) { w.zeros(n); }
     void raw(std::vector<uint8_t>& v, size_t n, const char*) {
         v.resize(n, 0);
@@ -207,18 +213,18 @@ void SaveFields(IO& io, SaveData& d) {
     io.record(d.header);                                          // 1
     io.text(d.mapFile, "map file");                               // 2
     io.text(d.mapFolder, "map folder");                           // 3
-    io.i32(d.controlDirection, 0, 3, "control direction");              // 4
-    io.u8(d.cameraMode, 0, 4, "camera mode");                           // 5
+    io.i32(d.controlDirection, 0, 3, "control direction");       // 4
+    io.u8(d.cameraMode, 0, 4, "camera mode");                    // 5
     for (int32_t& v : d.eyeFollow) io.i32(v, "eye follow");       // 6
     for (int32_t& v : d.lookFollow) io.i32(v, "look follow");     // 7
     io.u8(d.fixedControls, "fixed controls");                     // 8
     for (CamVec* c : {&d.eye, &d.look, &d.offsets})               // 9, 10, 11
         for (int i = 0; i < 3; ++i) io.f64((*c)[i], "camera");
-    io.i32(d.rotStep, 0, 3, "rotation step");                         // 12
+    io.i32(d.rotStep, 0, 3, "rotation step");                    // 12
     for (int h = 1; h <= kHeroCount; ++h) io.record(d.heroes[size_t(h)]);   // 13
     for (int32_t& v : d.lastHeroCell) io.i32(v, "last hero cell");          // 14
-    io.i32(d.heroEvent, -1, INT32_MAX, "hero event");                          // 15
-    io.i32(d.heroNumber, 0, kHeroCount, "hero number");                        // 16
+    io.i32(d.heroEvent, -1, INT32_MAX, "hero event");            // 15
+    io.i32(d.heroNumber, 0, kHeroCount, "hero number");          // 16
     for (int i = 1; i <= kItemCount; ++i) io.record(d.items[size_t(i)]);    // 17
     io.raw(d.music, SaveData::kMusicSize, "music");               // 18, 19
     io.raw(d.pictures, SaveData::kPicturesSize, "pictures");      // 20
@@ -236,7 +242,7 @@ void SaveFields(IO& io, SaveData& d) {
     io.raw(d.exclusive.data(), d.exclusive.size(), "exclusive run");         // 23
     io.i32(d.waitingRun, "waiting run");                          // 24
     io.u8(d.msgBackgroundOff, "message background");              // 25
-    io.i16(d.msgPosition, "message position");                    // 26
+    io.i16(d.msgPosition, 0, 2, "message position");              // 26
     io.u8(d.menuDisabled, "menu disabled");                       // 27
     if (!io.count(d.runs, EventRun::kSize, "run count")) return;  // 28
     for (EventRun& run : d.runs) io.record(run);                  // 29

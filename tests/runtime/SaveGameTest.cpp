@@ -506,6 +506,7 @@ TEST(SaveFile, ImpossibleNumbersAreRefusedAtTheirByte) {
         {"rotation step -1", rotStep, 0xffffffffu, 4},
         {"hero event -2", heroEvent, 0xfffffffeu, 4},
         {"hero number 5", heroNumber, 5, 4},
+        {"message position 3", picture1 + 15680 + 4 + 1 + 12 + 4 + 1, 3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
