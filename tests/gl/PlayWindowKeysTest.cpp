@@ -45,18 +45,31 @@ struct DemoWindow {
     }
     TForm1& f() { return *w->form(); }
 
-    // Play on the loaded map with a hero of our own (a new event at the
-    // grid's corner), nothing running that could hold the hero.
+    // Play on the loaded map with a hero of our own (a new event resting
+    // on the first blocking cube with room above it), nothing running that
+    // could hold the hero.
     NPC& MakeHero() {
         TForm1& form = f();
         form.skipIntro = true;
         form.scriptRun->StopAll();
+        form.scriptRun->enabled = true;
         form.gameRunning = true;
         form.gameMenuOpen = false;
         form.gameMenuOpening = false;
         NPC e;
         e.name = "hero";
         e.ap.speed = 3;
+        const WorldGrid& g = form.world.grid;
+        bool placed = false;
+        for (int z = 1; z < g.zCount() && !placed; ++z)
+            for (int x = 0; x < g.xCount() && !placed; ++x)
+                for (int y = 0; y < g.yCount() && !placed; ++y)
+                    if (g.at(z - 1, x, y).ap.shape == ShapeCube && g.at(z - 1, x, y).ap.blocking &&
+                        g.at(z, x, y).ap.shape == ShapeEmpty) {
+                        e.x = x; e.y = y; e.z = z;
+                        e.px = 16.0f * x; e.py = 16.0f * y; e.pz = 16.0f * z;
+                        placed = true;
+                    }
         form.world.events.push_back(e);
         form.heroEvent = int(form.world.events.size()) - 1;
         return form.world.events.back();
