@@ -73,6 +73,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") {
+        // These platforms cannot compose a GL surface into a window (Qt
+        // crashes trying): the game runs headless there.
+        std::fprintf(stderr, "realmwright3d: the %s platform cannot show the game window; use --headless\n",
+                     qPrintable(platform));
+        return 2;
+    }
     // The sound card, or SDL's "dummy" driver when none opens; without any
     // driver the game plays silently.
     rw::SdlAudio audio;

@@ -155,3 +155,12 @@ TEST(StartUp, ADamagedDatabaseIsReportedOnceAndEndsTheRun) {
         }
     }
 }
+
+TEST(StartUp, AWindowOnAPlatformThatCannotShowItIsRefusedPlainly) {
+    rwtest::TempDir tmp;
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(tmp / "demo", err)) << err;
+    Output r = RunCmd(tmp, "QT_QPA_PLATFORM=offscreen " + kGame + " --project " + tmp / "demo");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("use --headless"), std::string::npos) << r.err;
+}
