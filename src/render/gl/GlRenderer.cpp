@@ -715,6 +715,10 @@ void GlRenderer::Release() { painter_.reset(); }
 
 void GlRenderer::Present() {
     FlushOverlay();
+    // Hand the frame to the driver now. Without a window nothing else ever
+    // flushes (no buffer swap): Mesa's llvmpipe then keeps binning frame
+    // after frame and its memory climbs past 2 GB.
+    if (ok_) glFlush();
     if (onPresent) onPresent();
 }
 
