@@ -285,12 +285,12 @@ bool PlayWindow::HandleKey(QKeyEvent* e, bool down) {
 
 void PlayWindow::ReleaseAllKeys() {
     // Keys released while another window has the keyboard never reach us:
-    // let go of all of them, so the hero does not walk on alone.
+    // let go of all of them, so the hero does not walk on alone. Only the
+    // states change; what a key-up does (the editor's Delete) was not done
+    // by the user here.
     if (!form_) return;
-    for (size_t i = 0; i < size_t(Key::Count); ++i) {
-        const Key k = static_cast<Key>(i);
-        if (form_->keys.isDown(k)) form_->FormKeyUp(k);
-    }
+    form_->keys = KeyboardState{};
+    form_->camera.lastKey = 0;
 }
 
 bool PlayWindow::event(QEvent* e) {
