@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "common/Bytes.h"
 #include "common/FileNames.h"
@@ -82,6 +83,14 @@ void TForm1::FormCreate() {
     currentSheetKind = 99;
 }
 
+bool LooksLikeProject(const std::string& folder) {
+    std::string base = folder.empty() ? "./" : folder;
+    if (base.back() != '/') base += '/';
+    struct stat st {};
+    if (::stat((base + "maps").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    return ::stat((base + "gameicon.ico").c_str(), &st) == 0;
+}
+
 bool TForm1::LoadGameIcon() {
     std::vector<uint8_t> b;
     if (!ReadFileBytes(ProjectPath("gameicon.ico"), b)) {
@@ -104,7 +113,15 @@ bool TForm1::ProgramEntry(const std::string& firstParam) {
 }
 
 bool TForm1::ChooseStartMode(const std::string& firstParam) {
-    if (!LoadGameData() && terminateRequested) return false;
+    if (!LoadGameData()) {
+        // The message said what is wrong; going on would play (and in the
+        // editor save over the file) empty tables, so start-up ends here.
+        if (!terminateRequested) {
+            terminateRequested = true;
+            if (platform.app) platform.app->Terminate();
+        }
+        return false;
+    }
     bgzene->FillMusicList(musicList);
     if (IsEditorParam(firstParam)) return true;
     return StartAsGame();
