@@ -185,7 +185,12 @@ int SaveFile(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> image = ApplyPatches(base, data, size);
     auto d = std::make_unique<rw::SaveData>();
     if (!rw::ParseSaveFile(image, *d).ok) return 0;
-    if (rw::BuildSaveFile(*d) != image) Broken("a save read back is written differently");
+    // What was read is written so that it reads back the same (bytes past the
+    // end of the save and bytes that nothing reads may differ from the input).
+    const std::vector<uint8_t> written = rw::BuildSaveFile(*d);
+    auto again = std::make_unique<rw::SaveData>();
+    if (!rw::ParseSaveFile(written, *again).ok) Broken("a written save cannot be read back");
+    if (rw::BuildSaveFile(*again) != written) Broken("a save read back is written differently");
     SmallWorld w;
     rw::ApplySave(*w.form, *d);
     w.Frames(8);
