@@ -31,16 +31,24 @@ namespace {
 
 // The input as a list of patches over a valid file image: each patch is a
 // 3-byte little-endian offset, a length byte and that many bytes written at
-// the offset (clipped at the end). Length 0 cuts the image at the offset;
-// offset 0xFFFFFF appends the bytes. An incomplete last patch is ignored.
+// the offset (clipped at the end). An offset with its top bit set counts
+// back from the end of the image (0x800000 is the last byte), so the
+// variable tail of a save is as easy to reach as its head. Length 0 cuts the
+// image at the offset; offset 0xFFFFFF appends the bytes. An incomplete last
+// patch is ignored.
 std::vector<uint8_t> ApplyPatches(std::vector<uint8_t> image, const uint8_t* data, size_t size) {
     size_t i = 0;
     while (i + 4 <= size) {
-        const size_t off = size_t(data[i]) | size_t(data[i + 1]) << 8 | size_t(data[i + 2]) << 16;
+        const size_t raw = size_t(data[i]) | size_t(data[i + 1]) << 8 | size_t(data[i + 2]) << 16;
         const size_t n = data[i + 3];
         i += 4;
         if (i + n > size) break;
-        if (off == 0xFFFFFF) {
+        size_t off = raw;
+        if (raw != 0xFFFFFF && (raw & 0x800000)) {
+            const size_t back = raw & 0x7FFFFF;
+            off = back < image.size() ? image.size() - 1 - back : image.size();
+        }
+        if (raw == 0xFFFFFF) {
             image.insert(image.end(), data + i, data + i + n);
         } else if (n == 0) {
             if (off < image.size()) image.resize(off);
