@@ -1,5 +1,6 @@
 #include "runtime/SaveGame.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "media/bgmusic.h"
@@ -70,8 +71,15 @@ struct SaveReader {
     void u8(uint8_t& v, const char* what) { v = r.u8(what); }
     void i16(int16_t& v, const char* what) { v = r.i16(what); }
     void i32(int32_t& v, const char* what) { v = r.i32(what); }
-    void f32(float& v, const char* what) { v = r.f32(what); }
-    void f64(double& v, const char* what) { v = r.f64(what); }
+    // Positions and camera coordinates: a value that is not finite, or lies
+    // beyond anything a game reaches (16 units a cell, 32-bit cell numbers),
+    // marks the file as damaged.
+    static constexpr double kCoordinateLimit = 16.0 * 2147483648.0;
+    void f32(float& v, const char* what) { v = r.f32(what); checkCoordinate(v, what); }
+    void f64(double& v, const char* what) { v = r.f64(what); checkCoordinate(v, what); }
+    void checkCoordinate(double v, const char* what) {
+        if (r.ok() && !(std::isfinite(v) && std::fabs(v) <= kCoordinateLimit)) r.fail(what);
+    }
     void pad(size_t n, const char* what) { r.skip(n, what); }
     void raw(std::vector<uint8_t>& v, size_t n, const char* what) {
         v.assign(n, 0);
