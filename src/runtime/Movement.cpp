@@ -48,13 +48,7 @@ double Approach(float& p, double target, double step) {
 
 }  // namespace
 
-void Tfunctions::RemoveEventLight(NPC& e) {
-    if (!e.lightPlaced) return;
-    e.lightPlaced = false;
-    if (e.light.isZero() || form_.world.grid.empty()) return;
-    SpreadLight(form_.world.grid, Round32(e.pz) / 16, Round32(e.px) / 16, Round32(e.py) / 16,
-                -e.light.r, -e.light.g, -e.light.b, LightTarget::Event);
-}
+void Tfunctions::RemoveEventLight(NPC& e) { LiftEventLight(form_.world.grid, e); }
 
 void Tfunctions::UpdateEvents() {
     TForm1& f = form_;

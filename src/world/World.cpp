@@ -74,6 +74,29 @@ bool WorldGrid::takeChanges(std::vector<Change>& out) {
     return ok;
 }
 
+void EventLightCell(const NPC& e, int& z, int& x, int& y) {
+    z = Round32(e.pz) / 16;
+    x = Round32(e.px) / 16;
+    y = Round32(e.py) / 16;
+}
+
+void LiftEventLight(WorldGrid& g, NPC& e) {
+    if (!e.lightPlaced) return;
+    e.lightPlaced = false;
+    if (e.light.isZero() || g.empty()) return;
+    int z, x, y;
+    EventLightCell(e, z, x, y);
+    SpreadLight(g, z, x, y, -e.light.r, -e.light.g, -e.light.b, LightTarget::Event);
+}
+
+void PlaceEventLight(WorldGrid& g, NPC& e) {
+    e.lightPlaced = true;
+    if (e.light.isZero() || g.empty()) return;
+    int z, x, y;
+    EventLightCell(e, z, x, y);
+    SpreadLight(g, z, x, y, e.light.r, e.light.g, e.light.b, LightTarget::Event);
+}
+
 wmap GetCellCopy(const WorldGrid& g, int z, int x, int y) {
     const wmap* c = g.find(z, x, y);
     if (c) return *c;

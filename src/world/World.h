@@ -90,6 +90,14 @@ wmap GetCellCopy(const WorldGrid& g, int z, int x, int y);
 // around (z, x, y); the negated colour removes it exactly.
 void SpreadLight(WorldGrid& g, int z, int x, int y, int red, int green, int blue, LightTarget target);
 
+// An event's light in the event light sums: the cell it is spread at is the
+// event's world position rounded and divided by 16 (dropping the remainder).
+// Lift takes a placed light out and clears the flag; Place spreads it and
+// sets the flag.
+void EventLightCell(const NPC& e, int& z, int& x, int& y);
+void LiftEventLight(WorldGrid& g, NPC& e);
+void PlaceEventLight(WorldGrid& g, NPC& e);
+
 // Runtime state of cells that is rarely set: the events standing in a cell
 // and the animation playing on it. Kept beside the grid so a cell stays small
 // and the per-frame refresh touches only the cells that have such state.

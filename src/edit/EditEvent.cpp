@@ -1,0 +1,65 @@
+#include "edit/EditEvent.h"
+
+#include "common/Text.h"
+#include "edit/EventLights.h"
+#include "edit/MapDocument.h"
+
+namespace rw {
+
+namespace {
+// The parts of a record the author edits and the map file stores.
+bool SameRecord(const NPC& a, const NPC& b) {
+    return a.ap == b.ap && a.light == b.light && a.fixedFacing == b.fixedFacing &&
+           a.alwaysAnimate == b.alwaysAnimate && a.setupScript == b.setupScript && a.pages == b.pages &&
+           a.visible == b.visible && a.lightPlaced == b.lightPlaced && a.fly == b.fly &&
+           a.slipThrough == b.slipThrough && a.skipBlockedStep == b.skipBlockedStep && a.x == b.x &&
+           a.y == b.y && a.z == b.z && a.trigger == b.trigger && a.carriedBy == b.carriedBy &&
+           a.name == b.name && a.px == b.px && a.py == b.py && a.pz == b.pz;
+}
+}  // namespace
+
+EditEvent::EditEvent(MapDocument& doc, int index, NPC after, uint64_t mergeKey)
+    : doc_(doc), index_(index), after_(std::move(after)), mergeKey_(mergeKey) {}
+
+std::string EditEvent::name() const { return Hu("Esemény módosítása"); }
+
+bool EditEvent::apply() {
+    World& w = doc_.world();
+    if (!w.validEvent(index_)) {
+        error_ = Hu("Nincs ilyen esemény: ") + std::to_string(index_);
+        return false;
+    }
+    NPC& e = w.events[size_t(index_)];
+    before_ = e;
+    unchanged_ = SameRecord(before_, after_);
+    if (unchanged_) return true;
+    ReplaceEventRecord(doc_.grid(), e, after_);
+    doc_.notifyEvent(index_, EventChange::Changed);
+    return true;
+}
+
+void EditEvent::revert() {
+    World& w = doc_.world();
+    if (!w.validEvent(index_)) return;
+    ReplaceEventRecord(doc_.grid(), w.events[size_t(index_)], before_);
+    doc_.notifyEvent(index_, EventChange::Changed);
+}
+
+bool EditEvent::mergeWith(const EditCommand& next) {
+    auto* n = dynamic_cast<const EditEvent*>(&next);
+    if (!n || &n->doc_ != &doc_ || n->index_ != index_ || mergeKey_ == 0 || n->mergeKey_ != mergeKey_)
+        return false;
+    after_ = n->after_;
+    return true;
+}
+
+size_t EditEvent::memoryBytes() const {
+    size_t n = sizeof(*this);
+    for (const NPC* r : {&before_, &after_}) {
+        n += r->setupScript.capacity() + r->name.capacity();
+        for (auto& p : r->pages) n += p.capacity();
+    }
+    return n;
+}
+
+}  // namespace rw
