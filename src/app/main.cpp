@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "editor/EditorApp.h"
+#include "editor/EditorRunner.h"
 #include "editor/PlayWindow.h"
 #include "media/sdl/SdlAudio.h"
 #include "platform/HeadlessRunner.h"
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
     std::string error;
     if (!rw::ParseHeadlessOptions(args, o, error)) {
         std::fprintf(stderr, "realmwright3d: %s (--help lists the options)\n", error.c_str());
+        return 2;
+    }
+    if (!o.editor && (!o.openMap.empty() || !o.windowShots.empty())) {
+        std::fprintf(stderr, "realmwright3d: --open-map and --window-shot belong to the editor (run_wright3d)\n");
         return 2;
     }
     if (o.project.empty()) {
@@ -54,6 +60,12 @@ int main(int argc, char** argv) {
         const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
         mkdir(dir.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
+    }
+    if (headless && o.editor) {
+        // The editor's widgets need the widget application.
+        if (!haveDisplay && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QApplication app(argc, argv);
+        return rw::RunEditorHeadless(o);
     }
     if (headless) {
         // Without a display Qt still starts; GL then fails and the run goes on without drawing.
@@ -85,6 +97,7 @@ int main(int argc, char** argv) {
     // driver the game plays silently.
     rw::SdlAudio audio;
     if (!audio.IsOpen()) std::fprintf(stderr, "realmwright3d: no sound output; playing silently\n");
+    if (o.editor) return rw::RunEditorWindow(o.project, audio.IsOpen() ? &audio : nullptr, o.openMap);
     rw::PlayWindow w(o.project, o.editor ? "run_wright3d" : "", audio.IsOpen() ? &audio : nullptr);
     w.show();
     int rc = app.exec();

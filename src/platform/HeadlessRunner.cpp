@@ -57,13 +57,14 @@ bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions&
         else if (a == "--skip-intro") o.skipIntro = true;
         else if (a == "--input") { if (!next(o.inputFile)) return false; }
         else if (a == "--dump-state") { if (!next(o.dumpFile)) return false; }
-        else if (a == "--screenshot") {
+        else if (a == "--open-map") { if (!next(o.openMap)) return false; }
+        else if (a == "--screenshot" || a == "--window-shot") {
             std::string v;
             if (!next(v)) return false;
             size_t c = v.find(':');
             auto f = c == std::string::npos ? std::nullopt : ReadInt(v.substr(0, c));
-            if (!f || *f < 0 || c + 1 >= v.size()) { error = "--screenshot wants N:FILE.png, got '" + v + "'"; return false; }
-            o.screenshots.emplace_back(*f, v.substr(c + 1));
+            if (!f || *f < 0 || c + 1 >= v.size()) { error = a + " wants N:FILE.png, got '" + v + "'"; return false; }
+            (a == "--screenshot" ? o.screenshots : o.windowShots).emplace_back(*f, v.substr(c + 1));
         } else {
             error = "unknown option: " + a;
             return false;

@@ -23,6 +23,8 @@ struct HeadlessOptions {
     std::string inputFile;
     std::vector<std::pair<long, std::string>> screenshots;
     std::string dumpFile;
+    std::string openMap;            // editor: "maps/..." to open at start
+    std::vector<std::pair<long, std::string>> windowShots;   // editor: the whole window
 };
 
 struct KeyEvent {
