@@ -125,10 +125,8 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* a
     if (o.seedSet) form.rng.seed(o.seed);
     form.skipIntro = o.skipIntro;
     form.DXDraw1InitializeSurface();
-    if (!form.ProgramEntry(o.editor ? "run_wright3d" : "")) {
-        std::fprintf(stderr, "start-up failed\n");
-        return 1;
-    }
+    // A failed start-up has already said why, once.
+    if (!form.ProgramEntry(o.editor ? "run_wright3d" : "")) return 1;
     if (!renderer)
         std::fprintf(stderr, "no GL context: running without drawing%s\n",
                      o.screenshots.empty() ? "" : "; no screenshots (run under xvfb-run for pictures)");

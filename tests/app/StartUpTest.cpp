@@ -152,6 +152,10 @@ TEST(StartUp, ADamagedDatabaseIsReportedOnceAndEndsTheRun) {
                                     " --dump-state " + tmp / "state.json");
             EXPECT_NE(r.status, 0) << c.name << " " << first;
             EXPECT_EQ(Count(r.err, c.message), 1u) << c.name << " " << first << ":\n" << r.err;
+            // beside the notice that the editor draws nothing without a GL
+            // context, the damage is the only thing said
+            EXPECT_EQ(Count(r.err, "\n") - Count(r.err, "no GL context"), 1u)
+                << c.name << " " << first << ":\n" << r.err;
         }
     }
 }
