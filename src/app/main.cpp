@@ -16,15 +16,22 @@
 #include "media/sdl/SdlAudio.h"
 #include "platform/HeadlessRunner.h"
 #include "render/gl/HeadlessGl.h"
+#include "world/Unit1.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool headless = false;
-    for (auto& a : args) if (a == "--headless") headless = true;
+    for (auto& a : args) {
+        if (a == "--headless") headless = true;
+        if (a == "--help" || a == "-h") {
+            std::fputs(rw::RunnerUsage(), stdout);
+            return 0;
+        }
+    }
     rw::HeadlessOptions o;
     std::string error;
     if (!rw::ParseHeadlessOptions(args, o, error)) {
-        std::fprintf(stderr, "realmwright3d: %s\n", error.c_str());
+        std::fprintf(stderr, "realmwright3d: %s (--help lists the options)\n", error.c_str());
         return 2;
     }
     if (!o.editor && (!o.openMap.empty() || !o.windowShots.empty())) {
@@ -39,6 +46,13 @@ int main(int argc, char** argv) {
         if (n > 0) { buf[n] = 0; exe = buf; }
         size_t slash = exe.rfind('/');
         o.project = slash == std::string::npos ? "./" : exe.substr(0, slash + 1);
+    }
+    if (!rw::LooksLikeProject(o.project)) {
+        std::fprintf(stderr,
+                     "realmwright3d: no game in %s (no gameicon.ico, no maps/); "
+                     "point at a game's folder with --project DIR\n",
+                     o.project.c_str());
+        return 1;
     }
     const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!std::getenv("XDG_RUNTIME_DIR")) {
@@ -71,6 +85,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") {
+        // These platforms cannot compose a GL surface into a window (Qt
+        // crashes trying): the game runs headless there.
+        std::fprintf(stderr, "realmwright3d: the %s platform cannot show the game window; use --headless\n",
+                     qPrintable(platform));
+        return 2;
+    }
     // The sound card, or SDL's "dummy" driver when none opens; without any
     // driver the game plays silently.
     rw::SdlAudio audio;

@@ -37,11 +37,20 @@ Kind KindOf(const std::string& path) {
     return Kind::Unknown;
 }
 
+const char kUsage[] =
+    "usage: w3dtool COMMAND ARGUMENTS\n"
+    "  info FILE                 a JSON summary of FILE\n"
+    "  check FILE                read FILE; names the damage and its byte when it is damaged\n"
+    "  resave FILE OUT           read FILE and write it again to OUT (maps and gamedata.vx3)\n"
+    "  export FILE [OUT.json]    a map or gamedata.vx3 as JSON (to the output without OUT.json)\n"
+    "  import FILE.json OUT      JSON back into a .map or .vx3 file\n"
+    "  new DIR                   a new game that plays at once (DIR empty or missing)\n"
+    "  make-demo DIR             the demo game\n"
+    "  --help                    this text\n"
+    "FILE is a .map file, gamedata.vx3 or a .save file (info and check).\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: w3dtool info FILE | check FILE | resave FILE OUT | make-demo DIR\n"
-                 "       w3dtool export FILE [OUT.json] | import FILE.json OUT | new DIR\n"
-                 "FILE is a .map file, gamedata.vx3 or a .save file (info and check)\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -217,6 +226,11 @@ int JsonCommand(const std::string& cmd, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     if (argc < 3) return Usage();
     std::string cmd = argv[1], file = argv[2];
     if (cmd == "make-demo") {

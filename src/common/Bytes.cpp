@@ -76,6 +76,7 @@ RawOut AtomicFileWriter::reserve(size_t n) {
 }
 
 void AtomicFileWriter::write(const void* data, size_t n) {
+    if (n == 0) return;  // an empty vector's data() may be null
     if (used_ + n > buf_.size()) {
         flush();
         if (n > buf_.size()) {

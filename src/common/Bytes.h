@@ -21,7 +21,7 @@ struct RawIn {
         return v;
     }
     int32_t i32() { return static_cast<int32_t>(u32()); }
-    void bytes(void* dst, size_t n) { std::memcpy(dst, p, n); p += n; }
+    void bytes(void* dst, size_t n) { if (n) std::memcpy(dst, p, n); p += n; }
 };
 struct RawOut {
     uint8_t* p;
@@ -29,7 +29,7 @@ struct RawOut {
     void u16(uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p += 2; }
     void u32(uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24); p += 4; }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void bytes(const void* src, size_t n) { std::memcpy(p, src, n); p += n; }
+    void bytes(const void* src, size_t n) { if (n) std::memcpy(p, src, n); p += n; }
 };
 
 // Reads fields from a byte buffer. A read past the end sets the failure
@@ -48,8 +48,10 @@ public:
     const std::string& failWhat() const { return failWhat_; }
 
     // Marks the reader failed at the current offset with a reason.
-    void fail(const std::string& what) {
-        if (!failed_) { failed_ = true; failOffset_ = pos_; failWhat_ = what; }
+    void fail(const std::string& what) { failAt(pos_, what); }
+    // Marks the reader failed at an earlier offset (a value read but refused).
+    void failAt(size_t offset, const std::string& what) {
+        if (!failed_) { failed_ = true; failOffset_ = offset; failWhat_ = what; }
     }
     bool need(size_t n, const char* what = "") {
         if (failed_) return false;
@@ -57,6 +59,7 @@ public:
         return true;
     }
     void bytes(void* dst, size_t n, const char* what = "") {
+        if (n == 0) return;
         if (!need(n, what)) { std::memset(dst, 0, n); return; }
         std::memcpy(dst, data_ + pos_, n);
         pos_ += n;
@@ -112,6 +115,7 @@ public:
     void reserve(size_t n) { buf_.reserve(n); }
     size_t size() const { return buf_.size(); }
     void bytes(const void* src, size_t n) {
+        if (n == 0) return;
         const uint8_t* p = static_cast<const uint8_t*>(src);
         buf_.insert(buf_.end(), p, p + n);
     }

@@ -275,7 +275,7 @@ int64_t JsonInt(const JsonDocument& d, uint32_t node, const std::string& path, i
     const JsonNode& n = d.node(node);
     if (n.type != JsonType::Number) JsonFail(path, "egész szám kell ide, nem " + JsonTypeName(n.type));
     if (!n.integral) {
-        if (n.number == n.number && n.number == double(int64_t(n.number)) && n.number > -9e18 && n.number < 9e18)
+        if (n.number > -9e18 && n.number < 9e18 && n.number == double(int64_t(n.number)))
             JsonFail(path, "egész számot írj tört és kitevő nélkül");
         JsonFail(path, "egész szám kell ide, nem " + std::to_string(n.number));
     }

@@ -18,10 +18,14 @@ inline bool ReadInt(std::string_view text, int32_t& out) {
     return v.has_value();
 }
 
-// Nearest integer, halves to the even neighbour.
+// Nearest integer, halves to the even neighbour. Values beyond the 64-bit
+// range give its ends and a NaN gives 0, so odd data never reaches an
+// undefined conversion.
 inline int64_t RoundHalfEven(double v) {
     double r = std::nearbyint(v);  // default rounding mode: to nearest, ties to even
-    return static_cast<int64_t>(r);
+    if (r >= 9223372036854775807.0) return INT64_MAX;
+    if (r >= -9223372036854775808.0) return static_cast<int64_t>(r);
+    return r < 0 ? INT64_MIN : 0;   // below the range, or NaN
 }
 inline int32_t Round32(double v) { return static_cast<int32_t>(RoundHalfEven(v)); }
 

@@ -657,10 +657,8 @@ int RunEditorHeadless(const HeadlessOptions& o) {
     if (o.seedSet) form.rng.seed(o.seed);
     form.skipIntro = o.skipIntro;
     form.DXDraw1InitializeSurface();
-    if (!form.ProgramEntry("run_wright3d")) {
-        std::fprintf(stderr, "start-up failed\n");
-        return 1;
-    }
+    // A failed start-up has already said why, once.
+    if (!form.ProgramEntry("run_wright3d")) return 1;
     win.Attach(form, [&] { if (gl) gl->MakeCurrent(); });
     // The editor draws 640 x 480 inside its 973 x 573 window.
     win.onSurfaceSize = [&](int w, int h) { if (gl) gl->renderer().Resize(w, h); };

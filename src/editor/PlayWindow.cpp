@@ -65,6 +65,11 @@ DXDrawWidget::~DXDrawWidget() {
 }
 
 void DXDrawWidget::initializeGL() {
+    // Qt makes a new context when it has destroyed the first one (the widget
+    // moved to another window, say). The program was told to stop drawing
+    // then and holds the old renderer: keep it, and keep running without
+    // drawing.
+    if (renderer_) return;
     renderer_ = std::make_unique<GlRenderer>(surfaceW_, surfaceH_);
     if (!renderer_->ok()) std::fprintf(stderr, "realmwright3d: the OpenGL 3.3 surface could not be set up\n");
     if (onInitialized) onInitialized();
@@ -109,6 +114,7 @@ PlayWindow::PlayWindow(std::string project, std::string firstParam, IAudio* audi
             wasActive_ = true;
             if (form_ && !modal_ && !timer_.isActive()) timer_.start();
         } else if (wasActive_) {
+            ReleaseAllKeys();
             timer_.stop();
         }
     });
@@ -116,6 +122,10 @@ PlayWindow::PlayWindow(std::string project, std::string firstParam, IAudio* audi
 
 PlayWindow::~PlayWindow() {
     timer_.stop();
+    if (GlRenderer* r = dxdraw_->renderer()) {
+        r->onContextLost = nullptr;
+        r->onPresent = nullptr;
+    }
     if (form_) {
         dxdraw_->makeCurrent();
         form_.reset();
@@ -137,6 +147,7 @@ void PlayWindow::StartUp() {
         p.device = r;
         p.canvas = r;
         r->onPresent = [this] { dxdraw_->update(); };
+        r->onContextLost = [this] { StopDrawing(); };
     }
     form_ = std::make_unique<TForm1>(project_, p);
     const QString icon = QString::fromStdString(form_->ProjectPath("gameicon.ico"));
@@ -159,6 +170,13 @@ void PlayWindow::StartUp() {
     }
     timer_.start();
     emit started();
+}
+
+void PlayWindow::StopDrawing() {
+    // Frames go on as without a GL context: everything but the drawing.
+    if (!form_) return;
+    form_->platform.device = nullptr;
+    form_->platform.canvas = nullptr;
 }
 
 void PlayWindow::resizeEvent(QResizeEvent* e) {
@@ -253,10 +271,31 @@ bool PlayWindow::HandleKey(QKeyEvent* e, bool down) {
     }
     auto k = LogicalKey(e->key(), e->modifiers());
     if (!k) return false;
-    if (e->isAutoRepeat()) return true;
+    if (e->isAutoRepeat()) {
+        // A held key repeats as more key-downs (with fixed controls each one
+        // turns the hero again); the key stays held between them, so the
+        // releases the window system puts between repeats are not releases.
+        if (down) form_->FormKeyDown(*k);
+        return true;
+    }
     if (down) form_->FormKeyDown(*k);
     else form_->FormKeyUp(*k);
     return true;
+}
+
+void PlayWindow::ReleaseAllKeys() {
+    // Keys released while another window has the keyboard never reach us:
+    // let go of all of them, so the hero does not walk on alone. Only the
+    // states change; what a key-up does (the editor's Delete) was not done
+    // by the user here.
+    if (!form_) return;
+    form_->keys = KeyboardState{};
+    form_->camera.lastKey = 0;
+}
+
+bool PlayWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate) ReleaseAllKeys();
+    return QWidget::event(e);
 }
 
 void PlayWindow::keyPressEvent(QKeyEvent* e) {
@@ -270,6 +309,7 @@ void PlayWindow::keyReleaseEvent(QKeyEvent* e) {
 bool PlayWindow::eventFilter(QObject* o, QEvent* e) {
     if (o == dxdraw_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
         return HandleKey(static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
+    if (o == dxdraw_ && e->type() == QEvent::FocusOut) ReleaseAllKeys();
     return QWidget::eventFilter(o, e);
 }
 

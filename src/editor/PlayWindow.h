@@ -61,6 +61,8 @@ public:
     int exitStatus() const { return exitStatus_; }
     // Runs one frame now (the timer's slot); false when skipped.
     bool Tick();
+    // Lets go of every held key (the window lost the keyboard).
+    void ReleaseAllKeys();
 
     // IMessages
     void ShowMessage(const std::string& text) override;
@@ -77,6 +79,7 @@ signals:
     void started();
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -85,6 +88,7 @@ protected:
 
 private:
     void StartUp();
+    void StopDrawing();
     bool HandleKey(QKeyEvent* e, bool down);
 
     std::string project_, firstParam_;

@@ -41,15 +41,18 @@ TBgzene::TBgzene(TForm1& form) : form_(form) {
 
 TBgzene::~TBgzene() { ReleaseAll(); }
 
+// The lists hold the names as the game's texts do (Windows-1250).
 void TBgzene::FillMusicList(std::vector<std::string>& list) {
     list = ListFiles(form_.ProjectPath("music/"), ".mp3");
+    for (std::string& name : list) name = Utf8ToCp1250(name);
 }
 
 void TBgzene::LoadSounds() {
     sounds.clear();
     for (const std::string& name : ListFiles(form_.ProjectPath("sound/"), ".wav")) {
+        // A sound is played by its exact name, letter case included.
         int h = audio_->LoadSound(form_.ProjectPath("sound/" + name));
-        sounds.push_back({name, h});
+        sounds.push_back({Utf8ToCp1250(name), h});
     }
 }
 

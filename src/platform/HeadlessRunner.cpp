@@ -12,6 +12,25 @@
 
 namespace rw {
 
+const char* RunnerUsage() {
+    return "usage: realmwright3d [run_wright3d] [--project DIR] [--headless [--frames N] [--tick MS] [--seed N]\n"
+           "                     [--skip-intro] [--input FILE] [--screenshot N:FILE.png]... [--dump-state FILE.json]]\n"
+           "  run_wright3d             (first) open the editor; without it the game plays\n"
+           "  --project DIR            the game's folder (default: the folder of the program)\n"
+           "  --headless               no window: frames run back to back, drawn offscreen when\n"
+           "                           OpenGL is there (xvfb-run without a display)\n"
+           "  --frames N               frames to run (default 1)\n"
+           "  --tick MS                milliseconds a frame counts (default 17)\n"
+           "  --seed N                 seed of the random numbers\n"
+           "  --skip-intro             start without the two intro pictures\n"
+           "  --input FILE             keys, one per line: FRAME KEY down|up|tap, KEY one of\n"
+           "                           Up Down Left Right Enter Escape PageUp PageDown Delete F2 K J H L\n"
+           "  --screenshot N:FILE.png  the picture of frame N (may be given more than once)\n"
+           "  --dump-state FILE.json   the game's state after the last frame\n"
+           "  --help                   this text\n"
+           "The options after --headless apply to headless runs only.\n";
+}
+
 bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -106,10 +125,8 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* a
     if (o.seedSet) form.rng.seed(o.seed);
     form.skipIntro = o.skipIntro;
     form.DXDraw1InitializeSurface();
-    if (!form.ProgramEntry(o.editor ? "run_wright3d" : "")) {
-        std::fprintf(stderr, "start-up failed\n");
-        return 1;
-    }
+    // A failed start-up has already said why, once.
+    if (!form.ProgramEntry(o.editor ? "run_wright3d" : "")) return 1;
     if (!renderer)
         std::fprintf(stderr, "no GL context: running without drawing%s\n",
                      o.screenshots.empty() ? "" : "; no screenshots (run under xvfb-run for pictures)");

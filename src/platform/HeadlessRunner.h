@@ -45,6 +45,9 @@ public:
     virtual bool SaveScreenshot(const std::string& path) = 0;
 };
 
+// The program's options as `--help` lists them (every option the parser
+// below accepts).
+const char* RunnerUsage();
 // Parses the runner's options (after the program name). Returns false with a
 // message in `error` for an unknown or malformed option.
 bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions& o, std::string& error);

@@ -1,4 +1,5 @@
-// Pictures in memory: 8-bit RGBA rows from top to bottom.
+// Pictures in memory: 8-bit RGBA rows from top to bottom, and the one loader
+// through which every picture file the program shows is read.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,10 +23,27 @@ struct Image {
     }
 };
 
-// Decodes a picture file (BMP, PNG, ...). False when it cannot be read.
-bool LoadImageFile(const std::string& path, Image& out);
-// Reads only the size of a picture file. False when it is not a picture.
-bool ImageFileInfo(const std::string& path, int& width, int& height);
+// The largest picture decoded: this many pixels a side (a sheet is 2048).
+constexpr int kMaxImageSide = 8192;
+
+// Why a picture could not be read. The size is the one its header declares.
+struct ImageError {
+    enum Kind { None, Missing, NotPicture, TooBig };
+    Kind kind = None;
+    int width = 0, height = 0;
+};
+// The reason as the player reads it (Windows-1250), after the file's name:
+// "<name>: a kép túl nagy (16000 x 16000 képpont, legfeljebb 8192 x 8192)".
+std::string ImageErrorText(const std::string& name, const ImageError& e);
+
+// Reads the size from the header without decoding; refuses what it would
+// refuse to decode (too big, damaged header). BMP, PNG, TGA and JPEG.
+bool ImageFileInfo(const std::string& path, int& width, int& height, ImageError* error = nullptr);
+// Decodes a picture file after checking its header. False when it cannot.
+bool LoadImageFile(const std::string& path, Image& out, ImageError* error = nullptr);
+// The same from bytes in memory.
+bool DecodeImage(const uint8_t* data, size_t size, Image& out, ImageError* error = nullptr);
+bool ImageInfo(const uint8_t* data, size_t size, int& width, int& height, ImageError* error = nullptr);
 // Makes the pixels of one colour fully transparent (alpha 0, colour black).
 void KeyOutColor(Image& img, uint8_t r, uint8_t g, uint8_t b);
 // Writes a PNG file (screenshots).

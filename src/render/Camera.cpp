@@ -78,7 +78,7 @@ void TForm1::Kamera() {
     double step = MasterTik * c.speed;
     if (!editorMode) {
         const NPC* hero = world.validEvent(heroEvent) ? &world.events[size_t(heroEvent)] : nullptr;
-        c.speed = hero ? (hero->ap.speed + 2) * 25 / 1000.0 : 0.3;
+        c.speed = hero ? (double(hero->ap.speed) + 2) * 25 / 1000.0 : 0.3;   // any stored speed
         step = MasterTik * c.speed;
         if (hero) {
             const double hx = hero->px, hy = hero->py, hz = hero->pz;

@@ -49,9 +49,10 @@ void TForm1::LoadChipset(const std::string& name, int kind) {
     const std::string path = ContentPath(kSheetFolders[kind], name);
     Image img;
     int w = 0, h = 0;
-    const bool ok = !path.empty() && (platform.device ? LoadImageFile(path, img) : ImageFileInfo(path, w, h));
+    ImageError err{ImageError::Missing};
+    const bool ok = !path.empty() && (platform.device ? LoadImageFile(path, img, &err) : ImageFileInfo(path, w, h, &err));
     if (!ok) {
-        Message(name + Hu(" nem található!"));
+        Message(ImageErrorText(name, err));
         if (!editorMode) {
             EndProgram();
             return;
@@ -90,9 +91,10 @@ void TForm1::LoadSkyBox(const std::array<std::string, 6>& names) {
         if (!name.empty()) {
             const std::string path = ContentPath("panorama/", name);
             int w = 0, h = 0;
-            const bool ok = !path.empty() && (platform.device ? LoadImageFile(path, img) : ImageFileInfo(path, w, h));
+            ImageError err{ImageError::Missing};
+            const bool ok = !path.empty() && (platform.device ? LoadImageFile(path, img, &err) : ImageFileInfo(path, w, h, &err));
             if (!ok) {
-                Message("Panorama " + name + Hu(" nem található!"));
+                Message("Panorama " + ImageErrorText(name, err));
                 EndProgram();
                 return;
             }

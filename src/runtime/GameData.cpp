@@ -77,26 +77,32 @@ GameDataParse ParseGameData(const std::vector<uint8_t>& bytes, GameDatabase& db)
     }
     db.formatTag = tag;
     ReadShort(r, db.revision);
-    struct Block { const char* name; size_t offset; };
+    // A short file is named by the table it ends in and the byte where it
+    // ends (the first one missing).
     auto check = [&](const char* what) {
         if (r.ok()) return true;
+        const size_t at = bytes.size();
         char buf[200];
-        std::snprintf(buf, sizeof buf, " (%s, %zu. bájt)", what, r.failOffset());
+        std::snprintf(buf, sizeof buf, " (%s, %zu. bájt)", what, at);
         res.status = GameDataParse::Damaged;
-        res.offset = r.failOffset();
+        res.offset = at;
         res.error = Hu(std::string("A gamedata.vx3 fájl sérült vagy csonka") + buf);
         return false;
     };
-    r.need(kGameDataFileSize - 12, "table");
-    if (!check("táblák")) return res;
-    r.bytes(db.switches.data(), db.switches.size());
+    r.bytes(db.switches.data(), db.switches.size(), "switches");
+    if (!check("kapcsolók")) return res;
     for (auto& n : db.switchNames) ReadShort(r, n);
+    if (!check("kapcsolónevek")) return res;
     for (auto& v : db.variables) v = r.i32();
+    if (!check("változók")) return res;
     for (auto& n : db.variableNames) ReadShort(r, n);
+    if (!check("változónevek")) return res;
     for (int i = 1; i <= kAnimationCount; ++i) db.animations[size_t(i)].read(r);
+    if (!check("animációk")) return res;
     for (int i = 1; i <= kHeroCount; ++i) db.heroes[size_t(i)].read(r);
+    if (!check("hősök")) return res;
     for (int i = 1; i <= kItemCount; ++i) db.items[size_t(i)].read(r);
-    if (!check("táblák")) return res;
+    if (!check("tárgyak")) return res;
     return res;
 }
 

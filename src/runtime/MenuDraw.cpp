@@ -94,7 +94,9 @@ void Tgamemenu::LoadMenuPictures() {
     picturesLoaded_ = true;
     for (int i = 1; i <= 13; ++i) {
         MenuPicture& p = slots_[size_t(i)];
-        p.loaded = LoadImageFile(form_.ProjectPath(std::string("menu/") + kSlotFiles[i]), p.image);
+        ImageError err;
+        p.loaded = LoadImageFile(form_.ProjectPath(std::string("menu/") + kSlotFiles[i]), p.image, &err);
+        if (err.kind == ImageError::TooBig) form_.Message(ImageErrorText(std::string("menu/") + kSlotFiles[i], err));
         if (p.loaded) KeyOutColor(p.image, 0, 0, 0);
     }
 }

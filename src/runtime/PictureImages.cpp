@@ -1,38 +1,30 @@
 #include "runtime/PictureImages.h"
 
-// stb's functions stay private to this file.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_BMP
-#define STBI_ONLY_PNG
-#define STBI_ONLY_TGA
-#define STBI_ONLY_JPEG
-#define STBI_MAX_DIMENSIONS 8192
+#include "platform/Image.h"
+
+// stb's writer stays private to this file; pictures are read by the one
+// loader of platform/Image.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb_image.h>
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
 namespace rw {
 
-bool ReadImageSize(const std::string& path, int& width, int& height) {
-    int comp = 0;
-    return stbi_info(path.c_str(), &width, &height, &comp) == 1 && width > 0 && height > 0;
+bool ReadImageSize(const std::string& path, int& width, int& height, ImageError* error) {
+    return ImageFileInfo(path, width, height, error);
 }
 
-bool LoadImageRgba(const std::string& path, RgbaImage& out) {
-    int w = 0, h = 0, comp = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &comp, 4);
-    if (!data) return false;
-    out.width = w;
-    out.height = h;
-    out.pixels.assign(data, data + size_t(w) * size_t(h) * 4);
-    stbi_image_free(data);
+bool LoadImageRgba(const std::string& path, RgbaImage& out, ImageError* error) {
+    Image img;
+    if (!LoadImageFile(path, img, error)) return false;
+    out.width = img.width;
+    out.height = img.height;
+    out.pixels = std::move(img.rgba);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Image.h"
+
 namespace rw {
 
 struct RgbaImage {
@@ -17,9 +19,10 @@ struct RgbaImage {
     const uint8_t* at(int x, int y) const { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
 };
 
-// Reads only the header: false when the file is missing or not a readable picture.
-bool ReadImageSize(const std::string& path, int& width, int& height);
-bool LoadImageRgba(const std::string& path, RgbaImage& out);
+// Reads only the header: false when the file is missing, not a readable
+// picture or too big to decode (platform/Image's loader; `error` says which).
+bool ReadImageSize(const std::string& path, int& width, int& height, ImageError* error = nullptr);
+bool LoadImageRgba(const std::string& path, RgbaImage& out, ImageError* error = nullptr);
 // 24-bit BMP (alpha dropped) and RGBA PNG.
 bool WriteImageBmp(const std::string& path, const RgbaImage& img);
 bool WriteImagePng(const std::string& path, const RgbaImage& img);

@@ -114,7 +114,12 @@ bool Tfunctions::PictureQuery(int n, PictureField field, int32_t& out) {
 bool Tfunctions::LoadPictureSlot(int n, const std::string& name) {
     std::string path = form_.ContentPath("picture/", name);
     int w = 0, h = 0;
-    if (path.empty() || !ReadImageSize(path, w, h)) return false;
+    ImageError err;
+    if (path.empty()) return false;
+    if (!ReadImageSize(path, w, h, &err)) {
+        if (err.kind == ImageError::TooBig) form_.Message(ImageErrorText(name, err));
+        return false;
+    }
     PictureImage& img = images[size_t(n)];
     img.path = path;
     img.width = w;

@@ -1,5 +1,6 @@
 #include "runtime/SaveGame.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "media/bgmusic.h"
@@ -63,6 +64,10 @@ std::string SaveDateText(const std::tm& t) {
 
 namespace {
 
+// Far beyond any map (65535 cells of 16 units), well inside 32-bit integers.
+constexpr double kMaxCoordinate = 1.0e9;
+bool SaneFloat(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+
 // The reader and the writer behind one field list.
 struct SaveReader {
     ByteReader r;
@@ -70,8 +75,34 @@ struct SaveReader {
     void u8(uint8_t& v, const char* what) { v = r.u8(what); }
     void i16(int16_t& v, const char* what) { v = r.i16(what); }
     void i32(int32_t& v, const char* what) { v = r.i32(what); }
-    void f32(float& v, const char* what) { v = r.f32(what); }
-    void f64(double& v, const char* what) { v = r.f64(what); }
+    // Positions and other floats must be finite and small enough to become
+    // cell numbers and screen pixels.
+    void f32(float& v, const char* what) {
+        const size_t at = r.pos();
+        v = r.f32(what);
+        if (r.ok() && !SaneFloat(v)) r.failAt(at, what);
+    }
+    void f64(double& v, const char* what) {
+        const size_t at = r.pos();
+        v = r.f64(what);
+        if (r.ok() && !SaneFloat(v)) r.failAt(at, what);
+    }
+    // A value with a fixed range.
+    void i32(int32_t& v, int32_t lo, int32_t hi, const char* what) {
+        const size_t at = r.pos();
+        v = r.i32(what);
+        if (r.ok() && (v < lo || v > hi)) r.failAt(at, what);
+    }
+    void u8(uint8_t& v, uint8_t lo, uint8_t hi, const char* what) {
+        const size_t at = r.pos();
+        v = r.u8(what);
+        if (r.ok() && (v < lo || v > hi)) r.failAt(at, what);
+    }
+    void i16(int16_t& v, int16_t lo, int16_t hi, const char* what) {
+        const size_t at = r.pos();
+        v = r.i16(what);
+        if (r.ok() && (v < lo || v > hi)) r.failAt(at, what);
+    }
     void pad(size_t n, const char* what) { r.skip(n, what); }
     void raw(std::vector<uint8_t>& v, size_t n, const char* what) {
         v.assign(n, 0);
@@ -113,6 +144,9 @@ struct SaveWriter {
     void i32(int32_t& v, const char*) { w.i32(v); }
     void f32(float& v, const char*) { w.f32(v); }
     void f64(double& v, const char*) { w.f64(v); }
+    void i32(int32_t& v, int32_t, int32_t, const char*) { w.i32(v); }
+    void u8(uint8_t& v, uint8_t, uint8_t, const char*) { w.u8(v); }
+    void i16(int16_t& v, int16_t, int16_t, const char*) { w.i16(v); }
     void pad(size_t n, const char*) { w.zeros(n); }
     void raw(std::vector<uint8_t>& v, size_t n, const char*) {
         v.resize(n, 0);
@@ -132,6 +166,12 @@ struct SaveWriter {
     }
     bool ok() const { return true; }
 };
+
+bool PicturesSane(const Tfunctions::PictureTable& t) {
+    for (const PictureRecord& p : t)
+        if (!SaneFloat(p.x) || !SaneFloat(p.y) || !SaneFloat(p.opacity)) return false;
+    return true;
+}
 
 template <class IO>
 void EventFields(IO& io, SavedEvent& e) {
@@ -173,27 +213,36 @@ void SaveFields(IO& io, SaveData& d) {
     io.record(d.header);                                          // 1
     io.text(d.mapFile, "map file");                               // 2
     io.text(d.mapFolder, "map folder");                           // 3
-    io.i32(d.controlDirection, "control direction");              // 4
-    io.u8(d.cameraMode, "camera mode");                           // 5
+    io.i32(d.controlDirection, 0, 3, "control direction");       // 4
+    io.u8(d.cameraMode, 0, 4, "camera mode");                    // 5
     for (int32_t& v : d.eyeFollow) io.i32(v, "eye follow");       // 6
     for (int32_t& v : d.lookFollow) io.i32(v, "look follow");     // 7
     io.u8(d.fixedControls, "fixed controls");                     // 8
     for (CamVec* c : {&d.eye, &d.look, &d.offsets})               // 9, 10, 11
         for (int i = 0; i < 3; ++i) io.f64((*c)[i], "camera");
-    io.i32(d.rotStep, "rotation step");                           // 12
+    io.i32(d.rotStep, 0, 3, "rotation step");                    // 12
     for (int h = 1; h <= kHeroCount; ++h) io.record(d.heroes[size_t(h)]);   // 13
     for (int32_t& v : d.lastHeroCell) io.i32(v, "last hero cell");          // 14
-    io.i32(d.heroEvent, "hero event");                            // 15
-    io.i32(d.heroNumber, "hero number");                          // 16
+    io.i32(d.heroEvent, -1, INT32_MAX, "hero event");            // 15
+    io.i32(d.heroNumber, 0, kHeroCount, "hero number");          // 16
     for (int i = 1; i <= kItemCount; ++i) io.record(d.items[size_t(i)]);    // 17
     io.raw(d.music, SaveData::kMusicSize, "music");               // 18, 19
     io.raw(d.pictures, SaveData::kPicturesSize, "pictures");      // 20
+    if constexpr (IO::reading) {
+        if (!io.ok()) return;
+        ByteReader pr(d.pictures);
+        Tfunctions::PictureTable table{};
+        if (!Tfunctions::ParsePictures(pr, table) || !PicturesSane(table)) {
+            io.r.failAt(io.r.pos() - SaveData::kPicturesSize, "pictures");
+            return;
+        }
+    }
     io.i32(d.heroBlocking, "hero blocking");                      // 21
     io.u8(d.busy, "busy flag");                                   // 22
     io.raw(d.exclusive.data(), d.exclusive.size(), "exclusive run");         // 23
     io.i32(d.waitingRun, "waiting run");                          // 24
     io.u8(d.msgBackgroundOff, "message background");              // 25
-    io.i16(d.msgPosition, "message position");                    // 26
+    io.i16(d.msgPosition, 0, 2, "message position");              // 26
     io.u8(d.menuDisabled, "menu disabled");                       // 27
     if (!io.count(d.runs, EventRun::kSize, "run count")) return;  // 28
     for (EventRun& run : d.runs) io.record(run);                  // 29

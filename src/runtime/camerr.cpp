@@ -89,11 +89,13 @@ void Tkameraform::HeroControl() {
     TForm1& f = form_;
     World& w = f.world;
     Camera& cam = f.camera;
-    if (f.heroEvent == -1 || !w.validEvent(f.heroEvent)) return;
     TScriptRun& s = *f.scriptRun;
+    // Without a hero event (a cut scene) only the message box listens to the
+    // keys, so that a message can always be closed.
+    const bool hasHero = f.heroEvent != -1 && w.validEvent(f.heroEvent);
 
     // Entering a cell starts the touch events standing there.
-    if (s.heroBlocking == 0) {
+    if (hasHero && s.heroBlocking == 0) {
         const NPC& hero = w.events[size_t(f.heroEvent)];
         std::array<int, 3> cell{Round32(hero.px / 16.0), Round32(hero.py / 16.0), Round32(hero.pz / 16.0)};
         if (cell != f.lastHeroCell) {
@@ -112,6 +114,7 @@ void Tkameraform::HeroControl() {
             ClearInput();
         }
     }
+    if (!hasHero) return;
 
     // Confirm: the push-key events on the hero's cell, and a blocking one in front.
     if (s.heroBlocking == 0 && input.confirm) {

@@ -45,7 +45,7 @@ struct NumText {
 // Compares a short string's bytes with a text without building a string.
 template <size_t N>
 bool NameIs(const ShortStr<N>& s, std::string_view text) {
-    return s.length() == text.size() && std::memcmp(s.raw.data() + 1, text.data(), text.size()) == 0;
+    return s.length() == text.size() && (text.empty() || std::memcmp(s.raw.data() + 1, text.data(), text.size()) == 0);
 }
 
 // ---- queries ---------------------------------------------------------------------
@@ -86,13 +86,14 @@ int RunEvent(TForm1& form, int run) {
     return form.scriptRun->validRun(run) ? form.scriptRun->runs[size_t(run)].event : -1;
 }
 
-// var(: a number 0..19999 or the exact name of a variable.
+// var(: a number 0..19999 or the exact name of a variable (the empty text
+// included: it names the first variable without a name).
 bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
     GameDatabase& db = *q.form.db;
     int idx = -1;
     if (auto n = ReadNumber(arg)) {
         if (*n >= 0 && *n < kVariableCount) idx = *n;
-    } else if (!arg.empty()) {
+    } else {
         for (int i = 0; i < kVariableCount; ++i)
             if (NameIs(db.variableNames[size_t(i)], arg)) { idx = i; break; }
         if (idx >= 0) {

@@ -18,18 +18,18 @@
 namespace rw {
 namespace {
 
-// «msgbox_bg[on]» / «msgbox_bg[off]».
+// «msgbox_bg[on]» / «msgbox_bg[off]»; the words count in lower case only.
 void MsgboxBgCommand(CommandContext& c) {
     c.result.clear();
-    const std::string v = LowerAscii(Trim(c.arg));
+    const std::string v = Trim(c.arg);
     if (v == "on") c.form.gamemenu->msgBackgroundOff = false;
     else if (v == "off") c.form.gamemenu->msgBackgroundOff = true;
 }
 
-// «msgbox_position[bottom|middle|top]».
+// «msgbox_position[bottom|middle|top]», in lower case only.
 void MsgboxPositionCommand(CommandContext& c) {
     c.result.clear();
-    const std::string v = LowerAscii(Trim(c.arg));
+    const std::string v = Trim(c.arg);
     if (v == "bottom") c.form.gamemenu->msgPosition = 0;
     else if (v == "middle") c.form.gamemenu->msgPosition = 1;
     else if (v == "top") c.form.gamemenu->msgPosition = 2;

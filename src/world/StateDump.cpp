@@ -87,6 +87,7 @@ void DumpScripts(JsonWriter& j, TForm1& f) {
     j.key("script_errors").beginArray();
     for (const std::string& t : s.errors) j.value(Cp1250ToUtf8(t));
     j.endArray();
+    j.key("face").beginObject().field("file", Cp1250ToUtf8(s.faceFile)).field("index", int(s.faceIndex)).endObject();
 }
 
 std::string DumpState(TForm1& f, long frame) {

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "common/Bytes.h"
+#include "common/FileNames.h"
 #include "common/Text.h"
 #include "media/bgmusic.h"
 #include "render/Render.h"
@@ -47,6 +49,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::Message(const std::string& text) {
+    // Every message the player sees is kept with the script errors (the
+    // state dump lists them).
+    if (scriptRun && scriptRun->errors.size() < TScriptRun::kMaxRecorded) scriptRun->errors.push_back(text);
     if (platform.messages) platform.messages->ShowMessage(text);
 }
 
@@ -78,6 +83,14 @@ void TForm1::FormCreate() {
     currentSheetKind = 99;
 }
 
+bool LooksLikeProject(const std::string& folder) {
+    std::string base = folder.empty() ? "./" : folder;
+    if (base.back() != '/') base += '/';
+    struct stat st {};
+    if (::stat((base + "maps").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    return ::stat((base + "gameicon.ico").c_str(), &st) == 0;
+}
+
 bool TForm1::LoadGameIcon() {
     std::vector<uint8_t> b;
     if (!ReadFileBytes(ProjectPath("gameicon.ico"), b)) {
@@ -100,7 +113,15 @@ bool TForm1::ProgramEntry(const std::string& firstParam) {
 }
 
 bool TForm1::ChooseStartMode(const std::string& firstParam) {
-    if (!LoadGameData() && terminateRequested) return false;
+    if (!LoadGameData()) {
+        // The message said what is wrong; going on would play (and in the
+        // editor save over the file) empty tables, so start-up ends here.
+        if (!terminateRequested) {
+            terminateRequested = true;
+            if (platform.app) platform.app->Terminate();
+        }
+        return false;
+    }
     bgzene->FillMusicList(musicList);
     if (IsEditorParam(firstParam)) return true;
     return StartAsGame();
@@ -136,34 +157,7 @@ void TForm1::ToggleFullScreen() {
 }
 
 std::string TForm1::ContentPath(const std::string& folder, const std::string& name) const {
-    // Lexical resolution: both "/" and "\" separate parts; "." is dropped and
-    // ".." may not climb out of `folder`.
-    std::vector<std::string> parts;
-    std::string cur;
-    auto flush = [&]() -> bool {
-        if (cur.empty() || cur == ".") { cur.clear(); return true; }
-        if (cur == "..") {
-            if (parts.empty()) return false;
-            parts.pop_back();
-        } else {
-            parts.push_back(cur);
-        }
-        cur.clear();
-        return true;
-    };
-    for (char c : name) {
-        if (c == '/' || c == '\\') { if (!flush()) return {}; }
-        else if (c == '\0') return {};
-        else cur += c;
-    }
-    if (!flush() || parts.empty()) return {};
-    std::string out = basePath + folder;
-    if (!out.empty() && out.back() != '/') out += '/';
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += '/';
-        out += parts[i];
-    }
-    return out;
+    return ResolveContentPath(basePath, folder, name);
 }
 
 void TForm1::ShowLoadingStep(int n) {
@@ -223,7 +217,7 @@ bool TForm1::LoadMap() {
     for (int i = 0; i < 3; ++i) {
         if (i) ShowLoadingStep(4 + i);
         const std::string name = sheets[i].name->str();
-        if (!name.empty() && FileExists(ProjectPath(sheets[i].folder + name))) LoadChipset(name, sheets[i].kind);
+        if (!name.empty() && FileExists(ContentPath(sheets[i].folder, name))) LoadChipset(name, sheets[i].kind);
     }
     ShowLoadingStep(7);
     LoadSkyBox();

@@ -34,6 +34,10 @@ struct MapRef {
     bool operator==(const MapRef&) const = default;
 };
 
+// Whether a folder holds a game at all (its "maps/" folder or its
+// "gameicon.ico"): start-up says so plainly when it does not.
+bool LooksLikeProject(const std::string& folder);
+
 class TForm1 {
 public:
     // `basePath` is the project folder; a trailing separator is added when

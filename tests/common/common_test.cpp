@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "common/Bytes.h"
+#include "common/FileNames.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "support/TestSupport.h"
 
 using namespace rw;
 
@@ -73,4 +77,68 @@ TEST(ByteWriter, WritesLittleEndian) {
     w.u16(0x1234); w.i32(-2); w.f32(1.0f);
     std::vector<uint8_t> expect = {0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F};
     EXPECT_EQ(w.buffer(), expect);
+}
+
+// An empty vector has no storage (data() may be null): writing and reading
+// nothing must still give an empty file and leave the readers sound.
+TEST(EmptyFiles, WriteReplacesWithAnEmptyFileAndReadsBack) {
+    rwtest::TempDir dir;
+    const std::string path = dir / "empty.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, {1, 2, 3}));
+    std::string err;
+    ASSERT_TRUE(WriteFileAtomic(path, std::vector<uint8_t>{}, &err)) << err;
+    std::vector<uint8_t> back{9};
+    ASSERT_TRUE(ReadFileBytes(path, back));
+    EXPECT_TRUE(back.empty());
+    MappedFile m;
+    ASSERT_TRUE(m.open(path));
+    EXPECT_EQ(m.size(), 0u);
+
+    ByteReader r(back);
+    uint8_t none[1] = {7};
+    r.bytes(none, 0);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(none[0], 7);
+    ByteWriter w;
+    w.bytes(nullptr, 0);
+    EXPECT_EQ(w.size(), 0u);
+}
+
+// Names from the game's content meet the file system: Windows-1250 becomes
+// UTF-8, other letter case finds the file, and nothing leaves its folder.
+TEST(ContentPaths, ResolveAccentsCaseAndRefuseEscapes) {
+    rwtest::TempDir dir;
+    const std::string root = dir.path() + "/";
+    for (const char* f : {"picture/Gáspár.bmp", "picture/plain.bmp", "maps/Vár/Terem.map", "secret.txt"}) {
+        std::string p = root + f;
+        ::mkdir((root + "picture").c_str(), 0755);
+        ::mkdir((root + "maps").c_str(), 0755);
+        ::mkdir((root + "maps/Vár").c_str(), 0755);
+        ASSERT_TRUE(WriteFileAtomic(p, {1})) << p;
+    }
+    struct Case { const char* folder; const char* name; const char* expect; };
+    const Case cases[] = {
+        {"picture/", "plain.bmp", "picture/plain.bmp"},
+        {"picture/", "Gáspár.bmp", "picture/Gáspár.bmp"},          // Windows-1250 in, UTF-8 out
+        {"picture/", "GÁSPÁR.BMP", "picture/Gáspár.bmp"},          // other case, accents too
+        {"picture/", "gáspár.bmp", "picture/Gáspár.bmp"},
+        {"picture/", "./PLAIN.bmp", "picture/plain.bmp"},
+        {"maps/", "vár\\TEREM.map", "maps/Vár/Terem.map"},         // each folder of the name too
+        {"maps/", "VÁR/terem.MAP", "maps/Vár/Terem.map"},
+        {"picture/", "Gaspar.bmp", "picture/Gaspar.bmp"},          // not there: stays as written
+        {"maps/", "nincs/Terem.map", "maps/nincs/Terem.map"},
+        {"picture/", "sub/../plain.bmp", "picture/plain.bmp"},
+        {"picture/", "../secret.txt", ""},                        // out of the folder: refused
+        {"picture/", "..\\..\\secret.txt", ""},
+        {"picture/", "/secret.txt", "picture/secret.txt"},        // a leading separator stays inside
+        {"picture/", "", ""},
+        {"picture/", ".", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string got = ResolveContentPath(root, c.folder, Hu(c.name));
+        EXPECT_EQ(got, *c.expect ? root + c.expect : std::string());
+    }
+    EXPECT_TRUE(SameNameIgnoringCase(Hu("ŐSZ.bmp"), Hu("ősz.BMP")));
+    EXPECT_FALSE(SameNameIgnoringCase(Hu("ősz.bmp"), Hu("osz.bmp")));
 }

@@ -317,3 +317,43 @@ TEST(GlPictures, HeadlessGameShowsPicturesToneAndSkyAndPlaysMusic) {
     EXPECT_NEAR(At(img, 240 + 160, 60 + 1).r, 214, 6);
     EXPECT_GT(At(img, 560 + 96, 150 + 60).b, 200);
 }
+
+TEST(GlPictures, APictureWithAnAccentedNameInOtherCaseShows) {
+    // The script names the picture in Windows-1250 and other letter case; on
+    // disk it has a UTF-8 name.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs xvfb-run";
+    rwtest::TempDir dir;
+    const std::string project = dir / "demo";
+    std::string err;
+    ASSERT_TRUE(MakeDemoProject(project, err)) << err;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(project + "/picture/title_logo.bmp", bytes));
+    ASSERT_TRUE(WriteFileAtomic(project + "/picture/Tükör Kép.bmp", bytes));
+    ASSERT_EQ(std::remove((project + "/picture/title_logo.bmp").c_str()), 0);
+    ASSERT_TRUE(ReadFileBytes(project + "/maps/titlescreen.map", bytes));
+    MapData map;
+    ASSERT_TRUE(ParseMap(bytes, map).ok);
+    NPC show;
+    show.name = "show";
+    show.trigger = TriggerAutostart;
+    show.pages[0] = Hu("show_picture[1] TÜKÖR kép.BMP, 240, 40, 0, 0, none, 255, 0;\nwait x100000;");
+    map.events.assign(1, show);
+    ASSERT_TRUE(BuildMap(map.grid, map.settings, map.events, bytes));
+    ASSERT_TRUE(WriteFileAtomic(project + "/maps/titlescreen.map", bytes, &err)) << err;
+
+    const std::string shot = dir / "shot.png", state = dir / "state.json", log = dir / "log.txt";
+    const std::string cmd = std::string(RW3D_BIN_DIR) + "/realmwright3d --project " + project +
+                            " --headless --skip-intro --frames 20 --screenshot 19:" + shot + " --dump-state " + state +
+                            " 2>" + log;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(state);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string json = ss.str();
+    EXPECT_NE(json.find("{\"n\":1,\"file\":\"TÜKÖR kép.BMP\",\"x\":240,\"y\":40,\"opacity\":255"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"script_errors\":[]"), std::string::npos) << json;
+    Image img;
+    ASSERT_TRUE(LoadImageFile(shot, img));
+    EXPECT_NEAR(At(img, 240 + 160, 40 + 1).r, 214, 6);   // the logo's gold frame
+}

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "common/Text.h"
 #include "media/bgmusic.h"
 #include "platform/Audio.h"
 #include "support/TestSupport.h"
@@ -238,6 +239,23 @@ TEST_F(MusicTest, SavedGameKeepsNameAndVolumeAndPlaysThemAgain) {
     other.bgzene->ReadSaveBlock(shortR);
     EXPECT_FALSE(shortR.ok());
     EXPECT_EQ(other.bgzene->currentName, "b.mp3");
+}
+
+// A sound's name is its file's name in the game's own text (Windows-1250),
+// and letter case still counts for sounds.
+TEST(SoundNames, AnAccentedSoundPlaysByItsExactName) {
+    rwtest::TempDir dir;
+    Touch(dir / "sound/Csengő.wav");
+    RecordingAudio audio;
+    Platform p;
+    p.audio = &audio;
+    TForm1 form(dir.path(), p);
+    ASSERT_EQ(form.bgzene->sounds.size(), 1u);
+    EXPECT_EQ(form.bgzene->sounds[0].name, Hu("Csengő.wav"));
+    form.bgzene->PlaySnd(Hu("csengő.wav"), 100);
+    EXPECT_TRUE(audio.soundsPlaying.empty());
+    form.bgzene->PlaySnd(Hu("Csengő.wav"), 100);
+    EXPECT_EQ(audio.soundsPlaying.size(), 1u);
 }
 
 }  // namespace

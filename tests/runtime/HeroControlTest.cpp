@@ -137,6 +137,35 @@ TEST(HeroControl, ConfirmClosesTheMessageOnScreenAndItsRunGoesOn) {
     EXPECT_EQ(w.RunsOf(sign), 1);
 }
 
+// A cut scene has no hero event (none placed, or cleared by the script
+// itself): the confirm key still closes its message and the run goes on.
+TEST(HeroControl, ConfirmClosesAMessageWithoutAHeroEvent) {
+    const char* scripts[] = {
+        "msg Hello;\nvar[1] = 7;\nmsg Bye;\nvar[2] = 8;",
+        "set_hero_id[this] = ;\nmsg Hello;\nvar[1] = 7;\nmsg Bye;\nvar[2] = 8;",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        SmallWorld w;
+        int scene = w.AddEvent(2, 2);
+        if (std::string(script).rfind("set_hero_id", 0) == 0) w.MakeHero(scene);
+        w.ev(scene).pages[0] = script;
+        auto& s = *w.form->scriptRun;
+        ASSERT_GE(s.StartRun(scene, 0), 0);
+        w.Frames(10);
+        EXPECT_EQ(w.form->heroEvent, -1);
+        ASSERT_EQ(s.messages.size(), 1u);
+        w.Frames(10, "0 Enter tap\n");
+        EXPECT_EQ(w.form->db->variables[1], 7);
+        ASSERT_EQ(s.messages.size(), 1u);
+        w.Frames(10, "0 Enter tap\n");
+        EXPECT_TRUE(s.messages.empty());
+        EXPECT_EQ(w.form->db->variables[2], 8);
+        EXPECT_EQ(w.RunsOf(scene), 0);
+        EXPECT_TRUE(w.messages.shown.empty());
+    }
+}
+
 TEST(HeroControl, ConfirmMarksOnlyAMessageThatHasSlidIn) {
     HeroWorld w;
     auto& s = *w.form->scriptRun;

@@ -81,7 +81,10 @@ TEST(PartyCommands, MessageBoxSettings) {
     w.Run("msgbox_bg[maybe];\nmsgbox_position[left];");
     EXPECT_TRUE(m.msgBackgroundOff) << "other words change nothing";
     EXPECT_EQ(m.msgPosition, 1);
-    w.Run("msgbox_bg[ON];\nmsgbox_position[top];");
+    w.Run("msgbox_bg[ON];\nmsgbox_position[TOP];\nmsgbox_position[Middle];");
+    EXPECT_TRUE(m.msgBackgroundOff) << "the words count in lower case only";
+    EXPECT_EQ(m.msgPosition, 1);
+    w.Run("msgbox_bg[on];\nmsgbox_position[top];");
     EXPECT_FALSE(m.msgBackgroundOff);
     EXPECT_EQ(m.msgPosition, 2);
     w.Run("msgbox_position[bottom];");

@@ -230,3 +230,47 @@ TEST(PlayScenario, TheDemoHeroWalksThroughTheHouseDoorAndBack) {
 }
 
 }  // namespace
+
+// Names in scripts are Windows-1250 text; on disk the files have UTF-8
+// names, possibly in other letter case. A face, a picture, a music piece and
+// a map in a folder are all found; a name that climbs out of its folder is not.
+TEST(PlayScenario, AccentedAndOtherCaseFileNamesAreFound) {
+    PlayProject p;
+    namespace fs = std::filesystem;
+    for (const char* sub : {"faceset", "picture", "music"}) fs::create_directories(p.dir / sub);
+    std::string err;
+    const demo::Canvas24 face(96, 96), picture(40, 30);
+    ASSERT_TRUE(demo::WriteBmp(p.dir / "faceset/Gáspár.bmp", face, err)) << err;
+    ASSERT_TRUE(demo::WriteBmp(p.dir / "picture/Őszi kép.bmp", picture, err)) << err;
+    ASSERT_TRUE(demo::WriteBmp(p.dir / "picture.bmp", picture, err)) << err;   // outside its folder
+    const std::vector<uint8_t> tune = {'I', 'D', '3', 0};
+    ASSERT_TRUE(WriteFileAtomic(p.dir / "music/Dal.mp3", tune));
+    p.Map("maps/titlescreen.map",
+          {Event("hero", 2, 2, HeroSetup()),
+           Event("scene", 8, 8, "",
+                 "msg setface(GÁSPÁR.bmp, 1)Szia!;\n"
+                 "show_picture[2] ../picture.bmp, 0, 0, 0, 0, none, 255, 0;\n"
+                 "show_picture[1] ŐSZI KÉP.BMP, 10, 20, 0, 0, none, 255, 0;\n"
+                 "play_music[dal.MP3, 80];\n"
+                 "teleport[VÁR\\terem.MAP] 5, 6, 1, up;",
+                 TriggerAutostart)});
+    p.Map("maps/Vár/Terem.map", {Event("placeholder", 1, 1, "set_hero[this] = 1;")});
+    const std::string dump = p.Play(40, "10 Enter tap\n");
+    EXPECT_TRUE(Has(dump, "\"face\":{\"file\":\"GÁSPÁR.bmp\",\"index\":1}")) << dump;
+    EXPECT_TRUE(Has(dump, "\"messages_shown\":[\"Szia!\"]")) << dump;
+    EXPECT_TRUE(Has(dump, "\"pictures\":[{\"n\":1,\"file\":\"ŐSZI KÉP.BMP\",\"x\":10,\"y\":20,")) << dump;
+    EXPECT_TRUE(Has(dump, "\"music\":{\"file\":\"dal.MP3\",\"volume\":80")) << dump;
+    EXPECT_TRUE(Has(dump, "\"map\":{\"folder\":\"maps/VÁR/\",\"file\":\"terem.MAP\",\"size\":[3,10,10]")) << dump;
+    EXPECT_EQ(PlaceOf(dump, "placeholder"), (Place{5, 6, 1, 2})) << dump;
+    EXPECT_TRUE(Has(dump, "\"script_errors\":[]")) << dump;
+}
+
+// What the player is told when a teleport finds no map is in the dump too.
+TEST(PlayScenario, AFailedTeleportIsAmongTheScriptErrors) {
+    PlayProject p;
+    p.Map("maps/titlescreen.map", {Event("hero", 2, 2, HeroSetup()),
+                                   Event("door", 5, 5, "teleport[sehol\\nincs.map] 1, 1, 1, up;")});
+    const std::string dump = p.Play(5, "");
+    EXPECT_TRUE(Has(dump, "\"script_errors\":[\"A térképfájl nem olvasható: ")) << dump;
+    EXPECT_TRUE(Has(dump, "maps/sehol/nincs.map\"]")) << dump;
+}

@@ -329,6 +329,9 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
         EXPECT_FALSE(w.menu().LoadGame(w.dir / "save/bad.save"));
         ASSERT_EQ(w.messages.shown.size(), 1u);
         EXPECT_NE(w.messages.shown[0].find(Hu("nem tölthető be: bad.save")), std::string::npos);
+        // The message is kept with the errors the player saw; nothing else changed.
+        EXPECT_EQ(w.form->scriptRun->errors, w.messages.shown);
+        w.form->scriptRun->errors.clear();
         EXPECT_EQ(DumpState(*w.form, 0), before);
     };
     for (size_t cut : {size_t(0), size_t(100), size_t(1135), size_t(1136), size_t(1150), size_t(300000),
@@ -361,6 +364,7 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
     w.messages.shown.clear();
     EXPECT_FALSE(w.menu().LoadGame(w.dir / "save/gone.save"));
     EXPECT_EQ(w.messages.shown.size(), 1u);
+    w.form->scriptRun->errors.clear();
     EXPECT_EQ(DumpState(*w.form, 0), before);
     EXPECT_EQ(w.form->mapToLoad, (MapRef{"maps/town/", "inn.map"}));
 
@@ -467,3 +471,67 @@ TEST(SaveFile, LoadGameStatementWaitsForTheLoadPage) {
 }
 
 }  // namespace
+
+// Numbers no game can hold (non-finite or far-off positions, values outside
+// their range) make the whole save refused, named by their byte.
+TEST(SaveFile, ImpossibleNumbersAreRefusedAtTheirByte) {
+    SaveData d;
+    d.controlDirection = 2;
+    d.eventsStored = true;
+    d.events.resize(1);
+    d.events[0].px = 17.5f;
+    const std::vector<uint8_t> good = BuildSaveFile(d);
+    // Empty map name and folder: the fields follow the header at fixed places.
+    const size_t controlDir = 1144, cameraMode = 1148, eye = 1174, offsets = 1222, rotStep = 1246;
+    const size_t heroEvent = 2286, heroNumber = 2290, picture1 = 532546, event = good.size() - 144;
+    ASSERT_EQ(I32(good, controlDir), 2);
+    ASSERT_FLOAT_EQ(F32(good, event + 100), 17.5f);
+    SaveData back;
+    ASSERT_TRUE(ParseSaveFile(good, back).ok);
+
+    const uint32_t nanF = 0x7fc00000u, infF = 0x7f800000u, hugeF = 0x7149f2cau;   // 1e30
+    const uint64_t nanD = 0x7ff8000000000000ull, infD = 0xfff0000000000000ull;
+    struct Case { const char* what; size_t at; uint64_t bits; int size; };
+    const Case cases[] = {
+        {"event x NaN", event + 100, nanF, 4},
+        {"event y infinite", event + 104, infF, 4},
+        {"event z 1e30", event + 108, hugeF, 4},
+        {"jump height NaN", event + 112, nanF, 4},
+        {"camera eye NaN", eye, nanD, 8},
+        {"camera offset infinite", offsets + 16, infD, 8},
+        {"picture x NaN", picture1 + 152, nanF, 4},
+        {"picture opacity infinite", picture1 + 180, infF, 4},
+        {"control direction 4", controlDir, 4, 4},
+        {"camera mode 5", cameraMode, 5, 1},
+        {"rotation step -1", rotStep, 0xffffffffu, 4},
+        {"hero event -2", heroEvent, 0xfffffffeu, 4},
+        {"hero number 5", heroNumber, 5, 4},
+        {"message position 3", picture1 + 15680 + 4 + 1 + 12 + 4 + 1, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b = good;
+        for (int i = 0; i < c.size; ++i) b[c.at + size_t(i)] = uint8_t(c.bits >> (8 * i));
+        SaveData out;
+        const SaveParseResult res = ParseSaveFile(b, out);
+        EXPECT_FALSE(res.ok);
+        const size_t expect = std::string(c.what).rfind("picture", 0) == 0 ? picture1 : c.at;
+        EXPECT_EQ(res.offset, expect);
+        EXPECT_NE(res.error.find(std::to_string(expect)), std::string::npos) << res.error;
+    }
+}
+
+// A stored speed of any size gives the follow camera a sane, positive pace.
+TEST(SaveFile, AHugeHeroSpeedKeepsTheCameraSpeedPositive) {
+    SaveWorld w;
+    TForm1& f = *w.form;
+    f.editorMode = false;
+    f.world.events.resize(1);
+    f.heroEvent = 0;
+    for (int32_t speed : {INT32_MAX, INT32_MAX - 1, INT32_MIN}) {
+        f.world.events[0].ap.speed = speed;
+        f.Kamera();
+        EXPECT_DOUBLE_EQ(f.camera.speed, (double(speed) + 2) * 25 / 1000.0) << speed;
+        EXPECT_TRUE(std::isfinite(f.camera.C.x));
+    }
+}

@@ -175,3 +175,21 @@ TEST(StartUp, ModeComesFromTheFirstParameterExactly) {
     EXPECT_TRUE(form.editorMode);
     EXPECT_TRUE(form.world.grid.empty());
 }
+
+// A file that ends too early is named by the byte where it ends and the
+// table it ends in.
+TEST(GameDataFile, AShortFileNamesTheByteWhereItEnds) {
+    const std::vector<uint8_t> good = BuildGameData(*FilledDatabase());
+    struct Case { size_t cut; const char* table; };
+    const Case cases[] = {{12, "kapcsolók"}, {13, "kapcsolók"}, {600000, nullptr}, {good.size() - 1, "tárgyak"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cut);
+        auto db = std::make_unique<GameDatabase>();
+        const GameDataParse res = ParseGameData(std::vector<uint8_t>(good.begin(), good.begin() + long(c.cut)), *db);
+        EXPECT_EQ(res.status, GameDataParse::Damaged);
+        EXPECT_EQ(res.offset, c.cut);
+        const std::string text = Cp1250ToUtf8(res.error);
+        EXPECT_NE(text.find(", " + std::to_string(c.cut) + ". bájt)"), std::string::npos) << text;
+        if (c.table) { EXPECT_NE(text.find(std::string("(") + c.table + ","), std::string::npos) << text; }
+    }
+}

@@ -82,6 +82,22 @@ TEST_F(Queries, ExpandInTheirFixedOrder) {
     EXPECT_TRUE(w.Errors().empty());
 }
 
+// The empty text is a name like any other: it finds the first variable
+// without a name, and every unnamed variable is gone when all have names.
+TEST_F(Queries, EmptyVariableNameIsComparedLikeAnyName) {
+    w.db().variables[0] = 31;
+    EXPECT_EQ(Expand("var()"), "31");
+    w.db().variableNames[0].set("Zero");
+    w.db().variables[1] = 32;
+    EXPECT_EQ(Expand("var()+var()"), "32+32");
+    EXPECT_TRUE(w.Errors().empty());
+    for (int i = 0; i < kVariableCount; ++i)
+        if (w.db().variableNames[size_t(i)].length() == 0) w.db().variableNames[size_t(i)].set("v");
+    EXPECT_EQ(Expand("var()"), "var()");
+    ASSERT_EQ(w.Errors().size(), 1u);
+    EXPECT_EQ(w.Errors()[0], "Nincs ilyen változó:  (EventID: 5, oldal: 1, sor: 1)");
+}
+
 TEST_F(Queries, FailedLookupsAreReportedAndLeaveTheQuery) {
     FakePictures pics;
     struct Case { const char* in; const char* out; const char* error; bool withPictures; };
@@ -90,7 +106,6 @@ TEST_F(Queries, FailedLookupsAreReportedAndLeaveTheQuery) {
         // the argument ends at the first ")"; event.id( expands later
         {"var(event.id(Door))", "var(2)", "Nincs ilyen változó: event.id(Door", true},
         {"var(20000)", "var(20000)", "Nincs ilyen változó: 20000", true},
-        {"var()", "var()", "Nincs ilyen változó: ", true},
         {"var(3", "var(3", "Nincs ilyen változó: 3", true},   // no ")": not expanded
         {"hero.event_id(9)", "hero.event_id(9)", "Nincs ilyen hős: 9", true},
         {"items.num(1001)", "items.num(1001)", "Nincs ilyen tárgy: 1001", true},

@@ -86,6 +86,14 @@ QImage ToQImage(const Image& img) {
 }  // namespace
 
 GlRenderer::GlRenderer(int width, int height) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context) {
+        lost_ = true;
+        return;
+    }
+    // Qt may destroy the context under us (a widget's context goes with its
+    // window); the objects named below go with it.
+    contextWatch_ = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [this] { ContextLost(); });
     initializeOpenGLFunctions();
     auto compile = [&](const char* vs, const char* fs) -> unsigned {
         auto shader = [&](GLenum type, const char* src) -> unsigned {
@@ -160,7 +168,9 @@ GlRenderer::GlRenderer(int width, int height) {
 }
 
 GlRenderer::~GlRenderer() {
+    QObject::disconnect(contextWatch_);
     painter_.reset();
+    if (lost_) return;
     for (auto& [id, g] : chunks_) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -178,6 +188,24 @@ GlRenderer::~GlRenderer() {
     for (auto& w : progs_)
         if (w.id) glDeleteProgram(w.id);
     if (blitProg_) glDeleteProgram(blitProg_);
+}
+
+void GlRenderer::ContextLost() {
+    if (lost_) return;
+    lost_ = true;
+    ok_ = false;
+    painter_.reset();
+    QObject::disconnect(contextWatch_);
+    // The names belong to the dying context: forget them, never use them.
+    chunks_.clear();
+    fbo_ = colorTex_ = depthRb_ = overlayTex_ = 0;
+    for (WorldProgram& w : progs_) w = WorldProgram{};
+    blitProg_ = sheets_ = 0;
+    for (unsigned& t : panoramas_) t = 0;
+    dynVao_ = dynVbo_ = ibo_ = frameIbo_ = blitVao_ = 0;
+    frameIboCapacity_ = iboQuads_ = dynCapacity_ = 0;
+    std::fprintf(stderr, "realmwright3d: the OpenGL context was destroyed; the game runs on without drawing\n");
+    if (onContextLost) onContextLost();
 }
 
 bool GlRenderer::MakeFramebuffer() {
@@ -217,7 +245,7 @@ void GlRenderer::FreeFramebuffer() {
 }
 
 void GlRenderer::Resize(int width, int height) {
-    if (width == width_ && height == height_) return;
+    if (lost_ || (width == width_ && height == height_)) return;
     painter_.reset();
     FreeFramebuffer();
     width_ = width;
@@ -286,7 +314,7 @@ void GlRenderer::Clear() {
 }
 
 void GlRenderer::SetSheet(int kind, const Image* image) {
-    if (kind < 0 || kind > 2) return;
+    if (lost_ || kind < 0 || kind > 2) return;
     if (!image) return;  // the texture stays until replaced; nothing draws without all three
     if (!sheets_) {
         glGenTextures(1, &sheets_);
@@ -305,7 +333,7 @@ void GlRenderer::SetSheet(int kind, const Image* image) {
 }
 
 void GlRenderer::SetPanorama(int n, const Image* image) {
-    if (n < 1 || n > 6) return;
+    if (lost_ || n < 1 || n > 6) return;
     unsigned& t = panoramas_[n - 1];
     if (!image) {
         if (t) glDeleteTextures(1, &t);
@@ -687,6 +715,10 @@ void GlRenderer::Release() { painter_.reset(); }
 
 void GlRenderer::Present() {
     FlushOverlay();
+    // Hand the frame to the driver now. Without a window nothing else ever
+    // flushes (no buffer swap): Mesa's llvmpipe then keeps binning frame
+    // after frame and its memory climbs past 2 GB.
+    if (ok_) glFlush();
     if (onPresent) onPresent();
 }
 

@@ -5,6 +5,7 @@
 // needs the context that made the renderer to be current.
 #pragma once
 #include <QImage>
+#include <QObject>
 #include <QOpenGLExtraFunctions>
 #include <QPainter>
 #include <functional>
@@ -21,8 +22,15 @@ class GlRenderer : public IRenderDevice, public ICanvas, protected QOpenGLExtraF
 public:
     GlRenderer(int width, int height);
     ~GlRenderer() override;
-    // False when the shaders or the framebuffer could not be made.
+    // False when the shaders or the framebuffer could not be made, or when
+    // the context is gone.
     bool ok() const { return ok_; }
+    // The context that made the renderer was destroyed: its objects went with
+    // it, and from then on nothing is drawn (the 2D canvas still works).
+    bool contextLost() const { return lost_; }
+    // Called once when the context is destroyed, before its objects go; the
+    // owner stops drawing through the renderer.
+    std::function<void()> onContextLost;
 
     void Resize(int width, int height);
     unsigned framebuffer() const { return fbo_; }
@@ -74,6 +82,7 @@ private:
         unsigned vao = 0, vbo = 0;
         uint64_t version = 0;
     };
+    void ContextLost();
     bool MakeFramebuffer();
     void FreeFramebuffer();
     QPainter& Painter();
@@ -86,6 +95,8 @@ private:
     static QFont ToQFont(const FontStyle& f);
 
     bool ok_ = false;
+    bool lost_ = false;
+    QMetaObject::Connection contextWatch_;
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
     // The world program in two kinds: for opaque pictures (no colour key, so

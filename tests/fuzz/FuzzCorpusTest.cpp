@@ -1,0 +1,39 @@
+// Every input kept in fuzz/corpus (the seeds and each input that once found
+// a fault) fed to its entry point in the ordinary build, so a fault found by
+// fuzzing stays fixed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/Bytes.h"
+#include "fuzz/FuzzEntries.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FuzzCorpus : public ::testing::TestWithParam<rwfuzz::Target> {};
+
+TEST_P(FuzzCorpus, EveryKeptInputPasses) {
+    const fs::path dir = fs::path(RW3D_SOURCE_DIR) / "fuzz" / "corpus" / GetParam().name;
+    ASSERT_TRUE(fs::is_directory(dir)) << dir;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty()) << "no seed in " << dir;
+    for (const fs::path& f : files) {
+        SCOPED_TRACE(f.string());
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(rw::ReadFileBytes(f.string(), bytes));
+        EXPECT_EQ(GetParam().entry(bytes.data(), bytes.size()), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, ::testing::ValuesIn(rwfuzz::kTargets),
+                         [](const ::testing::TestParamInfo<rwfuzz::Target>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The play window's keys as the keyboard sends them (repeats of a held key,
+// the keyboard going to another window) and its renderer when Qt destroys
+// the GL context under it. Runs under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "demomaker/DemoProject.h"
+#include "editor/PlayWindow.h"
+#include "render/RenderDevice.h"
+#include "render/gl/GlRenderer.h"
+#include "runtime/camerr.h"
+#include "runtime/gmenu.h"
+#include "script/ScriptUnit.h"
+#include "support/TestSupport.h"
+#include "world/Unit1.h"
+
+using namespace rw;
+
+namespace {
+
+// The play window on the demo game after its first frame.
+struct DemoWindow {
+    rwtest::TempDir dir;
+    std::unique_ptr<PlayWindow> w;
+
+    bool Start() {
+        std::string err;
+        if (!MakeDemoProject(dir / "demo", err)) return false;
+        w = std::make_unique<PlayWindow>(dir / "demo", "");
+        bool started = false;
+        QObject::connect(w.get(), &PlayWindow::started, [&] { started = true; });
+        w->show();
+        for (int i = 0; i < 500 && !started; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return started;
+    }
+    TForm1& f() { return *w->form(); }
+
+    // Play on the loaded map with a hero of our own (a new event resting
+    // on the first blocking cube with room above it), nothing running that
+    // could hold the hero.
+    NPC& MakeHero() {
+        TForm1& form = f();
+        form.skipIntro = true;
+        form.scriptRun->StopAll();
+        form.scriptRun->enabled = true;
+        form.gameRunning = true;
+        form.gameMenuOpen = false;
+        form.gameMenuOpening = false;
+        NPC e;
+        e.name = "hero";
+        e.ap.speed = 3;
+        const WorldGrid& g = form.world.grid;
+        bool placed = false;
+        for (int z = 1; z < g.zCount() && !placed; ++z)
+            for (int x = 0; x < g.xCount() && !placed; ++x)
+                for (int y = 0; y < g.yCount() && !placed; ++y)
+                    if (g.at(z - 1, x, y).ap.shape == ShapeCube && g.at(z - 1, x, y).ap.blocking &&
+                        g.at(z, x, y).ap.shape == ShapeEmpty) {
+                        e.x = x; e.y = y; e.z = z;
+                        e.px = 16.0f * x; e.py = 16.0f * y; e.pz = 16.0f * z;
+                        placed = true;
+                    }
+        form.world.events.push_back(e);
+        form.heroEvent = int(form.world.events.size()) - 1;
+        return form.world.events.back();
+    }
+
+    void Key(QEvent::Type type, int key, bool autoRepeat = false) {
+        QKeyEvent e(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(w->surface(), &e);
+    }
+};
+
+}  // namespace
+
+TEST(PlayWindowKeys, WithFixedControlsEveryRepeatOfAHeldKeyTurnsTheHeroAgain) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs xvfb-run";
+    DemoWindow d;
+    ASSERT_TRUE(d.Start());
+    TForm1& f = d.f();
+    ASSERT_TRUE(f.texturesReady && f.gridReady);
+    d.MakeHero();
+    const int hNo = f.heroEvent;
+    f.camera.fixedControls = true;
+    f.world.events[size_t(hNo)].ap.setFacing(1);
+    int turns = 0, facing = 1;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(d.w->Tick());
+            const int now = f.world.events[size_t(hNo)].ap.facing();
+            if (now != facing) ++turns;
+            facing = now;
+        }
+    };
+    struct Step {
+        const char* what;
+        int key;
+    };
+    for (const Step s : {Step{"Left", Qt::Key_Left}, Step{"Right", Qt::Key_Right}}) {
+        turns = 0;
+        d.Key(QEvent::KeyPress, s.key);
+        frames(6);
+        EXPECT_EQ(turns, 1) << s.what << ": a press turns once";
+        frames(6);
+        EXPECT_EQ(turns, 1) << s.what << ": holding the key without repeats does not turn again";
+        // The window system repeats a held key as a release and a press,
+        // both marked as repeats: the key stays held and turns again.
+        for (int r = 0; r < 3; ++r) {
+            d.Key(QEvent::KeyRelease, s.key, true);
+            EXPECT_TRUE(f.keys.isDown(*LogicalKey(s.key, Qt::NoModifier))) << s.what;
+            d.Key(QEvent::KeyPress, s.key, true);
+            frames(4);
+            EXPECT_EQ(turns, 2 + r) << s.what << ": repeat " << r;
+        }
+        d.Key(QEvent::KeyRelease, s.key);
+        EXPECT_FALSE(f.keys.isDown(*LogicalKey(s.key, Qt::NoModifier)));
+        frames(4);
+        EXPECT_EQ(turns, 4) << s.what << ": released";
+    }
+    d.w->close();
+}
+
+TEST(PlayWindowKeys, LosingTheKeyboardReleasesEveryHeldKey) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs xvfb-run";
+    DemoWindow d;
+    ASSERT_TRUE(d.Start());
+    TForm1& f = d.f();
+    d.MakeHero();
+    const int hNo = f.heroEvent;
+    struct Loss {
+        const char* what;
+        std::function<void()> happen;
+    };
+    const Loss losses[] = {
+        {"the surface loses the focus",
+         [&] {
+             QFocusEvent e(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QApplication::sendEvent(d.w->surface(), &e);
+         }},
+        {"the window is no longer the active one",
+         [&] {
+             QEvent e(QEvent::WindowDeactivate);
+             QApplication::sendEvent(d.w.get(), &e);
+         }},
+    };
+    for (const Loss& loss : losses) {
+        for (int k : {Qt::Key_Up, Qt::Key_H, Qt::Key_Return}) d.Key(QEvent::KeyPress, k);
+        ASSERT_TRUE(f.keys.isDown(Key::Up) && f.keys.isDown(Key::H) && f.keys.isDown(Key::Enter));
+        loss.happen();
+        for (size_t k = 0; k < size_t(Key::Count); ++k)
+            EXPECT_FALSE(f.keys.isDown(static_cast<Key>(k))) << loss.what << ": key " << kKeyNames[k];
+        EXPECT_EQ(f.camera.lastKey, 0) << loss.what;
+        // With nothing held the hero stays where it stands.
+        NPC& h = f.world.events[size_t(hNo)];
+        h.moveQueue.clear();
+        const auto x = h.x, y = h.y;
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(d.w->Tick());
+        EXPECT_EQ(f.world.events[size_t(hNo)].x, x) << loss.what;
+        EXPECT_EQ(f.world.events[size_t(hNo)].y, y) << loss.what;
+    }
+    d.w->close();
+}
+
+// The smallest case: a renderer whose context Qt destroys.
+TEST(GlContextLoss, TheRendererStopsTouchingTheDeadContext) {
+    QSurfaceFormat fmt;
+    fmt.setRenderableType(QSurfaceFormat::OpenGL);
+    fmt.setVersion(3, 3);
+    fmt.setProfile(QSurfaceFormat::CoreProfile);
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(fmt);
+    if (!context->create()) GTEST_SKIP() << "no GL context";
+    QOffscreenSurface surface;
+    surface.setFormat(context->format());
+    surface.create();
+    ASSERT_TRUE(context->makeCurrent(&surface));
+    testing::internal::CaptureStderr();
+    {
+        GlRenderer r(64, 48);
+        ASSERT_TRUE(r.ok());
+        int lost = 0;
+        r.onContextLost = [&] { ++lost; };
+        // Some of everything the renderer keeps: sheets, a panorama, a frame.
+        Image sheet(2048, 2048), pano(16, 16);
+        r.SetSheet(0, &sheet);
+        r.SetPanorama(1, &pano);
+        SceneFrame frame;
+        r.DrawScene(frame);
+        r.FillRect(RectI{0, 0, 8, 8}, Color32{255, 0, 0, 255});
+        r.Present();
+
+        context.reset();   // Qt destroys the context
+        EXPECT_EQ(lost, 1);
+        EXPECT_TRUE(r.contextLost());
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.CanDraw());
+        // Nothing of the dead context is touched again; the 2D canvas answers.
+        r.Clear();
+        r.SetSheet(1, &sheet);
+        r.SetPanorama(1, &pano);
+        r.SetPanorama(2, nullptr);
+        r.DrawScene(frame);
+        r.DrawSingleQuads(Mat4::Identity(), {});
+        r.FillRect(RectI{0, 0, 8, 8}, Color32{255, 0, 0, 255});
+        const int pic = r.CreatePicture(pano);
+        int pw = 0, ph = 0;
+        EXPECT_TRUE(r.PictureSize(pic, pw, ph));
+        r.Present();
+        r.Resize(80, 60);
+        r.ReadFrame();
+        r.TakeSnapshot();
+        EXPECT_EQ(lost, 1);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("without drawing"), std::string::npos) << log;
+}
+
+// The play window whose surface moves to another window: Qt destroys the
+// surface's context and makes a new one. The game goes on without drawing.
+TEST(GlContextLoss, ThePlayWindowRunsOnWithoutDrawing) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs xvfb-run";
+    DemoWindow d;
+    ASSERT_TRUE(d.Start());
+    TForm1& f = d.f();
+    ASSERT_NE(f.platform.device, nullptr);
+    testing::internal::CaptureStderr();
+    QWidget other;
+    other.resize(200, 200);
+    DXDrawWidget* surface = d.w->surface();
+    surface->setParent(&other);
+    other.show();
+    surface->show();
+    for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    surface->setParent(d.w.get());
+    surface->show();
+    for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("without drawing"), std::string::npos) << log;
+    EXPECT_EQ(f.platform.device, nullptr);
+    EXPECT_EQ(f.platform.canvas, nullptr);
+    ASSERT_NE(surface->renderer(), nullptr);
+    EXPECT_TRUE(surface->renderer()->contextLost());
+    // Frames still run: the game, its scripts and its clock go on.
+    const auto before = f.lastTick;
+    f.skipIntro = true;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(d.w->Tick());
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    EXPECT_NE(f.lastTick, before);
+    d.w->close();
+}
