@@ -27,8 +27,11 @@ const char* RunnerUsage() {
            "                           Up Down Left Right Enter Escape PageUp PageDown Delete F2 K J H L\n"
            "  --screenshot N:FILE.png  the picture of frame N (may be given more than once)\n"
            "  --dump-state FILE.json   the game's state after the last frame\n"
+           "  --open-map maps/F.map    editor: the map to open at start\n"
+           "  --window-shot N:FILE.png editor, headless: the whole editor window at frame N\n"
            "  --help                   this text\n"
-           "The options after --headless apply to headless runs only.\n";
+           "The options after --headless apply to headless runs only. With run_wright3d, --input\n"
+           "also takes lines for the editor's widgets (FRAME click TForm1.FloodButton, ...; see README).\n";
 }
 
 bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions& o, std::string& error) {
