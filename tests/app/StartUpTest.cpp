@@ -68,12 +68,13 @@ TEST(Help, TheGameListsEveryOptionItAccepts) {
     for (auto it = std::sregex_iterator(usage.begin(), usage.end(), opt); it != std::sregex_iterator(); ++it)
         named.insert(it->str());
     named.erase("--help");
-    EXPECT_EQ(named.size(), 9u);
+    EXPECT_EQ(named.size(), 11u);
     for (const std::string& o : named) {
         HeadlessOptions parsed;
         std::string err;
         const bool bare = ParseHeadlessOptions({o}, parsed, err);
-        const bool valued = ParseHeadlessOptions({o, o == "--screenshot" ? "1:x.png" : "3"}, parsed, err);
+        const bool shot = o == "--screenshot" || o == "--window-shot";
+        const bool valued = ParseHeadlessOptions({o, shot ? "1:x.png" : "3"}, parsed, err);
         EXPECT_TRUE(bare || valued) << o << ": " << err;
     }
     for (const std::string o : {"--frame", "--quiet", "--fullscreen"}) {
