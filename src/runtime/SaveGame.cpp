@@ -80,6 +80,10 @@ struct SaveReader {
     void checkCoordinate(double v, const char* what) {
         if (r.ok() && !(std::isfinite(v) && std::fabs(v) <= kCoordinateLimit)) r.fail(what);
     }
+    // A value read earlier that must lie in lo..hi.
+    void limit(int32_t v, int32_t lo, int32_t hi, const char* what) {
+        if (r.ok() && (v < lo || v > hi)) r.fail(what);
+    }
     void pad(size_t n, const char* what) { r.skip(n, what); }
     void raw(std::vector<uint8_t>& v, size_t n, const char* what) {
         v.assign(n, 0);
@@ -138,12 +142,17 @@ struct SaveWriter {
         w.i32(static_cast<int32_t>(v.size()) - 1);
         return true;
     }
+    void limit(int32_t, int32_t, int32_t, const char*) {}
     bool ok() const { return true; }
 };
+
+// The speed steps a game gives an event: 0..10 from the editor, 11 after «spdup».
+constexpr int32_t kMaxEventSpeed = 11;
 
 template <class IO>
 void EventFields(IO& io, SavedEvent& e) {
     io.record(e.ap);
+    io.limit(e.ap.speed, 0, kMaxEventSpeed, "event speed");
     io.u8(e.waitMarker, "event wait marker");
     io.u8(e.visible, "event visible");
     io.u8(e.erased, "event erased");
