@@ -15,10 +15,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FuzzCorpus : public ::testing::TestWithParam<rwfuzz::Target> {};
+// The parameter is the target's name, so that the test names stay the same
+// from one build to the next.
+class FuzzCorpus : public ::testing::TestWithParam<std::string> {};
+
+rwfuzz::Entry EntryOf(const std::string& name) {
+    for (const rwfuzz::Target& t : rwfuzz::kTargets)
+        if (name == t.name) return t.entry;
+    return nullptr;
+}
+
+std::vector<std::string> TargetNames() {
+    std::vector<std::string> names;
+    for (const rwfuzz::Target& t : rwfuzz::kTargets) names.push_back(t.name);
+    return names;
+}
 
 TEST_P(FuzzCorpus, EveryKeptInputPasses) {
-    const fs::path dir = fs::path(RW3D_SOURCE_DIR) / "fuzz" / "corpus" / GetParam().name;
+    const rwfuzz::Entry entry = EntryOf(GetParam());
+    const fs::path dir = fs::path(RW3D_SOURCE_DIR) / "fuzz" / "corpus" / GetParam();
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir))
@@ -29,11 +44,11 @@ TEST_P(FuzzCorpus, EveryKeptInputPasses) {
         SCOPED_TRACE(f.string());
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(rw::ReadFileBytes(f.string(), bytes));
-        EXPECT_EQ(GetParam().entry(bytes.data(), bytes.size()), 0);
+        EXPECT_EQ(entry(bytes.data(), bytes.size()), 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, ::testing::ValuesIn(rwfuzz::kTargets),
-                         [](const ::testing::TestParamInfo<rwfuzz::Target>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, ::testing::ValuesIn(TargetNames()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace

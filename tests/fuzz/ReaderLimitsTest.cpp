@@ -1,6 +1,6 @@
 // Values in a save that no game can reach are refused like other damage, so
-// that they never meet a float-to-integer conversion on the way to the
-// screen or the movement.
+// that they never meet a float-to-integer conversion or an integer overflow
+// in the movement and the camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +44,10 @@ TEST(SaveReaderLimits, ImpossibleCoordinatesAreRefused) {
         {"camera eye", [](SaveData& d, double v) { d.eye[1] = v; }, std::nan(""), false},
         {"camera look", [](SaveData& d, double v) { d.look[2] = v; }, 1e300, false},
         {"camera offsets", [](SaveData& d, double v) { d.offsets[0] = v; }, -inf, false},
+        // a map may give an event any speed, so its save keeps it: the
+        // camera and the movement stay defined for any value instead
+        {"event speed", [](SaveData& d, double v) { d.events[1].ap.speed = int32_t(v); }, 553648133, true},
+        {"event speed", [](SaveData& d, double v) { d.events[0].ap.speed = int32_t(v); }, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " = " + std::to_string(c.value));
