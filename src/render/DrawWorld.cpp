@@ -57,7 +57,9 @@ public:
 void DrawWorldLiteral(TForm1& f, ILiteralDevice& dev) {
     RenderState& rs = *f.render;
     const Camera& cam = f.camera;
-    WorldGrid& g = f.world.grid;
+    const WorldGrid& g = f.world.grid;
+    ViewAnimations& anim = rs.animations;
+    anim.Follow(g);
     MeshContext ctx = f.MeshCtx();
     LiteralSink sink(dev);
     auto global = [&] {
@@ -85,10 +87,10 @@ void DrawWorldLiteral(TForm1& f, ILiteralDevice& dev) {
             int wx = x, wy = y;
             if (!g.wrap(z, wx, wy)) return;
             const double fx = 16.0 * (x - wx), fy = 16.0 * (y - wy);
-            wmap& cell = g.at(z, wx, wy);
+            const wmap& cell = g.at(z, wx, wy);
             setMaterial(cell);
-            if (cell.ap.shape != 0) MakeVerticles(cell.ap, KindCell, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
             const uint32_t idx = uint32_t(g.index(z, wx, wy));
+            if (cell.ap.shape != 0) anim.DrawCell(idx, cell.ap, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
             auto an = f.world.cells.animations.find(idx);
             if (an != f.world.cells.animations.end() && an->second.number != 0) {
                 const AnimationRecord* rec = f.db->animation(an->second.number);
@@ -101,9 +103,9 @@ void DrawWorldLiteral(TForm1& f, ILiteralDevice& dev) {
             if (el != f.world.cells.eventLists.end()) {
                 for (int32_t n : el->second) {
                     if (!f.world.validEvent(n)) continue;
-                    NPC& e = f.world.events[size_t(n)];
+                    const NPC& e = f.world.events[size_t(n)];
                     if ((e.z == z && e.x == wx && e.y == wy && e.visible) || f.editorMode)
-                        MakeVerticles(e.ap, KindEvent, e.pz + e.jumpHeight, e.px + fx, e.py + fy, ctx, sink);
+                        anim.DrawEvent(size_t(n), e.ap, e.pz + e.jumpHeight, e.px + fx, e.py + fy, ctx, sink);
                     if (f.editorMode) MakeVerticles(rs.eventMarker, KindEvent, e.pz, e.px + fx, e.py + fy, ctx, sink);
                 }
             }

@@ -33,16 +33,16 @@ double Height(const Appearance& ap) {
     return std::abs(int(r.top) - int(r.bottom) - 1) * 16.0;
 }
 
-TexRect SideTexCoords(const Appearance& ap, int side, double W) {
+TexRect SideTexCoords(const Appearance& ap, int side, double W, int32_t frame) {
     double F = 0;
     if (ap.shape == ShapeCharacter) {
-        switch (ap.currentFrame) {
+        switch (frame) {
             case 1: F = 2 * W; break;
             case 3: F = -2 * W; break;
             default: F = 0; break;
         }
     } else {
-        F = double(RoundHalfEven(2 * W * ap.currentFrame));
+        F = double(RoundHalfEven(2 * W * frame));
     }
     const TileRect& r = ap.sides[side];
     TexRect t;
@@ -53,32 +53,32 @@ TexRect SideTexCoords(const Appearance& ap, int side, double W) {
     return t;
 }
 
-void AnimationStep(Appearance& ap, int masterTik) {
+void AnimationStep(const Appearance& ap, AnimProgress& p, int masterTik) {
     if (ap.jumping) {
-        ap.currentFrame = 0;
+        p.frame = 0;
         return;
     }
     if (ap.frameCount > 1 && (ap.shape != ShapeCharacter || ap.moving)) {
         int32_t step = ap.shape == ShapeCharacter
                            ? Round32(double(masterTik) * (2.0 * ap.speed + 2.0))
                            : Round32((ap.speed * 1250.0 + 1250.0) / 1000.0 * masterTik);
-        if (WrapSub(ap.animTimer, step) > 0) {
-            ap.animTimer = WrapSub(ap.animTimer, step);
+        if (WrapSub(p.timer, step) > 0) {
+            p.timer = WrapSub(p.timer, step);
             return;
         }
-        ap.animTimer = WrapAdd(WrapSub(ap.animTimer, step), 1000);
-        ap.currentFrame = WrapAdd(ap.currentFrame, 1);
+        p.timer = WrapAdd(WrapSub(p.timer, step), 1000);
+        p.frame = WrapAdd(p.frame, 1);
         // A frame beyond the count (a damaged file) also starts over.
-        if (ap.currentFrame >= ap.frameCount || ap.currentFrame < 0) ap.currentFrame = 0;
+        if (p.frame >= ap.frameCount || p.frame < 0) p.frame = 0;
         return;
     }
-    ap.currentFrame = 0;
+    p.frame = 0;
 }
 
-bool StepChangesRecord(const Appearance& ap) {
-    if (ap.jumping) return ap.currentFrame != 0;
+bool StepChangesRecord(const Appearance& ap, const AnimProgress& p) {
+    if (ap.jumping) return p.frame != 0;
     if (ap.frameCount > 1 && (ap.shape != ShapeCharacter || ap.moving)) return true;
-    return ap.currentFrame != 0;
+    return p.frame != 0;
 }
 
 bool CubeFaceDrawn(const WorldGrid& g, const Appearance& ap, int z, int x, int y, int side) {
@@ -126,8 +126,8 @@ double TurnAngle(double X, double Y, double ex, double ez) {
     return 0;
 }
 
-void MakeVerticles(Appearance& rec, int kind, double height, double X, double Y, const MeshContext& ctx,
-                   IQuadSink& sink) {
+void MakeVerticles(const Appearance& rec, AnimProgress* progress, int kind, double height, double X, double Y,
+                   const MeshContext& ctx, IQuadSink& sink) {
     double W = HalfWidth(rec);
     double H = Height(rec);
     const WorldGrid* g = ctx.grid;
@@ -137,10 +137,10 @@ void MakeVerticles(Appearance& rec, int kind, double height, double X, double Y,
     if (g && g->repeating() && cz >= 0 && cz < g->zCount() && g->xCount() > 0 && g->yCount() > 0) g->wrap(cz, cx, cy);
     if (rec.shape != ShapeSkyBox && (!g || !g->inside(cz, cx, cy))) return;
 
-    const bool steps = kind == KindCell || kind == KindEvent;
+    AnimProgress* const steps = kind == KindCell || kind == KindEvent ? progress : nullptr;
     auto tex = [&](int side) {
-        if (steps) AnimationStep(rec, ctx.masterTik);
-        return SideTexCoords(rec, side, W);
+        if (steps) AnimationStep(rec, *steps, ctx.masterTik);
+        return SideTexCoords(rec, side, W, steps ? steps->frame : rec.currentFrame);
     };
     const double NZ = -height;
     const double yT = NZ - H, yB = NZ;

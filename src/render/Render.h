@@ -8,6 +8,7 @@
 
 #include "render/Camera.h"
 #include "render/RenderDevice.h"
+#include "render/ViewAnimations.h"
 #include "render/WorldScene.h"
 #include "world/Cell.h"
 
@@ -54,6 +55,7 @@ struct RenderState {
     int fpsFrames = 0;
     int fps = 0;
 
+    ViewAnimations animations;  // how far what is drawn has animated
     WorldScene scene;
     SceneFrame frame;
 };

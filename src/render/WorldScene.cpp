@@ -203,16 +203,16 @@ void WorldScene::MarkAround(int z, int x, int y, int radius, bool lightOnly) {
             }
 }
 
-void WorldScene::TakeChanges(TForm1& f) {
-    std::vector<WorldGrid::Change> changes;
-    if (!f.world.grid.takeChanges(changes)) {
+void WorldScene::TakeChanges(const WorldGrid& g) {
+    changes_.clear();
+    if (!g.readChanges(reader_, changes_)) {
         Reset();
         return;
     }
-    for (const auto& c : changes) MarkAround(c.z, c.x, c.y, c.lightOnly ? c.radius : c.radius + 1, c.lightOnly);
+    for (const auto& c : changes_) MarkAround(c.z, c.x, c.y, c.lightOnly ? c.radius : c.radius + 1, c.lightOnly);
 }
 
-void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
+void WorldScene::BuildChunk(TForm1& f, const ViewAnimations& anim, Chunk& c, int kz, int kx, int ky) {
     const WorldGrid& g = f.world.grid;
     c.mesh.verts.clear();
     c.quadCells.clear();
@@ -228,13 +228,14 @@ void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
     std::vector<uint32_t> crossed;
     auto emit = [&](uint32_t idx, int z, int x, int y, CellQuads& cq) {
         const wmap& cell = g.atIndex(idx);
-        Appearance ap = cell.ap;
         sink.cell = idx;
         sink.r = float(int64_t(cell.blockLight.r) + cell.eventLight.r);
         sink.g = float(int64_t(cell.blockLight.g) + cell.eventLight.g);
         sink.b = float(int64_t(cell.blockLight.b) + cell.eventLight.b);
         sink.cellBox = cq.box;
-        MakeVerticles(ap, KindCell, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
+        // Cells here do not animate: a copy of their progress steps to the same frame.
+        AnimProgress p = anim.Cell(idx, cell.ap);
+        MakeVerticles(cell.ap, &p, KindCell, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
     };
     const int z1 = std::min((kz + 1) * kChunkZ, zc_), x1 = std::min((kx + 1) * kChunkX, xc_),
               y1 = std::min((ky + 1) * kChunkY, yc_);
@@ -244,7 +245,7 @@ void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
                 const uint32_t idx = uint32_t(g.index(z, x, y));
                 const Appearance& ap = g.atIndex(idx).ap;
                 if (ap.shape < ShapeCube || ap.shape > ShapeCrossed) continue;
-                if (StepChangesRecord(ap)) {
+                if (StepChangesRecord(ap, anim.Cell(idx, ap))) {
                     c.dynamic.push_back(idx);
                 } else if (ap.shape == ShapeCameraRect || ap.shape == ShapeWalkAround || ap.shape == ShapeCharacter) {
                     c.sprites.push_back(idx);
@@ -323,7 +324,9 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
     const bool hide = cullMode == Cull::Hidden;
     ++frame_;
     RenderState& rs = *f.render;
-    WorldGrid& g = f.world.grid;
+    const WorldGrid& g = f.world.grid;
+    ViewAnimations& anim = rs.animations;
+    anim.Follow(g);
     const Camera& cam = f.camera;
     out.chunks.clear();
     out.quads.clear();
@@ -335,14 +338,14 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
     if (&g != grid_ || g.generation() != generation_ || g.zCount() != zc_ || g.xCount() != xc_ ||
         g.yCount() != yc_ || g.repeating() != repeating_) {
         Reset();
-        std::vector<WorldGrid::Change> drop;
-        g.takeChanges(drop);
+        changes_.clear();
+        g.readChanges(reader_, changes_);
         grid_ = &g;
         generation_ = g.generation();
         zc_ = g.zCount(); xc_ = g.xCount(); yc_ = g.yCount();
         repeating_ = g.repeating();
     } else {
-        TakeChanges(f);
+        TakeChanges(g);
     }
 
     out.lightPercent = f.lightPercent;
@@ -405,7 +408,7 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
                     auto [it, fresh] = chunks_.try_emplace(Key(kz, sx.chunk, sy.chunk));
                     Chunk& c = it->second;
                     if (fresh) c.mesh.id = it->first;
-                    if (c.dirty) BuildChunk(f, c, kz, sx.chunk, sy.chunk);
+                    if (c.dirty) BuildChunk(f, anim, c, kz, sx.chunk, sy.chunk);
                     else if (c.lightDirty) Relight(f, c);
                     c.lastUsed = frame_;
                     const int ox = sx.copy * xc_, oy = sy.copy * yc_;
@@ -473,9 +476,10 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
                 const int y = int(idx % uint32_t(yc_)), x = int((idx / uint32_t(yc_)) % uint32_t(xc_));
                 const int z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
                 if (VisitIndex(cam.viewDir, cx, cy, x + in.ox, y + in.oy) < 0) continue;
-                wmap& cell = g.atIndex(idx);
+                const wmap& cell = g.atIndex(idx);
                 direct.colour = MaterialColour(cell, f.lightPercent);
-                MakeVerticles(cell.ap, KindCell, 16.0 * z, 16.0 * (x + in.ox), 16.0 * (y + in.oy), ctx, direct);
+                AnimProgress p = anim.Cell(idx, cell.ap);  // still: the step keeps it
+                MakeVerticles(cell.ap, &p, KindCell, 16.0 * z, 16.0 * (x + in.ox), 16.0 * (y + in.oy), ctx, direct);
             }
         }
 
@@ -506,13 +510,12 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
         for (const Item& it : items_) {
             const int y = int(it.cell % uint32_t(yc_)), x = int((it.cell / uint32_t(yc_)) % uint32_t(xc_));
             const int z = int(it.cell / (uint32_t(yc_) * uint32_t(xc_)));
-            wmap& cell = g.atIndex(it.cell);
+            const wmap& cell = g.atIndex(it.cell);
             direct.colour = MaterialColour(cell, f.lightPercent);
             const double px = 16.0 * it.x, py = 16.0 * it.y;
             switch (it.order & 3) {
                 case 0:
-                    MakeVerticles(cell.ap, KindCell, 16.0 * z, px, py, ctx, direct);
-                    if (!StepChangesRecord(cell.ap)) {
+                    if (!StepChangesRecord(cell.ap, anim.DrawCell(it.cell, cell.ap, 16.0 * z, px, py, ctx, direct))) {
                         // Its frame went back to 0 for good: it joins the cached geometry.
                         auto ch = chunks_.find(Key(z / kChunkZ, x / kChunkX, y / kChunkY));
                         if (ch != chunks_.end()) ch->second.dirty = true;
@@ -533,9 +536,9 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
                     const float fx = 16.0f * float(it.x - x), fy = 16.0f * float(it.y - y);
                     for (int32_t n : el->second) {
                         if (!f.world.validEvent(n)) continue;
-                        NPC& e = f.world.events[size_t(n)];
+                        const NPC& e = f.world.events[size_t(n)];
                         if ((e.z == z && e.x == x && e.y == y && e.visible) || f.editorMode)
-                            MakeVerticles(e.ap, KindEvent, e.pz + e.jumpHeight, e.px + fx, e.py + fy, ctx, direct);
+                            anim.DrawEvent(size_t(n), e.ap, e.pz + e.jumpHeight, e.px + fx, e.py + fy, ctx, direct);
                         if (f.editorMode)
                             MakeVerticles(rs.eventMarker, KindEvent, e.pz, e.px + fx, e.py + fy, ctx, direct);
                     }

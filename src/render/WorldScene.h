@@ -10,6 +10,8 @@
 
 #include "render/Occlusion.h"
 #include "render/RenderDevice.h"
+#include "render/ViewAnimations.h"
+#include "world/World.h"
 
 namespace rw {
 
@@ -25,8 +27,9 @@ public:
     // of view, or also what is hidden behind nearer opaque blocks.
     enum class Cull { None, OutOfView, Hidden };
 
-    // Builds the frame's scene: steps the animations of every cell, event and
-    // copy that the frame visits (whether seen or not) and fills `out`.
+    // Builds the frame's scene: steps the animations (kept in the view's
+    // progress, never in the world) of every cell, event and copy that the
+    // frame visits (whether seen or not) and fills `out`.
     void Build(TForm1& form, SceneFrame& out, Cull cull = Cull::Hidden);
     // Forgets every cached block.
     void Reset();
@@ -65,9 +68,9 @@ private:
     static uint64_t Key(int cz, int cx, int cy) {
         return (uint64_t(uint32_t(cz)) << 42) | (uint64_t(uint32_t(cx)) << 21) | uint64_t(uint32_t(cy));
     }
-    void BuildChunk(TForm1& form, Chunk& c, int kz, int kx, int ky);
+    void BuildChunk(TForm1& form, const ViewAnimations& anim, Chunk& c, int kz, int kx, int ky);
     void Relight(TForm1& form, Chunk& c);
-    void TakeChanges(TForm1& form);
+    void TakeChanges(const WorldGrid& g);
     void MarkAround(int z, int x, int y, int radius, bool lightOnly);
 
     std::unordered_map<uint64_t, Chunk> chunks_;
@@ -90,6 +93,8 @@ private:
     std::vector<Instance> spriteInstances_;
     OcclusionBuffer occlusion_;
     const void* grid_ = nullptr;
+    WorldGrid::ChangeReader reader_;
+    std::vector<WorldGrid::Change> changes_;
     uint64_t generation_ = ~uint64_t(0);
     int zc_ = 0, xc_ = 0, yc_ = 0;
     bool repeating_ = false;
