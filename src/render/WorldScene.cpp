@@ -7,7 +7,6 @@
 #include "render/DrawWorld.h"
 #include "render/Render.h"
 #include "runtime/GameData.h"
-#include "world/Unit1.h"
 
 namespace rw {
 
@@ -212,8 +211,8 @@ void WorldScene::TakeChanges(const WorldGrid& g) {
     for (const auto& c : changes_) MarkAround(c.z, c.x, c.y, c.lightOnly ? c.radius : c.radius + 1, c.lightOnly);
 }
 
-void WorldScene::BuildChunk(TForm1& f, const ViewAnimations& anim, Chunk& c, int kz, int kx, int ky) {
-    const WorldGrid& g = f.world.grid;
+void WorldScene::BuildChunk(const SceneInput& sc, const ViewAnimations& anim, Chunk& c, int kz, int kx, int ky) {
+    const WorldGrid& g = *sc.grid;
     c.mesh.verts.clear();
     c.quadCells.clear();
     c.cells.clear();
@@ -221,9 +220,9 @@ void WorldScene::BuildChunk(TForm1& f, const ViewAnimations& anim, Chunk& c, int
     c.dynamic.clear();
     EmptyBox(c.box);
     EmptyBox(c.spriteBox);
-    MeshContext ctx = f.MeshCtx();
+    MeshContext ctx = sc.Mesh();
     ChunkSink sink;
-    sink.opaqueTiles = &f.render->opaqueTiles;
+    sink.opaqueTiles = sc.opaqueTiles;
     sink.box = c.box;
     std::vector<uint32_t> crossed;
     auto emit = [&](uint32_t idx, int z, int x, int y, CellQuads& cq) {
@@ -302,8 +301,7 @@ void WorldScene::BuildChunk(TForm1& f, const ViewAnimations& anim, Chunk& c, int
     ++builds_;
 }
 
-void WorldScene::Relight(TForm1& f, Chunk& c) {
-    const WorldGrid& g = f.world.grid;
+void WorldScene::Relight(const WorldGrid& g, Chunk& c) {
     bool changed = false;
     for (size_t q = 0; q < c.quadCells.size(); ++q) {
         const wmap& cell = g.atIndex(c.quadCells[q]);
@@ -319,15 +317,13 @@ void WorldScene::Relight(TForm1& f, Chunk& c) {
     c.lightDirty = false;
 }
 
-void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
+void WorldScene::Build(const SceneInput& sc, ViewAnimations& anim, SceneFrame& out, Cull cullMode) {
     const bool cull = cullMode != Cull::None;
     const bool hide = cullMode == Cull::Hidden;
     ++frame_;
-    RenderState& rs = *f.render;
-    const WorldGrid& g = f.world.grid;
-    ViewAnimations& anim = rs.animations;
+    const WorldGrid& g = *sc.grid;
     anim.Follow(g);
-    const Camera& cam = f.camera;
+    const Camera& cam = *sc.camera;
     out.chunks.clear();
     out.quads.clear();
     out.sky.clear();
@@ -348,25 +344,26 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
         TakeChanges(g);
     }
 
-    out.lightPercent = f.lightPercent;
-    out.viewProj = cam.world * cam.view * rs.projection;
+    out.lightPercent = sc.lightPercent;
+    out.viewProj = cam.world * cam.view * sc.projection;
     const int cx = int(std::floor(cam.C.x / 16.0));
     const int cy = int(std::floor(cam.C.z / 16.0));
-    MeshContext ctx = f.MeshCtx();
-    const std::array<float, 3> global{f.lightPercent[0] / 100.0f, f.lightPercent[1] / 100.0f,
-                                      f.lightPercent[2] / 100.0f};
+    const MeshContext ctx = sc.Mesh();
+    const std::array<float, 3> global{sc.lightPercent[0] / 100.0f, sc.lightPercent[1] / 100.0f,
+                                      sc.lightPercent[2] / 100.0f};
 
-    if (f.skyBoxReady) {
+    if (sc.skyBox) {
         QuadListSink sky;
         sky.out = &out.sky;
-        MakeVerticles(rs.skyRecord, KindOther, 32 - cam.C.v, cam.C.x, cam.C.z, ctx, sky);
+        MakeVerticles(SkyBoxRecord(), KindOther, 32 - cam.C.v, cam.C.x, cam.C.z, ctx, sky);
         out.skyColour = global;
     }
 
     DirectSink direct;
+    Appearance animRecord;
     direct.keyed = &out.quads;
     direct.opaque = &out.opaqueQuads;
-    direct.opaqueTiles = &rs.opaqueTiles;
+    direct.opaqueTiles = sc.opaqueTiles;
     items_.clear();
     instances_.clear();
     candidates_.clear();
@@ -408,8 +405,8 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
                     auto [it, fresh] = chunks_.try_emplace(Key(kz, sx.chunk, sy.chunk));
                     Chunk& c = it->second;
                     if (fresh) c.mesh.id = it->first;
-                    if (c.dirty) BuildChunk(f, anim, c, kz, sx.chunk, sy.chunk);
-                    else if (c.lightDirty) Relight(f, c);
+                    if (c.dirty) BuildChunk(sc, anim, c, kz, sx.chunk, sy.chunk);
+                    else if (c.lightDirty) Relight(g, c);
                     c.lastUsed = frame_;
                     const int ox = sx.copy * xc_, oy = sy.copy * yc_;
                     for (uint32_t idx : c.dynamic) {
@@ -477,7 +474,7 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
                 const int z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
                 if (VisitIndex(cam.viewDir, cx, cy, x + in.ox, y + in.oy) < 0) continue;
                 const wmap& cell = g.atIndex(idx);
-                direct.colour = MaterialColour(cell, f.lightPercent);
+                direct.colour = MaterialColour(cell, sc.lightPercent);
                 AnimProgress p = anim.Cell(idx, cell.ap);  // still: the step keeps it
                 MakeVerticles(cell.ap, &p, KindCell, 16.0 * z, 16.0 * (x + in.ox), 16.0 * (y + in.oy), ctx, direct);
             }
@@ -498,12 +495,12 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
                     if (v >= 0) items_.push_back(Item{(int64_t(z) * kVisitsPerLevel + v) * 4 + type, idx, ux, uy});
                 }
         };
-        for (const auto& [idx, pa] : f.world.cells.animations) {
+        for (const auto& [idx, pa] : sc.cells->animations) {
             if (pa.number == 0 || idx >= g.cellCount()) continue;
-            const AnimationRecord* rec = f.db->animation(pa.number);
+            const AnimationRecord* rec = sc.animation(pa.number);
             if (rec && rec->drawOrder == 1) addCopies(idx, 1);
         }
-        for (const auto& [idx, list] : f.world.cells.eventLists)
+        for (const auto& [idx, list] : sc.cells->eventLists)
             if (!list.empty() && idx < g.cellCount()) addCopies(idx, 2);
 
         std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
@@ -511,7 +508,7 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
             const int y = int(it.cell % uint32_t(yc_)), x = int((it.cell / uint32_t(yc_)) % uint32_t(xc_));
             const int z = int(it.cell / (uint32_t(yc_) * uint32_t(xc_)));
             const wmap& cell = g.atIndex(it.cell);
-            direct.colour = MaterialColour(cell, f.lightPercent);
+            direct.colour = MaterialColour(cell, sc.lightPercent);
             const double px = 16.0 * it.x, py = 16.0 * it.y;
             switch (it.order & 3) {
                 case 0:
@@ -522,25 +519,25 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
                     }
                     break;
                 case 1: {
-                    auto an = f.world.cells.animations.find(it.cell);
-                    if (an == f.world.cells.animations.end()) break;
-                    const AnimationRecord* rec = f.db->animation(an->second.number);
+                    auto an = sc.cells->animations.find(it.cell);
+                    if (an == sc.cells->animations.end()) break;
+                    const AnimationRecord* rec = sc.animation(an->second.number);
                     if (!rec) break;
-                    FillAnimationRecord(rs.animRecord, *rec, an->second.currentFrame);
-                    MakeVerticles(rs.animRecord, KindCellAnimation, 16.0 * z, px, py, ctx, direct);
+                    FillAnimationRecord(animRecord, *rec, an->second.currentFrame);
+                    MakeVerticles(animRecord, KindCellAnimation, 16.0 * z, px, py, ctx, direct);
                     break;
                 }
                 default: {
-                    auto el = f.world.cells.eventLists.find(it.cell);
-                    if (el == f.world.cells.eventLists.end()) break;
+                    auto el = sc.cells->eventLists.find(it.cell);
+                    if (el == sc.cells->eventLists.end()) break;
                     const float fx = 16.0f * float(it.x - x), fy = 16.0f * float(it.y - y);
                     for (int32_t n : el->second) {
-                        if (!f.world.validEvent(n)) continue;
-                        const NPC& e = f.world.events[size_t(n)];
-                        if ((e.z == z && e.x == x && e.y == y && e.visible) || f.editorMode)
+                        if (!sc.validEvent(n)) continue;
+                        const NPC& e = (*sc.events)[size_t(n)];
+                        if ((e.z == z && e.x == x && e.y == y && e.visible) || sc.editorMode)
                             anim.DrawEvent(size_t(n), e.ap, e.pz + e.jumpHeight, e.px + fx, e.py + fy, ctx, direct);
-                        if (f.editorMode)
-                            MakeVerticles(rs.eventMarker, KindEvent, e.pz, e.px + fx, e.py + fy, ctx, direct);
+                        if (sc.editorMode)
+                            MakeVerticles(EventMarkerRecord(), KindEvent, e.pz, e.px + fx, e.py + fy, ctx, direct);
                     }
                     break;
                 }
@@ -548,12 +545,12 @@ void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
         }
     }
 
-    if (f.editorMode && !f.eventWindowShown) {
+    if (sc.cursor) {
         const double h = -cam.T.v - 8 * cam.L.v;
         direct.colour = global;
-        MakeVerticles(f.blockTemplate, KindOther, h, cam.T.x, cam.T.z, ctx, direct);
-        if (f.copiedEvent != -1) direct.colour = {1.0f, 0.1f, 0.1f};
-        MakeVerticles(rs.eventMarker, KindOther, h, cam.T.x, cam.T.z, ctx, direct);
+        MakeVerticles(*sc.templatePreview, KindOther, h, cam.T.x, cam.T.z, ctx, direct);
+        if (sc.holdingEvent) direct.colour = {1.0f, 0.1f, 0.1f};
+        MakeVerticles(EventMarkerRecord(), KindOther, h, cam.T.x, cam.T.z, ctx, direct);
     }
 
     // Opaque pictures need no order; nearest first hides the most.

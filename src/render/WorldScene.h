@@ -10,12 +10,11 @@
 
 #include "render/Occlusion.h"
 #include "render/RenderDevice.h"
+#include "render/SceneInput.h"
 #include "render/ViewAnimations.h"
 #include "world/World.h"
 
 namespace rw {
-
-class TForm1;
 
 class WorldScene {
 public:
@@ -30,7 +29,7 @@ public:
     // Builds the frame's scene: steps the animations (kept in the view's
     // progress, never in the world) of every cell, event and copy that the
     // frame visits (whether seen or not) and fills `out`.
-    void Build(TForm1& form, SceneFrame& out, Cull cull = Cull::Hidden);
+    void Build(const SceneInput& in, ViewAnimations& anim, SceneFrame& out, Cull cull = Cull::Hidden);
     // Forgets every cached block.
     void Reset();
 
@@ -68,8 +67,8 @@ private:
     static uint64_t Key(int cz, int cx, int cy) {
         return (uint64_t(uint32_t(cz)) << 42) | (uint64_t(uint32_t(cx)) << 21) | uint64_t(uint32_t(cy));
     }
-    void BuildChunk(TForm1& form, const ViewAnimations& anim, Chunk& c, int kz, int kx, int ky);
-    void Relight(TForm1& form, Chunk& c);
+    void BuildChunk(const SceneInput& in, const ViewAnimations& anim, Chunk& c, int kz, int kx, int ky);
+    void Relight(const WorldGrid& g, Chunk& c);
     void TakeChanges(const WorldGrid& g);
     void MarkAround(int z, int x, int y, int radius, bool lightOnly);
 

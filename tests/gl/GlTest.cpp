@@ -18,6 +18,7 @@
 #include "demomaker/DemoGraphics.h"
 #include "demomaker/DemoProject.h"
 #include "editor/PlayWindow.h"
+#include "render/FrameLoop.h"
 #include "render/Render.h"
 #include "render/gl/GlLiteral.h"
 #include "render/gl/GlRenderer.h"
@@ -171,7 +172,7 @@ struct SmallWorld {
         form->MasterTik = 17;
         form->Kamera();
         gl->renderer().Clear();
-        if (faceByFace) DrawWorldFaceByFace(*form, gl->renderer());
+        if (faceByFace) DrawWorldFaceByFace(GameScene(*form), form->render->animations, gl->renderer());
         else form->DrawWorld();
         return gl->renderer().ReadFrame();
     }

@@ -8,6 +8,7 @@
 #include <random>
 #include <tuple>
 
+#include "render/FrameLoop.h"
 #include "render/RenderFixtures.h"
 #include "render/WorldScene.h"
 #include "runtime/GameData.h"
@@ -242,9 +243,9 @@ TEST(Scene, CachedDrawingMatchesFaceByFaceDrawing) {
                 Place(*b, v.ex, v.ez, v.ev, v.tx, v.tz);
                 a->MasterTik = b->MasterTik = 17 + 13 * frame;
                 LiteralCollector lit;
-                DrawWorldLiteral(*a, lit);
+                DrawWorldLiteral(GameScene(*a), a->render->animations, lit);
                 SceneFrame sf;
-                b->render->scene.Build(*b, sf, WorldScene::Cull::None);
+                b->render->scene.Build(GameScene(*b), b->render->animations, sf, WorldScene::Cull::None);
                 const std::string what = "map " + std::to_string(c.xc) + " repeat " + std::to_string(c.repeat) +
                                          " editor " + std::to_string(c.editor) + " view d=" +
                                          std::to_string(a->camera.viewDir) + " frame " + std::to_string(frame);
@@ -268,7 +269,7 @@ TEST(Scene, DrawingAThousandFramesLeavesTheMapBytesAsTheyWere) {
         f->MasterTik = 17 + frame % 30;
         if (frame % 10 == 9) {
             LiteralCollector lit;
-            DrawWorldLiteral(*f, lit);
+            DrawWorldLiteral(GameScene(*f), f->render->animations, lit);
         } else {
             f->DrawWorld();
         }
@@ -351,9 +352,9 @@ TEST(Scene, FrustumKeepsEveryVisibleQuad) {
     Place(*a, 300, 200, -90, 420, 420);
     Place(*b, 300, 200, -90, 420, 420);
     LiteralCollector lit;
-    DrawWorldLiteral(*a, lit);
+    DrawWorldLiteral(GameScene(*a), a->render->animations, lit);
     SceneFrame sf;
-    b->render->scene.Build(*b, sf, WorldScene::Cull::OutOfView);
+    b->render->scene.Build(GameScene(*b), b->render->animations, sf, WorldScene::Cull::OutOfView);
     std::vector<CQuad> culled = Expand(sf);
     std::sort(culled.begin(), culled.end());
     const Mat4 vp = b->camera.view * ProjectionMatrix();
@@ -387,9 +388,9 @@ TEST(Scene, CachesFollowChangesAndStayBounded) {
         Place(*a, 200, 150, -70, 300, 320);
         Place(*b, 200, 150, -70, 300, 320);
         LiteralCollector lit;
-        DrawWorldLiteral(*a, lit);
+        DrawWorldLiteral(GameScene(*a), a->render->animations, lit);
         SceneFrame sf;
-        b->render->scene.Build(*b, sf, WorldScene::Cull::None);
+        b->render->scene.Build(GameScene(*b), b->render->animations, sf, WorldScene::Cull::None);
         ExpectSameQuads(lit.quads, Expand(sf), what);
     };
     frame("first");
@@ -435,7 +436,7 @@ TEST(Scene, WalkingAcrossALargeMapKeepsABoundedCache) {
     for (int i = 0; i < 2000; ++i) {
         const double x = 16.0 * (i % 1000) / 2, z = 16.0 * (i / 4);
         Place(*f, x, z, -80, x + 100, z + 60);
-        f->render->scene.Build(*f, sf);
+        f->render->scene.Build(GameScene(*f), f->render->animations, sf);
         most = std::max(most, f->render->scene.cachedBlocks());
     }
     EXPECT_LT(most, 500u);
