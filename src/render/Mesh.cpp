@@ -21,6 +21,21 @@ int SheetTexture(uint8_t sheet) { return sheet <= 2 ? int(sheet) : TexNone; }
 // The opposite side of each side: north-south, east-west, top-bottom.
 constexpr int kOpposite[6] = {SideSouth, SideWest, SideNorth, SideEast, SideBottom, SideTop};
 
+// One corner of a cube side: which end of each axis it lies on and which
+// edge of the side's tile it shows.
+struct Corner {
+    uint8_t east, bottom, south, uRight, vBottom;
+};
+// The four strip corners of each side (indexed by Side).
+constexpr Corner kCubeCorners[6][4] = {
+    /* north  */ {{1, 0, 0, 0, 0}, {0, 0, 0, 1, 0}, {1, 1, 0, 0, 1}, {0, 1, 0, 1, 1}},
+    /* east   */ {{1, 1, 1, 0, 1}, {1, 1, 0, 1, 1}, {1, 0, 1, 0, 0}, {1, 0, 0, 1, 0}},
+    /* south  */ {{0, 0, 1, 0, 0}, {1, 0, 1, 1, 0}, {0, 1, 1, 0, 1}, {1, 1, 1, 1, 1}},
+    /* west   */ {{0, 1, 0, 0, 1}, {0, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {0, 0, 1, 1, 0}},
+    /* top    */ {{0, 0, 1, 0, 1}, {1, 0, 1, 1, 1}, {0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}},
+    /* bottom */ {{0, 1, 1, 0, 1}, {1, 1, 1, 1, 1}, {0, 1, 0, 0, 0}, {1, 1, 0, 1, 0}},
+};
+
 }  // namespace
 
 double HalfWidth(const Appearance& ap) {
@@ -150,37 +165,16 @@ void MakeVerticles(const Appearance& rec, AnimProgress* progress, int kind, doub
 
     switch (rec.shape) {
         case ShapeCube: {
-            const double xL = X - W, xR = X + W, zN = Y - 2 * W, zS = Y;
+            const double xs[2] = {X - W, X + W}, ys[2] = {yT, yB}, zs[2] = {Y - 2 * W, Y};
             static constexpr int kOrder[6] = {SideSouth, SideEast, SideNorth, SideWest, SideBottom, SideTop};
             for (int side : kOrder) {
                 if (kind == KindCell && !CubeFaceDrawn(*g, rec, cz, cx, cy, side)) continue;
-                TexRect t = tex(side);
+                const TexRect t = tex(side);
+                const double us[2] = {t.uLeft, t.uRight}, vs[2] = {t.vTop, t.vBot};
                 q.side = side;
-                switch (side) {
-                    case SideSouth:
-                        q.v = {V(xL, yT, zS, t.uLeft, t.vTop), V(xR, yT, zS, t.uRight, t.vTop),
-                               V(xL, yB, zS, t.uLeft, t.vBot), V(xR, yB, zS, t.uRight, t.vBot)};
-                        break;
-                    case SideEast:
-                        q.v = {V(xR, yB, zS, t.uLeft, t.vBot), V(xR, yB, zN, t.uRight, t.vBot),
-                               V(xR, yT, zS, t.uLeft, t.vTop), V(xR, yT, zN, t.uRight, t.vTop)};
-                        break;
-                    case SideNorth:
-                        q.v = {V(xR, yT, zN, t.uLeft, t.vTop), V(xL, yT, zN, t.uRight, t.vTop),
-                               V(xR, yB, zN, t.uLeft, t.vBot), V(xL, yB, zN, t.uRight, t.vBot)};
-                        break;
-                    case SideWest:
-                        q.v = {V(xL, yB, zN, t.uLeft, t.vBot), V(xL, yB, zS, t.uRight, t.vBot),
-                               V(xL, yT, zN, t.uLeft, t.vTop), V(xL, yT, zS, t.uRight, t.vTop)};
-                        break;
-                    case SideBottom:
-                        q.v = {V(xL, yB, zS, t.uLeft, t.vBot), V(xR, yB, zS, t.uRight, t.vBot),
-                               V(xL, yB, zN, t.uLeft, t.vTop), V(xR, yB, zN, t.uRight, t.vTop)};
-                        break;
-                    case SideTop:
-                        q.v = {V(xL, yT, zS, t.uLeft, t.vBot), V(xR, yT, zS, t.uRight, t.vBot),
-                               V(xL, yT, zN, t.uLeft, t.vTop), V(xR, yT, zN, t.uRight, t.vTop)};
-                        break;
+                for (size_t i = 0; i < 4; ++i) {
+                    const Corner& c = kCubeCorners[side][i];
+                    q.v[i] = V(xs[c.east], ys[c.bottom], zs[c.south], us[c.uRight], vs[c.vBottom]);
                 }
                 sink.AddQuad(q);
             }
