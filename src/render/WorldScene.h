@@ -67,6 +67,28 @@ private:
     static uint64_t Key(int cz, int cx, int cy) {
         return (uint64_t(uint32_t(cz)) << 42) | (uint64_t(uint32_t(cx)) << 21) | uint64_t(uint32_t(cy));
     }
+    // Where a cell index of the grid lies.
+    struct CellPos {
+        int z, x, y;
+    };
+    CellPos Pos(uint32_t idx) const {
+        const uint32_t yc = uint32_t(yc_), xc = uint32_t(xc_);
+        return CellPos{int(idx / (yc * xc)), int((idx / yc) % xc), int(idx % yc)};
+    }
+
+    // The phases of Build, in order.
+    struct Pass;
+    void FollowGrid(const WorldGrid& g);
+    void AddSky(Pass& p);
+    void VisitBlocks(Pass& p);
+    void AddOccluders();
+    void EmitBlocks(Pass& p);
+    void EmitSprites(Pass& p);
+    void QueueCellState(Pass& p);
+    void EmitVisitedItems(Pass& p);
+    void AddCursor(Pass& p);
+    void DropStaleBlocks(SceneFrame& out);
+
     void BuildChunk(const SceneInput& in, const ViewAnimations& anim, Chunk& c, int kz, int kx, int ky);
     void Relight(const WorldGrid& g, Chunk& c);
     void TakeChanges(const WorldGrid& g);
