@@ -22,6 +22,7 @@
 
 #include "demomaker/DemoProject.h"
 #include "support/TestSupport.h"
+#include "render/FrameLoop.h"
 #include "render/Render.h"
 #include "render/gl/GlLiteral.h"
 #include "render/gl/GlRenderer.h"
@@ -171,7 +172,7 @@ void BM_DenseScene_Reference(benchmark::State& st) {
     for (auto _ : st) {
         Frame(*f);
         g_gl->renderer().Clear();
-        quads = DrawWorldFaceByFace(*f, g_gl->renderer());
+        quads = DrawWorldFaceByFace(GameScene(*f), f->render->animations, g_gl->renderer());
         Finish();
     }
     st.counters["draw_calls"] = quads;

@@ -6,8 +6,6 @@
 
 namespace rw {
 
-class TForm1;
-
 // A position in render space in the order (vertical, x, z); vertical is
 // render y, which grows downward.
 struct CamVec {

@@ -5,7 +5,6 @@
 
 #include "render/Render.h"
 #include "runtime/GameData.h"
-#include "world/Unit1.h"
 
 namespace rw {
 
@@ -54,28 +53,30 @@ public:
 
 }  // namespace
 
-void DrawWorldLiteral(TForm1& f, ILiteralDevice& dev) {
-    RenderState& rs = *f.render;
-    const Camera& cam = f.camera;
-    WorldGrid& g = f.world.grid;
-    MeshContext ctx = f.MeshCtx();
+void DrawWorldLiteral(const SceneInput& in, ViewAnimations& anim, ILiteralDevice& dev) {
+    const Camera& cam = *in.camera;
+    const WorldGrid& g = *in.grid;
+    anim.Follow(g);
+    const MeshContext ctx = in.Mesh();
+    std::array<float, 3> lastApplied{2, 2, 2};  // 2: apply the next one
+    Appearance animRecord;
     LiteralSink sink(dev);
     auto global = [&] {
-        return std::array<float, 3>{f.lightPercent[0] / 100.0f, f.lightPercent[1] / 100.0f, f.lightPercent[2] / 100.0f};
+        return std::array<float, 3>{in.lightPercent[0] / 100.0f, in.lightPercent[1] / 100.0f, in.lightPercent[2] / 100.0f};
     };
     const int cx = int(std::floor(cam.C.x / 16.0));
     const int cy = int(std::floor(cam.C.z / 16.0));
-    if (f.skyBoxReady) {
+    if (in.skyBox) {
         dev.SetDepth(false);
         dev.SetMaterial(global());
-        rs.lastApplied = {2, 2, 2};
-        MakeVerticles(rs.skyRecord, KindOther, 32 - cam.C.v, cam.C.x, cam.C.z, ctx, sink);
+        lastApplied = {2, 2, 2};
+        MakeVerticles(SkyBoxRecord(), KindOther, 32 - cam.C.v, cam.C.x, cam.C.z, ctx, sink);
         dev.SetDepth(true);
     }
     auto setMaterial = [&](const wmap& c) {
-        auto col = MaterialColour(c, f.lightPercent);
-        if (col == rs.lastApplied) return;
-        rs.lastApplied = col;
+        auto col = MaterialColour(c, in.lightPercent);
+        if (col == lastApplied) return;
+        lastApplied = col;
         dev.SetMaterial(col);
     };
     const int top = g.zCount() - 1;
@@ -85,37 +86,37 @@ void DrawWorldLiteral(TForm1& f, ILiteralDevice& dev) {
             int wx = x, wy = y;
             if (!g.wrap(z, wx, wy)) return;
             const double fx = 16.0 * (x - wx), fy = 16.0 * (y - wy);
-            wmap& cell = g.at(z, wx, wy);
+            const wmap& cell = g.at(z, wx, wy);
             setMaterial(cell);
-            if (cell.ap.shape != 0) MakeVerticles(cell.ap, KindCell, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
             const uint32_t idx = uint32_t(g.index(z, wx, wy));
-            auto an = f.world.cells.animations.find(idx);
-            if (an != f.world.cells.animations.end() && an->second.number != 0) {
-                const AnimationRecord* rec = f.db->animation(an->second.number);
+            if (cell.ap.shape != 0) anim.DrawCell(idx, cell.ap, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
+            auto an = in.cells->animations.find(idx);
+            if (an != in.cells->animations.end() && an->second.number != 0) {
+                const AnimationRecord* rec = in.animation(an->second.number);
                 if (rec && rec->drawOrder == 1) {
-                    FillAnimationRecord(rs.animRecord, *rec, an->second.currentFrame);
-                    MakeVerticles(rs.animRecord, KindCellAnimation, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
+                    FillAnimationRecord(animRecord, *rec, an->second.currentFrame);
+                    MakeVerticles(animRecord, KindCellAnimation, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
                 }
             }
-            auto el = f.world.cells.eventLists.find(idx);
-            if (el != f.world.cells.eventLists.end()) {
+            auto el = in.cells->eventLists.find(idx);
+            if (el != in.cells->eventLists.end()) {
                 for (int32_t n : el->second) {
-                    if (!f.world.validEvent(n)) continue;
-                    NPC& e = f.world.events[size_t(n)];
-                    if ((e.z == z && e.x == wx && e.y == wy && e.visible) || f.editorMode)
-                        MakeVerticles(e.ap, KindEvent, e.pz + e.jumpHeight, e.px + fx, e.py + fy, ctx, sink);
-                    if (f.editorMode) MakeVerticles(rs.eventMarker, KindEvent, e.pz, e.px + fx, e.py + fy, ctx, sink);
+                    if (!in.validEvent(n)) continue;
+                    const NPC& e = (*in.events)[size_t(n)];
+                    if ((e.z == z && e.x == wx && e.y == wy && e.visible) || in.editorMode)
+                        anim.DrawEvent(size_t(n), e.ap, e.pz + e.jumpHeight, e.px + fx, e.py + fy, ctx, sink);
+                    if (in.editorMode) MakeVerticles(EventMarkerRecord(), KindEvent, e.pz, e.px + fx, e.py + fy, ctx, sink);
                 }
             }
         });
     }
     dev.SetMaterial(global());
-    rs.lastApplied = {2, 2, 2};
-    if (f.editorMode && !f.eventWindowShown) {
+    lastApplied = {2, 2, 2};
+    if (in.cursor) {
         const double h = -cam.T.v - 8 * cam.L.v;
-        MakeVerticles(f.blockTemplate, KindOther, h, cam.T.x, cam.T.z, ctx, sink);
-        if (f.copiedEvent != -1) dev.SetMaterial({1.0f, 0.1f, 0.1f});
-        MakeVerticles(rs.eventMarker, KindOther, h, cam.T.x, cam.T.z, ctx, sink);
+        MakeVerticles(*in.templatePreview, KindOther, h, cam.T.x, cam.T.z, ctx, sink);
+        if (in.holdingEvent) dev.SetMaterial({1.0f, 0.1f, 0.1f});
+        MakeVerticles(EventMarkerRecord(), KindOther, h, cam.T.x, cam.T.z, ctx, sink);
     }
 }
 

@@ -5,11 +5,11 @@
 #include <array>
 
 #include "render/Mesh.h"
+#include "render/SceneInput.h"
+#include "render/ViewAnimations.h"
 #include "world/Cell.h"
 
 namespace rw {
-
-class TForm1;
 
 constexpr int kDrawDistance = 30;  // cells, in the horizontal plane
 constexpr int kVisitRows = 45;
@@ -53,7 +53,7 @@ public:
 
 // Draws the world of one frame as described: the sky box, every visited cell
 // of every level far to near with its block, animation and events, one quad
-// at a time, then the editor cursor.
-void DrawWorldLiteral(TForm1& form, ILiteralDevice& dev);
+// at a time, then the editor cursor. Animations step in `anim`.
+void DrawWorldLiteral(const SceneInput& in, ViewAnimations& anim, ILiteralDevice& dev);
 
 }  // namespace rw

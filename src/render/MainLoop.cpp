@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "render/DrawWorld.h"
+#include "render/FrameLoop.h"
 #include "render/Render.h"
 #include "runtime/Functionform.h"
 #include "script/ScriptUnit.h"
@@ -177,18 +178,7 @@ void TForm1::FormResize(int width, int height) {
     if (platform.window) platform.window->SetSurfaceSize(w, h);
 }
 
-MeshContext TForm1::MeshCtx() const {
-    MeshContext ctx;
-    ctx.grid = &world.grid;
-    ctx.editorMode = editorMode;
-    ctx.viewDir = camera.viewDir;
-    ctx.rotStep = camera.rotStep;
-    ctx.eyeX = camera.C.x;
-    ctx.eyeZ = camera.C.z;
-    ctx.masterTik = MasterTik;
-    ctx.panorama = render->panoramaLoaded;
-    return ctx;
-}
+MeshContext TForm1::MeshCtx() const { return GameScene(*this).Mesh(); }
 
 bool TForm1::SetMaterial(int z, int x, int y) {
     RenderState& rs = *render;
@@ -200,9 +190,29 @@ bool TForm1::SetMaterial(int z, int x, int y) {
     return true;
 }
 
+SceneInput GameScene(const TForm1& f) {
+    SceneInput in;
+    in.grid = &f.world.grid;
+    in.events = &f.world.events;
+    in.cells = &f.world.cells;
+    in.db = f.db.get();
+    in.lightPercent = f.lightPercent;
+    in.opaqueTiles = &f.render->opaqueTiles;
+    in.panoramas = f.render->panoramaLoaded;
+    in.skyBox = f.skyBoxReady;
+    in.camera = &f.camera;
+    in.projection = f.render->projection;
+    in.masterTik = f.MasterTik;
+    in.editorMode = f.editorMode;
+    in.cursor = f.editorMode && !f.eventWindowShown;
+    in.templatePreview = &f.blockTemplate;
+    in.holdingEvent = f.copiedEvent != -1;
+    return in;
+}
+
 void TForm1::DrawWorld() {
     RenderState& rs = *render;
-    rs.scene.Build(*this, rs.frame);
+    rs.scene.Build(GameScene(*this), rs.animations, rs.frame);
     if (platform.device) platform.device->DrawScene(rs.frame);
     rs.lastApplied = {2, 2, 2};
 }

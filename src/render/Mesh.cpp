@@ -21,6 +21,21 @@ int SheetTexture(uint8_t sheet) { return sheet <= 2 ? int(sheet) : TexNone; }
 // The opposite side of each side: north-south, east-west, top-bottom.
 constexpr int kOpposite[6] = {SideSouth, SideWest, SideNorth, SideEast, SideBottom, SideTop};
 
+// One corner of a cube side: which end of each axis it lies on and which
+// edge of the side's tile it shows.
+struct Corner {
+    uint8_t east, bottom, south, uRight, vBottom;
+};
+// The four strip corners of each side (indexed by Side).
+constexpr Corner kCubeCorners[6][4] = {
+    /* north  */ {{1, 0, 0, 0, 0}, {0, 0, 0, 1, 0}, {1, 1, 0, 0, 1}, {0, 1, 0, 1, 1}},
+    /* east   */ {{1, 1, 1, 0, 1}, {1, 1, 0, 1, 1}, {1, 0, 1, 0, 0}, {1, 0, 0, 1, 0}},
+    /* south  */ {{0, 0, 1, 0, 0}, {1, 0, 1, 1, 0}, {0, 1, 1, 0, 1}, {1, 1, 1, 1, 1}},
+    /* west   */ {{0, 1, 0, 0, 1}, {0, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {0, 0, 1, 1, 0}},
+    /* top    */ {{0, 0, 1, 0, 1}, {1, 0, 1, 1, 1}, {0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}},
+    /* bottom */ {{0, 1, 1, 0, 1}, {1, 1, 1, 1, 1}, {0, 1, 0, 0, 0}, {1, 1, 0, 1, 0}},
+};
+
 }  // namespace
 
 double HalfWidth(const Appearance& ap) {
@@ -33,16 +48,16 @@ double Height(const Appearance& ap) {
     return std::abs(int(r.top) - int(r.bottom) - 1) * 16.0;
 }
 
-TexRect SideTexCoords(const Appearance& ap, int side, double W) {
+TexRect SideTexCoords(const Appearance& ap, int side, double W, int32_t frame) {
     double F = 0;
     if (ap.shape == ShapeCharacter) {
-        switch (ap.currentFrame) {
+        switch (frame) {
             case 1: F = 2 * W; break;
             case 3: F = -2 * W; break;
             default: F = 0; break;
         }
     } else {
-        F = double(RoundHalfEven(2 * W * ap.currentFrame));
+        F = double(RoundHalfEven(2 * W * frame));
     }
     const TileRect& r = ap.sides[side];
     TexRect t;
@@ -53,32 +68,32 @@ TexRect SideTexCoords(const Appearance& ap, int side, double W) {
     return t;
 }
 
-void AnimationStep(Appearance& ap, int masterTik) {
+void AnimationStep(const Appearance& ap, AnimProgress& p, int masterTik) {
     if (ap.jumping) {
-        ap.currentFrame = 0;
+        p.frame = 0;
         return;
     }
     if (ap.frameCount > 1 && (ap.shape != ShapeCharacter || ap.moving)) {
         int32_t step = ap.shape == ShapeCharacter
                            ? Round32(double(masterTik) * (2.0 * ap.speed + 2.0))
                            : Round32((ap.speed * 1250.0 + 1250.0) / 1000.0 * masterTik);
-        if (WrapSub(ap.animTimer, step) > 0) {
-            ap.animTimer = WrapSub(ap.animTimer, step);
+        if (WrapSub(p.timer, step) > 0) {
+            p.timer = WrapSub(p.timer, step);
             return;
         }
-        ap.animTimer = WrapAdd(WrapSub(ap.animTimer, step), 1000);
-        ap.currentFrame = WrapAdd(ap.currentFrame, 1);
+        p.timer = WrapAdd(WrapSub(p.timer, step), 1000);
+        p.frame = WrapAdd(p.frame, 1);
         // A frame beyond the count (a damaged file) also starts over.
-        if (ap.currentFrame >= ap.frameCount || ap.currentFrame < 0) ap.currentFrame = 0;
+        if (p.frame >= ap.frameCount || p.frame < 0) p.frame = 0;
         return;
     }
-    ap.currentFrame = 0;
+    p.frame = 0;
 }
 
-bool StepChangesRecord(const Appearance& ap) {
-    if (ap.jumping) return ap.currentFrame != 0;
+bool StepChangesRecord(const Appearance& ap, const AnimProgress& p) {
+    if (ap.jumping) return p.frame != 0;
     if (ap.frameCount > 1 && (ap.shape != ShapeCharacter || ap.moving)) return true;
-    return ap.currentFrame != 0;
+    return p.frame != 0;
 }
 
 bool CubeFaceDrawn(const WorldGrid& g, const Appearance& ap, int z, int x, int y, int side) {
@@ -126,8 +141,8 @@ double TurnAngle(double X, double Y, double ex, double ez) {
     return 0;
 }
 
-void MakeVerticles(Appearance& rec, int kind, double height, double X, double Y, const MeshContext& ctx,
-                   IQuadSink& sink) {
+void MakeVerticles(const Appearance& rec, AnimProgress* progress, int kind, double height, double X, double Y,
+                   const MeshContext& ctx, IQuadSink& sink) {
     double W = HalfWidth(rec);
     double H = Height(rec);
     const WorldGrid* g = ctx.grid;
@@ -137,10 +152,10 @@ void MakeVerticles(Appearance& rec, int kind, double height, double X, double Y,
     if (g && g->repeating() && cz >= 0 && cz < g->zCount() && g->xCount() > 0 && g->yCount() > 0) g->wrap(cz, cx, cy);
     if (rec.shape != ShapeSkyBox && (!g || !g->inside(cz, cx, cy))) return;
 
-    const bool steps = kind == KindCell || kind == KindEvent;
+    AnimProgress* const steps = kind == KindCell || kind == KindEvent ? progress : nullptr;
     auto tex = [&](int side) {
-        if (steps) AnimationStep(rec, ctx.masterTik);
-        return SideTexCoords(rec, side, W);
+        if (steps) AnimationStep(rec, *steps, ctx.masterTik);
+        return SideTexCoords(rec, side, W, steps ? steps->frame : rec.currentFrame);
     };
     const double NZ = -height;
     const double yT = NZ - H, yB = NZ;
@@ -150,37 +165,16 @@ void MakeVerticles(Appearance& rec, int kind, double height, double X, double Y,
 
     switch (rec.shape) {
         case ShapeCube: {
-            const double xL = X - W, xR = X + W, zN = Y - 2 * W, zS = Y;
+            const double xs[2] = {X - W, X + W}, ys[2] = {yT, yB}, zs[2] = {Y - 2 * W, Y};
             static constexpr int kOrder[6] = {SideSouth, SideEast, SideNorth, SideWest, SideBottom, SideTop};
             for (int side : kOrder) {
                 if (kind == KindCell && !CubeFaceDrawn(*g, rec, cz, cx, cy, side)) continue;
-                TexRect t = tex(side);
+                const TexRect t = tex(side);
+                const double us[2] = {t.uLeft, t.uRight}, vs[2] = {t.vTop, t.vBot};
                 q.side = side;
-                switch (side) {
-                    case SideSouth:
-                        q.v = {V(xL, yT, zS, t.uLeft, t.vTop), V(xR, yT, zS, t.uRight, t.vTop),
-                               V(xL, yB, zS, t.uLeft, t.vBot), V(xR, yB, zS, t.uRight, t.vBot)};
-                        break;
-                    case SideEast:
-                        q.v = {V(xR, yB, zS, t.uLeft, t.vBot), V(xR, yB, zN, t.uRight, t.vBot),
-                               V(xR, yT, zS, t.uLeft, t.vTop), V(xR, yT, zN, t.uRight, t.vTop)};
-                        break;
-                    case SideNorth:
-                        q.v = {V(xR, yT, zN, t.uLeft, t.vTop), V(xL, yT, zN, t.uRight, t.vTop),
-                               V(xR, yB, zN, t.uLeft, t.vBot), V(xL, yB, zN, t.uRight, t.vBot)};
-                        break;
-                    case SideWest:
-                        q.v = {V(xL, yB, zN, t.uLeft, t.vBot), V(xL, yB, zS, t.uRight, t.vBot),
-                               V(xL, yT, zN, t.uLeft, t.vTop), V(xL, yT, zS, t.uRight, t.vTop)};
-                        break;
-                    case SideBottom:
-                        q.v = {V(xL, yB, zS, t.uLeft, t.vBot), V(xR, yB, zS, t.uRight, t.vBot),
-                               V(xL, yB, zN, t.uLeft, t.vTop), V(xR, yB, zN, t.uRight, t.vTop)};
-                        break;
-                    case SideTop:
-                        q.v = {V(xL, yT, zS, t.uLeft, t.vBot), V(xR, yT, zS, t.uRight, t.vBot),
-                               V(xL, yT, zN, t.uLeft, t.vTop), V(xR, yT, zN, t.uRight, t.vTop)};
-                        break;
+                for (size_t i = 0; i < 4; ++i) {
+                    const Corner& c = kCubeCorners[side][i];
+                    q.v[i] = V(xs[c.east], ys[c.bottom], zs[c.south], us[c.uRight], vs[c.vBottom]);
                 }
                 sink.AddQuad(q);
             }

@@ -60,15 +60,28 @@ double Height(const Appearance& ap);
 struct TexRect {
     double uLeft = 0, vTop = 0, uRight = 0, vBot = 0;
 };
-// Texture coordinates of one side at the record's current frame (no step).
-TexRect SideTexCoords(const Appearance& ap, int side, double W);
+// Texture coordinates of one side at animation frame `frame` (no step).
+TexRect SideTexCoords(const Appearance& ap, int side, double W, int32_t frame);
+// ... at the frame the record stores.
+inline TexRect SideTexCoords(const Appearance& ap, int side, double W) {
+    return SideTexCoords(ap, side, W, ap.currentFrame);
+}
+
+// How far the animation of a drawn cell or event has run. The view that
+// draws keeps it; the record (saved with the map) only holds where it starts.
+struct AnimProgress {
+    int32_t timer = 0;
+    int32_t frame = 0;
+    bool operator==(const AnimProgress&) const = default;
+};
+inline AnimProgress StoredProgress(const Appearance& ap) { return AnimProgress{ap.animTimer, ap.currentFrame}; }
 
 // One animation step of a record drawn as a map cell or an event.
-void AnimationStep(Appearance& ap, int masterTik);
-// True when an animation step can change the record: it animates, or its
-// frame must go back to 0. Records for which this is false draw the same
-// quads every frame.
-bool StepChangesRecord(const Appearance& ap);
+void AnimationStep(const Appearance& ap, AnimProgress& p, int masterTik);
+// True when an animation step can change the progress: the record animates,
+// or its frame must go back to 0. Records for which this is false draw the
+// same quads every frame.
+bool StepChangesRecord(const Appearance& ap, const AnimProgress& p);
 
 // Whether a grid cube at (z, x, y) (inside the grid) draws its face `side`.
 bool CubeFaceDrawn(const WorldGrid& g, const Appearance& ap, int z, int x, int y, int side);
@@ -80,9 +93,14 @@ int SpriteViewSide(int shape, int facing, int viewDir, bool editorMode);
 double TurnAngle(double X, double Y, double ex, double ez);
 
 // Builds the quads of one record at (height, X, Y) and hands them to `sink`
-// in drawing order. Kinds 0 and 1 advance the record's animation once per
-// quad whose texture coordinates are computed.
-void MakeVerticles(Appearance& rec, int kind, double height, double X, double Y, const MeshContext& ctx,
-                   IQuadSink& sink);
+// in drawing order. For kinds 0 and 1, `progress` (when given) is advanced
+// once per quad whose texture coordinates are computed and gives the frame
+// drawn; without it the record is drawn at the frame it stores.
+void MakeVerticles(const Appearance& rec, AnimProgress* progress, int kind, double height, double X, double Y,
+                   const MeshContext& ctx, IQuadSink& sink);
+inline void MakeVerticles(const Appearance& rec, int kind, double height, double X, double Y, const MeshContext& ctx,
+                          IQuadSink& sink) {
+    MakeVerticles(rec, nullptr, kind, height, X, Y, ctx, sink);
+}
 
 }  // namespace rw

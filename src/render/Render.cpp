@@ -9,14 +9,7 @@
 
 namespace rw {
 
-RenderState::RenderState() {
-    skyRecord.shape = ShapeSkyBox;
-    animRecord.shape = ShapeCameraRect;
-    eventMarker.shape = ShapeCube;
-    eventMarker.sheet = 0;
-    for (auto& s : eventMarker.sides) s = TileRect{127, 127, 127, 127};
-    projection = ProjectionMatrix();
-}
+RenderState::RenderState() { projection = ProjectionMatrix(); }
 
 void FillAnimationRecord(Appearance& rec, const AnimationRecord& anim, int frame) {
     rec.shape = ShapeCameraRect;

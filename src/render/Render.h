@@ -1,6 +1,6 @@
 // State of the drawing kept by the main window: the sheets and panoramas
-// loaded, the bound-sheet and material memories, the auxiliary records drawn
-// like cells, the projection, the intro and the cached world geometry.
+// loaded, the material memory, the projection, the intro, the animation
+// progress and the cached world geometry.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "render/Camera.h"
 #include "render/RenderDevice.h"
+#include "render/ViewAnimations.h"
 #include "render/WorldScene.h"
 #include "world/Cell.h"
 
@@ -27,11 +28,7 @@ struct IntroState {
 struct RenderState {
     RenderState();
 
-    int boundSheet = 255;                            // 0..2, 250 after the sky box, 255 none
     std::array<float, 3> lastApplied{2, 2, 2};       // last material colour; 2.0 = apply the next one
-    Appearance skyRecord;                            // shape 250
-    Appearance animRecord;                           // shape 4, filled per cell
-    Appearance eventMarker;                          // cube of tile (127, 127)
     Mat4 projection;
     IntroState intro;
     int drawCount = 0;                               // shown as "Draw: "
@@ -54,6 +51,7 @@ struct RenderState {
     int fpsFrames = 0;
     int fps = 0;
 
+    ViewAnimations animations;  // how far what is drawn has animated
     WorldScene scene;
     SceneFrame frame;
 };

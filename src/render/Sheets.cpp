@@ -69,7 +69,6 @@ void TForm1::LoadChipset(const std::string& name, int kind) {
         rs.scene.Reset();  // which pictures are opaque may have changed
     }
     rs.sheetLoaded[size_t(kind)] = true;
-    rs.boundSheet = 255;
     texturesReady = rs.sheetLoaded[0] && rs.sheetLoaded[1] && rs.sheetLoaded[2];
 }
 

@@ -7,11 +7,11 @@
 #include "render/DrawWorld.h"
 #include "render/Render.h"
 #include "runtime/GameData.h"
-#include "world/Unit1.h"
 
 namespace rw {
 
-namespace {
+// Helpers of the build; named so that the build's pass can hold a sink.
+namespace scenebuild {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -27,6 +27,7 @@ void Grow(float* b, float x, float y, float z) {
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 uint8_t Layer(int texture) { return texture >= 0 && texture <= 2 ? uint8_t(texture) : uint8_t(255); }
+
 
 // Quads of static geometry with the light sums of their cell. Quads whose
 // pictures are fully opaque go apart when `split` is set.
@@ -101,6 +102,7 @@ public:
     void AddQuad(const Quad& q) override { out->push_back(q); }
 };
 
+
 // Planes (a, b, c, d) with a x + b y + c z + d >= 0 inside: left, right,
 // bottom, top and near. There is no far plane.
 std::array<std::array<double, 4>, 5> FrustumPlanes(const Mat4& m) {
@@ -166,7 +168,9 @@ void Copies(int p, int lo, int hi, int count, bool repeating, std::vector<int>& 
         if (p + k * count >= lo) out.push_back(k);
 }
 
-}  // namespace
+}  // namespace scenebuild
+
+using namespace scenebuild;
 
 void WorldScene::Reset() {
     for (auto& [id, c] : chunks_) freed_.push_back(id);
@@ -203,17 +207,17 @@ void WorldScene::MarkAround(int z, int x, int y, int radius, bool lightOnly) {
             }
 }
 
-void WorldScene::TakeChanges(TForm1& f) {
-    std::vector<WorldGrid::Change> changes;
-    if (!f.world.grid.takeChanges(changes)) {
+void WorldScene::TakeChanges(const WorldGrid& g) {
+    changes_.clear();
+    if (!g.readChanges(reader_, changes_)) {
         Reset();
         return;
     }
-    for (const auto& c : changes) MarkAround(c.z, c.x, c.y, c.lightOnly ? c.radius : c.radius + 1, c.lightOnly);
+    for (const auto& c : changes_) MarkAround(c.z, c.x, c.y, c.lightOnly ? c.radius : c.radius + 1, c.lightOnly);
 }
 
-void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
-    const WorldGrid& g = f.world.grid;
+void WorldScene::BuildChunk(const SceneInput& sc, const ViewAnimations& anim, Chunk& c, int kz, int kx, int ky) {
+    const WorldGrid& g = *sc.grid;
     c.mesh.verts.clear();
     c.quadCells.clear();
     c.cells.clear();
@@ -221,20 +225,21 @@ void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
     c.dynamic.clear();
     EmptyBox(c.box);
     EmptyBox(c.spriteBox);
-    MeshContext ctx = f.MeshCtx();
+    MeshContext ctx = sc.Mesh();
     ChunkSink sink;
-    sink.opaqueTiles = &f.render->opaqueTiles;
+    sink.opaqueTiles = sc.opaqueTiles;
     sink.box = c.box;
     std::vector<uint32_t> crossed;
     auto emit = [&](uint32_t idx, int z, int x, int y, CellQuads& cq) {
         const wmap& cell = g.atIndex(idx);
-        Appearance ap = cell.ap;
         sink.cell = idx;
         sink.r = float(int64_t(cell.blockLight.r) + cell.eventLight.r);
         sink.g = float(int64_t(cell.blockLight.g) + cell.eventLight.g);
         sink.b = float(int64_t(cell.blockLight.b) + cell.eventLight.b);
         sink.cellBox = cq.box;
-        MakeVerticles(ap, KindCell, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
+        // Cells here do not animate: a copy of their progress steps to the same frame.
+        AnimProgress p = anim.Cell(idx, cell.ap);
+        MakeVerticles(cell.ap, &p, KindCell, 16.0 * z, 16.0 * x, 16.0 * y, ctx, sink);
     };
     const int z1 = std::min((kz + 1) * kChunkZ, zc_), x1 = std::min((kx + 1) * kChunkX, xc_),
               y1 = std::min((ky + 1) * kChunkY, yc_);
@@ -244,7 +249,7 @@ void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
                 const uint32_t idx = uint32_t(g.index(z, x, y));
                 const Appearance& ap = g.atIndex(idx).ap;
                 if (ap.shape < ShapeCube || ap.shape > ShapeCrossed) continue;
-                if (StepChangesRecord(ap)) {
+                if (StepChangesRecord(ap, anim.Cell(idx, ap))) {
                     c.dynamic.push_back(idx);
                 } else if (ap.shape == ShapeCameraRect || ap.shape == ShapeWalkAround || ap.shape == ShapeCharacter) {
                     c.sprites.push_back(idx);
@@ -277,9 +282,8 @@ void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
     sink.split = false;
     const size_t firstCrossed = c.cells.size();
     for (uint32_t idx : crossed) {
-        const int y = int(idx % uint32_t(yc_)), x = int((idx / uint32_t(yc_)) % uint32_t(xc_));
-        const int z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
-        CellQuads cq{x, y, z, 0, 0, 0, 0, {0, 0}, 0, {}};
+        const CellPos at = Pos(idx);
+        CellQuads cq{at.x, at.y, at.z, 0, 0, 0, 0, {0, 0}, 0, {}};
         EmptyBox(cq.box);
         c.cells.push_back(cq);
     }
@@ -301,8 +305,7 @@ void WorldScene::BuildChunk(TForm1& f, Chunk& c, int kz, int kx, int ky) {
     ++builds_;
 }
 
-void WorldScene::Relight(TForm1& f, Chunk& c) {
-    const WorldGrid& g = f.world.grid;
+void WorldScene::Relight(const WorldGrid& g, Chunk& c) {
     bool changed = false;
     for (size_t q = 0; q < c.quadCells.size(); ++q) {
         const wmap& cell = g.atIndex(c.quadCells[q]);
@@ -318,246 +321,294 @@ void WorldScene::Relight(TForm1& f, Chunk& c) {
     c.lightDirty = false;
 }
 
-void WorldScene::Build(TForm1& f, SceneFrame& out, Cull cullMode) {
-    const bool cull = cullMode != Cull::None;
-    const bool hide = cullMode == Cull::Hidden;
+// What the phases of one frame's build share.
+struct WorldScene::Pass {
+    const SceneInput& sc;
+    ViewAnimations& anim;
+    SceneFrame& out;
+    const Camera& cam;
+    MeshContext ctx;
+    std::array<std::array<double, 4>, 5> planes;
+    std::array<float, 3> global;
+    scenebuild::DirectSink direct;
+    Appearance animRecord;
+    bool cull, hide, mirrored;
+    int cx, cy;                  // the camera's cell
+    int wx0, wx1, wy0, wy1;      // the visited window (unwrapped)
+
+    double Dist2(const float* b, float offX, float offZ) const {
+        const double mx = (b[0] + b[3]) / 2 + offX - cam.C.x;
+        const double my = (b[1] + b[4]) / 2 - cam.C.v;
+        const double mz = (b[2] + b[5]) / 2 + offZ - cam.C.z;
+        return mx * mx + my * my + mz * mz;
+    }
+    int Visit(int x, int y) const { return VisitIndex(cam.viewDir, cx, cy, x, y); }
+};
+
+void WorldScene::Build(const SceneInput& sc, ViewAnimations& anim, SceneFrame& out, Cull cullMode) {
     ++frame_;
-    RenderState& rs = *f.render;
-    WorldGrid& g = f.world.grid;
-    const Camera& cam = f.camera;
+    const WorldGrid& g = *sc.grid;
+    anim.Follow(g);
+    FollowGrid(g);
     out.chunks.clear();
     out.quads.clear();
     out.sky.clear();
     out.indices.clear();
     out.opaqueQuads.clear();
     keyed_.clear();
+    items_.clear();
+    instances_.clear();
+    candidates_.clear();
+    spriteInstances_.clear();
 
+    const Camera& cam = *sc.camera;
+    out.lightPercent = sc.lightPercent;
+    out.viewProj = cam.world * cam.view * sc.projection;
+    Pass p{sc, anim, out, cam, sc.Mesh(), FrustumPlanes(out.viewProj),
+           {sc.lightPercent[0] / 100.0f, sc.lightPercent[1] / 100.0f, sc.lightPercent[2] / 100.0f},
+           {}, {}, cullMode != Cull::None, cullMode == Cull::Hidden, false,
+           int(std::floor(cam.C.x / 16.0)), int(std::floor(cam.C.z / 16.0)), 0, 0, 0, 0};
+    p.mirrored = p.ctx.rotStep == 0 || p.ctx.rotStep == 1;
+    p.direct.keyed = &out.quads;
+    p.direct.opaque = &out.opaqueQuads;
+    p.direct.opaqueTiles = sc.opaqueTiles;
+    if (p.cull) p.direct.planes = &p.planes;
+    if (p.hide) p.direct.occlusion = &occlusion_;
+    occlusion_.Reset(out.viewProj);
+    p.wx0 = p.cx - 30; p.wx1 = p.cx + 30; p.wy0 = p.cy - 30; p.wy1 = p.cy + 30;
+    switch (cam.viewDir) {
+        case 0: p.wy0 = p.cy - 14; break;
+        case 2: p.wy1 = p.cy + 14; break;
+        case 1: p.wx0 = p.cx - 14; break;
+        default: p.wx1 = p.cx + 14; break;
+    }
+
+    AddSky(p);
+    if (!g.empty() && zc_ > 0 && xc_ > 0 && yc_ > 0) {
+        VisitBlocks(p);
+        if (p.hide) AddOccluders();
+        EmitBlocks(p);
+        EmitSprites(p);
+        QueueCellState(p);
+        EmitVisitedItems(p);
+    }
+    AddCursor(p);
+    // Opaque pictures need no order; nearest first hides the most.
+    for (size_t i = 0, j = out.opaqueQuads.size() / 4; i + 1 < j; ++i, --j)
+        for (size_t k = 0; k < 4; ++k) std::swap(out.opaqueQuads[i * 4 + k], out.opaqueQuads[(j - 1) * 4 + k]);
+    DropStaleBlocks(out);
+}
+
+void WorldScene::FollowGrid(const WorldGrid& g) {
     if (&g != grid_ || g.generation() != generation_ || g.zCount() != zc_ || g.xCount() != xc_ ||
         g.yCount() != yc_ || g.repeating() != repeating_) {
         Reset();
-        std::vector<WorldGrid::Change> drop;
-        g.takeChanges(drop);
+        changes_.clear();
+        g.readChanges(reader_, changes_);
         grid_ = &g;
         generation_ = g.generation();
         zc_ = g.zCount(); xc_ = g.xCount(); yc_ = g.yCount();
         repeating_ = g.repeating();
     } else {
-        TakeChanges(f);
+        TakeChanges(g);
     }
+}
 
-    out.lightPercent = f.lightPercent;
-    out.viewProj = cam.world * cam.view * rs.projection;
-    const int cx = int(std::floor(cam.C.x / 16.0));
-    const int cy = int(std::floor(cam.C.z / 16.0));
-    MeshContext ctx = f.MeshCtx();
-    const std::array<float, 3> global{f.lightPercent[0] / 100.0f, f.lightPercent[1] / 100.0f,
-                                      f.lightPercent[2] / 100.0f};
+void WorldScene::AddSky(Pass& p) {
+    if (!p.sc.skyBox) return;
+    scenebuild::QuadListSink sky;
+    sky.out = &p.out.sky;
+    MakeVerticles(SkyBoxRecord(), KindOther, 32 - p.cam.C.v, p.cam.C.x, p.cam.C.z, p.ctx, sky);
+    p.out.skyColour = p.global;
+}
 
-    if (f.skyBoxReady) {
-        QuadListSink sky;
-        sky.out = &out.sky;
-        MakeVerticles(rs.skyRecord, KindOther, 32 - cam.C.v, cam.C.x, cam.C.z, ctx, sky);
-        out.skyColour = global;
+// Blocks of the visit: every animated cell is queued to be stepped, and the
+// still cells in view become candidates.
+void WorldScene::VisitBlocks(Pass& p) {
+    std::vector<Span> xs, ys;
+    Spans(p.wx0, p.wx1, xc_, kChunkX, repeating_, xs);
+    Spans(p.wy0, p.wy1, yc_, kChunkY, repeating_, ys);
+    for (int kz = 0; kz * kChunkZ < zc_; ++kz)
+        for (const Span& sx : xs)
+            for (const Span& sy : ys) {
+                const int bx0 = sx.chunk * kChunkX + sx.copy * xc_;
+                const int bx1 = std::min((sx.chunk + 1) * kChunkX, xc_) - 1 + sx.copy * xc_;
+                const int by0 = sy.chunk * kChunkY + sy.copy * yc_;
+                const int by1 = std::min((sy.chunk + 1) * kChunkY, yc_) - 1 + sy.copy * yc_;
+                const int nx = std::clamp(p.cx, bx0, bx1) - p.cx, ny = std::clamp(p.cy, by0, by1) - p.cy;
+                if (nx * nx + ny * ny > kDrawDistance * kDrawDistance) continue;
+                auto [it, fresh] = chunks_.try_emplace(Key(kz, sx.chunk, sy.chunk));
+                Chunk& c = it->second;
+                if (fresh) c.mesh.id = it->first;
+                if (c.dirty) BuildChunk(p.sc, p.anim, c, kz, sx.chunk, sy.chunk);
+                else if (c.lightDirty) Relight(*p.sc.grid, c);
+                c.lastUsed = frame_;
+                const int ox = sx.copy * xc_, oy = sy.copy * yc_;
+                for (uint32_t idx : c.dynamic) {
+                    const CellPos at = Pos(idx);
+                    const int v = p.Visit(at.x + ox, at.y + oy);
+                    if (v >= 0) items_.push_back(Item{(int64_t(at.z) * kVisitsPerLevel + v) * 4 + 0, idx, at.x + ox, at.y + oy});
+                }
+                const float offX = 16.0f * float(ox), offZ = 16.0f * float(oy);
+                if (!c.cells.empty() && (!p.cull || BoxInFrustum(p.planes, c.box, offX, offZ))) {
+                    Instance in{&c, ox, oy, candidates_.size(), 0, p.Dist2(c.box, offX, offZ)};
+                    for (const CellQuads& cq : c.cells) {
+                        if (p.Visit(cq.x + ox, cq.y + oy) < 0) continue;
+                        if (p.cull && !BoxInFrustum(p.planes, cq.box, offX, offZ)) continue;
+                        candidates_.push_back({&cq, p.Dist2(cq.box, offX, offZ)});
+                    }
+                    in.count = candidates_.size() - in.first;
+                    if (in.count) instances_.push_back(in);
+                }
+                if (!c.sprites.empty() && (!p.cull || BoxInFrustum(p.planes, c.spriteBox, offX, offZ)))
+                    spriteInstances_.push_back({&c, ox, oy, 0, 0, 0});
+            }
+}
+
+// The opaque faces near the eye hide what lies behind them.
+void WorldScene::AddOccluders() {
+    constexpr double kOccluderReach = 16.0 * 12;
+    for (const Instance& in : instances_) {
+        const float offX = 16.0f * float(in.ox), offZ = 16.0f * float(in.oy);
+        for (size_t i = in.first; i < in.first + in.count; ++i) {
+            const Candidate& cd = candidates_[i];
+            if (cd.dist > kOccluderReach * kOccluderReach) continue;
+            for (uint32_t q = cd.cq->opaque0; q < cd.cq->opaque0 + cd.cq->opaqueN; ++q)
+                occlusion_.AddQuad(&in.chunk->mesh.verts[q * 4], offX, offZ);
+        }
     }
+}
 
-    DirectSink direct;
-    direct.keyed = &out.quads;
-    direct.opaque = &out.opaqueQuads;
-    direct.opaqueTiles = &rs.opaqueTiles;
-    items_.clear();
-    instances_.clear();
-    candidates_.clear();
-    spriteInstances_.clear();
-    const auto planes = FrustumPlanes(out.viewProj);
-    if (cull) direct.planes = &planes;
-    if (hide) direct.occlusion = &occlusion_;
-    occlusion_.Reset(out.viewProj);
-
-    if (!g.empty() && zc_ > 0 && xc_ > 0 && yc_ > 0) {
-        int wx0 = cx - 30, wx1 = cx + 30, wy0 = cy - 30, wy1 = cy + 30;
-        switch (cam.viewDir) {
-            case 0: wy0 = cy - 14; break;
-            case 2: wy1 = cy + 14; break;
-            case 1: wx0 = cx - 14; break;
-            default: wx1 = cx + 14; break;
+// The cached blocks in view, nearest first, as index ranges of the frame.
+void WorldScene::EmitBlocks(Pass& p) {
+    SceneFrame& out = p.out;
+    std::sort(instances_.begin(), instances_.end(), [](const Instance& a, const Instance& b) { return a.dist < b.dist; });
+    for (const Instance& in : instances_) {
+        const float offX = 16.0f * float(in.ox), offZ = 16.0f * float(in.oy);
+        if (p.hide && occlusion_.BoxHidden(in.chunk->box, offX, offZ)) continue;
+        ChunkDraw d;
+        d.mesh = &in.chunk->mesh;
+        d.offsetX = offX;
+        d.offsetZ = offZ;
+        d.opaqueFirst = uint32_t(out.indices.size());
+        d.keyedFirst = uint32_t(keyed_.size());
+        for (size_t i = in.first; i < in.first + in.count; ++i) {
+            const CellQuads& cq = *candidates_[i].cq;
+            if (p.hide && occlusion_.BoxHidden(cq.box, offX, offZ)) continue;
+            PushQuads(out.indices, cq.opaque0, cq.opaqueN);
+            PushQuads(keyed_, cq.keyed0, cq.keyedN);
+            PushQuads(keyed_, cq.cross0[p.mirrored ? 1 : 0], cq.crossN);
         }
-        const bool mirrored = ctx.rotStep == 0 || ctx.rotStep == 1;
-        std::vector<Span> xs, ys;
-        Spans(wx0, wx1, xc_, kChunkX, repeating_, xs);
-        Spans(wy0, wy1, yc_, kChunkY, repeating_, ys);
-        auto dist2 = [&](const float* b, float offX, float offZ) {
-            const double mx = (b[0] + b[3]) / 2 + offX - cam.C.x;
-            const double my = (b[1] + b[4]) / 2 - cam.C.v;
-            const double mz = (b[2] + b[5]) / 2 + offZ - cam.C.z;
-            return mx * mx + my * my + mz * mz;
-        };
-        // Blocks of the visit: every animation is stepped, and the cells in
-        // view become candidates.
-        for (int kz = 0; kz * kChunkZ < zc_; ++kz)
-            for (const Span& sx : xs)
-                for (const Span& sy : ys) {
-                    const int bx0 = sx.chunk * kChunkX + sx.copy * xc_;
-                    const int bx1 = std::min((sx.chunk + 1) * kChunkX, xc_) - 1 + sx.copy * xc_;
-                    const int by0 = sy.chunk * kChunkY + sy.copy * yc_;
-                    const int by1 = std::min((sy.chunk + 1) * kChunkY, yc_) - 1 + sy.copy * yc_;
-                    const int nx = std::clamp(cx, bx0, bx1) - cx, ny = std::clamp(cy, by0, by1) - cy;
-                    if (nx * nx + ny * ny > kDrawDistance * kDrawDistance) continue;
-                    auto [it, fresh] = chunks_.try_emplace(Key(kz, sx.chunk, sy.chunk));
-                    Chunk& c = it->second;
-                    if (fresh) c.mesh.id = it->first;
-                    if (c.dirty) BuildChunk(f, c, kz, sx.chunk, sy.chunk);
-                    else if (c.lightDirty) Relight(f, c);
-                    c.lastUsed = frame_;
-                    const int ox = sx.copy * xc_, oy = sy.copy * yc_;
-                    for (uint32_t idx : c.dynamic) {
-                        const int y = int(idx % uint32_t(yc_)), x = int((idx / uint32_t(yc_)) % uint32_t(xc_));
-                        const int z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
-                        const int v = VisitIndex(cam.viewDir, cx, cy, x + ox, y + oy);
-                        if (v >= 0) items_.push_back(Item{(int64_t(z) * kVisitsPerLevel + v) * 4 + 0, idx, x + ox, y + oy});
-                    }
-                    const float offX = 16.0f * float(ox), offZ = 16.0f * float(oy);
-                    if (!c.cells.empty() && (!cull || BoxInFrustum(planes, c.box, offX, offZ))) {
-                        Instance in{&c, ox, oy, candidates_.size(), 0, dist2(c.box, offX, offZ)};
-                        for (const CellQuads& cq : c.cells) {
-                            if (VisitIndex(cam.viewDir, cx, cy, cq.x + ox, cq.y + oy) < 0) continue;
-                            if (cull && !BoxInFrustum(planes, cq.box, offX, offZ)) continue;
-                            candidates_.push_back({&cq, dist2(cq.box, offX, offZ)});
-                        }
-                        in.count = candidates_.size() - in.first;
-                        if (in.count) instances_.push_back(in);
-                    }
-                    if (!c.sprites.empty() && (!cull || BoxInFrustum(planes, c.spriteBox, offX, offZ)))
-                        spriteInstances_.push_back({&c, ox, oy, 0, 0, 0});
-                }
-        // The opaque faces near the eye hide what lies behind them.
-        if (hide) {
-            constexpr double kOccluderReach = 16.0 * 12;
-            for (const Instance& in : instances_) {
-                const float offX = 16.0f * float(in.ox), offZ = 16.0f * float(in.oy);
-                for (size_t i = in.first; i < in.first + in.count; ++i) {
-                    const Candidate& cd = candidates_[i];
-                    if (cd.dist > kOccluderReach * kOccluderReach) continue;
-                    for (uint32_t q = cd.cq->opaque0; q < cd.cq->opaque0 + cd.cq->opaqueN; ++q)
-                        occlusion_.AddQuad(&in.chunk->mesh.verts[q * 4], offX, offZ);
-                }
+        d.opaqueCount = uint32_t(out.indices.size()) - d.opaqueFirst;
+        d.keyedCount = uint32_t(keyed_.size()) - d.keyedFirst;
+        if (d.opaqueCount + d.keyedCount) out.chunks.push_back(d);
+    }
+    const uint32_t opaqueTotal = uint32_t(out.indices.size());
+    out.indices.insert(out.indices.end(), keyed_.begin(), keyed_.end());
+    for (ChunkDraw& d : out.chunks) d.keyedFirst += opaqueTotal;
+}
+
+// Still sprites turned toward the eye.
+void WorldScene::EmitSprites(Pass& p) {
+    const WorldGrid& g = *p.sc.grid;
+    for (const Instance& in : spriteInstances_) {
+        for (uint32_t idx : in.chunk->sprites) {
+            const CellPos at = Pos(idx);
+            if (p.Visit(at.x + in.ox, at.y + in.oy) < 0) continue;
+            const wmap& cell = g.atIndex(idx);
+            p.direct.colour = MaterialColour(cell, p.sc.lightPercent);
+            AnimProgress still = p.anim.Cell(idx, cell.ap);  // the step keeps it
+            MakeVerticles(cell.ap, &still, KindCell, 16.0 * at.z, 16.0 * (at.x + in.ox), 16.0 * (at.y + in.oy), p.ctx,
+                          p.direct);
+        }
+    }
+}
+
+// Cells with events and cells with a playing animation drawn before events
+// join the animated cells in visiting order.
+void WorldScene::QueueCellState(Pass& p) {
+    const CellRuntime& cells = *p.sc.cells;
+    const size_t count = p.sc.grid->cellCount();
+    std::vector<int> kx, ky;
+    auto addCopies = [&](uint32_t idx, int type) {
+        const CellPos at = Pos(idx);
+        if (at.z >= zc_) return;
+        Copies(at.x, p.wx0, p.wx1, xc_, repeating_, kx);
+        Copies(at.y, p.wy0, p.wy1, yc_, repeating_, ky);
+        for (int a : kx)
+            for (int b : ky) {
+                const int ux = at.x + a * xc_, uy = at.y + b * yc_;
+                const int v = p.Visit(ux, uy);
+                if (v >= 0) items_.push_back(Item{(int64_t(at.z) * kVisitsPerLevel + v) * 4 + type, idx, ux, uy});
             }
-        }
-        std::sort(instances_.begin(), instances_.end(), [](const Instance& a, const Instance& b) { return a.dist < b.dist; });
-        for (const Instance& in : instances_) {
-            const float offX = 16.0f * float(in.ox), offZ = 16.0f * float(in.oy);
-            if (hide && occlusion_.BoxHidden(in.chunk->box, offX, offZ)) continue;
-            ChunkDraw d;
-            d.mesh = &in.chunk->mesh;
-            d.offsetX = offX;
-            d.offsetZ = offZ;
-            d.opaqueFirst = uint32_t(out.indices.size());
-            d.keyedFirst = uint32_t(keyed_.size());
-            for (size_t i = in.first; i < in.first + in.count; ++i) {
-                const CellQuads& cq = *candidates_[i].cq;
-                if (hide && occlusion_.BoxHidden(cq.box, offX, offZ)) continue;
-                PushQuads(out.indices, cq.opaque0, cq.opaqueN);
-                PushQuads(keyed_, cq.keyed0, cq.keyedN);
-                PushQuads(keyed_, cq.cross0[mirrored ? 1 : 0], cq.crossN);
+    };
+    for (const auto& [idx, pa] : cells.animations) {
+        if (pa.number == 0 || idx >= count) continue;
+        const AnimationRecord* rec = p.sc.animation(pa.number);
+        if (rec && rec->drawOrder == 1) addCopies(idx, 1);
+    }
+    for (const auto& [idx, list] : cells.eventLists)
+        if (!list.empty() && idx < count) addCopies(idx, 2);
+}
+
+// Animated cells, cell animations and events in visiting order.
+void WorldScene::EmitVisitedItems(Pass& p) {
+    const SceneInput& sc = p.sc;
+    const WorldGrid& g = *sc.grid;
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    for (const Item& it : items_) {
+        const CellPos at = Pos(it.cell);
+        const wmap& cell = g.atIndex(it.cell);
+        p.direct.colour = MaterialColour(cell, sc.lightPercent);
+        const double px = 16.0 * it.x, py = 16.0 * it.y;
+        switch (it.order & 3) {
+            case 0:
+                if (!StepChangesRecord(cell.ap, p.anim.DrawCell(it.cell, cell.ap, 16.0 * at.z, px, py, p.ctx, p.direct))) {
+                    // Its frame went back to 0 for good: it joins the cached geometry.
+                    auto ch = chunks_.find(Key(at.z / kChunkZ, at.x / kChunkX, at.y / kChunkY));
+                    if (ch != chunks_.end()) ch->second.dirty = true;
+                }
+                break;
+            case 1: {
+                auto an = sc.cells->animations.find(it.cell);
+                if (an == sc.cells->animations.end()) break;
+                const AnimationRecord* rec = sc.animation(an->second.number);
+                if (!rec) break;
+                FillAnimationRecord(p.animRecord, *rec, an->second.currentFrame);
+                MakeVerticles(p.animRecord, KindCellAnimation, 16.0 * at.z, px, py, p.ctx, p.direct);
+                break;
             }
-            d.opaqueCount = uint32_t(out.indices.size()) - d.opaqueFirst;
-            d.keyedCount = uint32_t(keyed_.size()) - d.keyedFirst;
-            if (d.opaqueCount + d.keyedCount) out.chunks.push_back(d);
-        }
-        const uint32_t opaqueTotal = uint32_t(out.indices.size());
-        out.indices.insert(out.indices.end(), keyed_.begin(), keyed_.end());
-        for (ChunkDraw& d : out.chunks) d.keyedFirst += opaqueTotal;
-
-        // Sprites turned toward the eye.
-        for (const Instance& in : spriteInstances_) {
-            for (uint32_t idx : in.chunk->sprites) {
-                const int y = int(idx % uint32_t(yc_)), x = int((idx / uint32_t(yc_)) % uint32_t(xc_));
-                const int z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
-                if (VisitIndex(cam.viewDir, cx, cy, x + in.ox, y + in.oy) < 0) continue;
-                wmap& cell = g.atIndex(idx);
-                direct.colour = MaterialColour(cell, f.lightPercent);
-                MakeVerticles(cell.ap, KindCell, 16.0 * z, 16.0 * (x + in.ox), 16.0 * (y + in.oy), ctx, direct);
-            }
-        }
-
-        // Cells with events and cells with a playing animation drawn before events.
-        std::vector<int> kx, ky;
-        auto addCopies = [&](uint32_t idx, int type) {
-            const int y = int(idx % uint32_t(yc_)), x = int((idx / uint32_t(yc_)) % uint32_t(xc_));
-            const int z = int(idx / (uint32_t(yc_) * uint32_t(xc_)));
-            if (z >= zc_) return;
-            Copies(x, wx0, wx1, xc_, repeating_, kx);
-            Copies(y, wy0, wy1, yc_, repeating_, ky);
-            for (int a : kx)
-                for (int b : ky) {
-                    const int ux = x + a * xc_, uy = y + b * yc_;
-                    const int v = VisitIndex(cam.viewDir, cx, cy, ux, uy);
-                    if (v >= 0) items_.push_back(Item{(int64_t(z) * kVisitsPerLevel + v) * 4 + type, idx, ux, uy});
+            default: {
+                auto el = sc.cells->eventLists.find(it.cell);
+                if (el == sc.cells->eventLists.end()) break;
+                const float fx = 16.0f * float(it.x - at.x), fy = 16.0f * float(it.y - at.y);
+                for (int32_t n : el->second) {
+                    if (!sc.validEvent(n)) continue;
+                    const NPC& e = (*sc.events)[size_t(n)];
+                    if ((e.z == at.z && e.x == at.x && e.y == at.y && e.visible) || sc.editorMode)
+                        p.anim.DrawEvent(size_t(n), e.ap, e.pz + e.jumpHeight, e.px + fx, e.py + fy, p.ctx, p.direct);
+                    if (sc.editorMode)
+                        MakeVerticles(EventMarkerRecord(), KindEvent, e.pz, e.px + fx, e.py + fy, p.ctx, p.direct);
                 }
-        };
-        for (const auto& [idx, pa] : f.world.cells.animations) {
-            if (pa.number == 0 || idx >= g.cellCount()) continue;
-            const AnimationRecord* rec = f.db->animation(pa.number);
-            if (rec && rec->drawOrder == 1) addCopies(idx, 1);
-        }
-        for (const auto& [idx, list] : f.world.cells.eventLists)
-            if (!list.empty() && idx < g.cellCount()) addCopies(idx, 2);
-
-        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
-        for (const Item& it : items_) {
-            const int y = int(it.cell % uint32_t(yc_)), x = int((it.cell / uint32_t(yc_)) % uint32_t(xc_));
-            const int z = int(it.cell / (uint32_t(yc_) * uint32_t(xc_)));
-            wmap& cell = g.atIndex(it.cell);
-            direct.colour = MaterialColour(cell, f.lightPercent);
-            const double px = 16.0 * it.x, py = 16.0 * it.y;
-            switch (it.order & 3) {
-                case 0:
-                    MakeVerticles(cell.ap, KindCell, 16.0 * z, px, py, ctx, direct);
-                    if (!StepChangesRecord(cell.ap)) {
-                        // Its frame went back to 0 for good: it joins the cached geometry.
-                        auto ch = chunks_.find(Key(z / kChunkZ, x / kChunkX, y / kChunkY));
-                        if (ch != chunks_.end()) ch->second.dirty = true;
-                    }
-                    break;
-                case 1: {
-                    auto an = f.world.cells.animations.find(it.cell);
-                    if (an == f.world.cells.animations.end()) break;
-                    const AnimationRecord* rec = f.db->animation(an->second.number);
-                    if (!rec) break;
-                    FillAnimationRecord(rs.animRecord, *rec, an->second.currentFrame);
-                    MakeVerticles(rs.animRecord, KindCellAnimation, 16.0 * z, px, py, ctx, direct);
-                    break;
-                }
-                default: {
-                    auto el = f.world.cells.eventLists.find(it.cell);
-                    if (el == f.world.cells.eventLists.end()) break;
-                    const float fx = 16.0f * float(it.x - x), fy = 16.0f * float(it.y - y);
-                    for (int32_t n : el->second) {
-                        if (!f.world.validEvent(n)) continue;
-                        NPC& e = f.world.events[size_t(n)];
-                        if ((e.z == z && e.x == x && e.y == y && e.visible) || f.editorMode)
-                            MakeVerticles(e.ap, KindEvent, e.pz + e.jumpHeight, e.px + fx, e.py + fy, ctx, direct);
-                        if (f.editorMode)
-                            MakeVerticles(rs.eventMarker, KindEvent, e.pz, e.px + fx, e.py + fy, ctx, direct);
-                    }
-                    break;
-                }
+                break;
             }
         }
     }
+}
 
-    if (f.editorMode && !f.eventWindowShown) {
-        const double h = -cam.T.v - 8 * cam.L.v;
-        direct.colour = global;
-        MakeVerticles(f.blockTemplate, KindOther, h, cam.T.x, cam.T.z, ctx, direct);
-        if (f.copiedEvent != -1) direct.colour = {1.0f, 0.1f, 0.1f};
-        MakeVerticles(rs.eventMarker, KindOther, h, cam.T.x, cam.T.z, ctx, direct);
-    }
+// The editor's cursor: the template preview and the event marker.
+void WorldScene::AddCursor(Pass& p) {
+    if (!p.sc.cursor) return;
+    const Camera& cam = p.cam;
+    const double h = -cam.T.v - 8 * cam.L.v;
+    p.direct.colour = p.global;
+    if (p.sc.templatePreview) MakeVerticles(*p.sc.templatePreview, KindOther, h, cam.T.x, cam.T.z, p.ctx, p.direct);
+    if (p.sc.holdingEvent) p.direct.colour = {1.0f, 0.1f, 0.1f};
+    MakeVerticles(EventMarkerRecord(), KindOther, h, cam.T.x, cam.T.z, p.ctx, p.direct);
+}
 
-    // Opaque pictures need no order; nearest first hides the most.
-    for (size_t a = 0, b = out.opaqueQuads.size() / 4; a + 1 < b; ++a, --b)
-        for (size_t i = 0; i < 4; ++i) std::swap(out.opaqueQuads[a * 4 + i], out.opaqueQuads[(b - 1) * 4 + i]);
-
-    // Blocks far from every recent view are dropped so memory stays bounded.
+// Blocks far from every recent view are dropped so memory stays bounded.
+void WorldScene::DropStaleBlocks(SceneFrame& out) {
     if (frame_ % 64 == 0) {
         for (auto it = chunks_.begin(); it != chunks_.end();) {
             if (it->second.lastUsed + 256 < frame_) {

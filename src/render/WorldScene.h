@@ -10,10 +10,11 @@
 
 #include "render/Occlusion.h"
 #include "render/RenderDevice.h"
+#include "render/SceneInput.h"
+#include "render/ViewAnimations.h"
+#include "world/World.h"
 
 namespace rw {
-
-class TForm1;
 
 class WorldScene {
 public:
@@ -25,9 +26,10 @@ public:
     // of view, or also what is hidden behind nearer opaque blocks.
     enum class Cull { None, OutOfView, Hidden };
 
-    // Builds the frame's scene: steps the animations of every cell, event and
-    // copy that the frame visits (whether seen or not) and fills `out`.
-    void Build(TForm1& form, SceneFrame& out, Cull cull = Cull::Hidden);
+    // Builds the frame's scene: steps the animations (kept in the view's
+    // progress, never in the world) of every cell, event and copy that the
+    // frame visits (whether seen or not) and fills `out`.
+    void Build(const SceneInput& in, ViewAnimations& anim, SceneFrame& out, Cull cull = Cull::Hidden);
     // Forgets every cached block.
     void Reset();
 
@@ -65,9 +67,31 @@ private:
     static uint64_t Key(int cz, int cx, int cy) {
         return (uint64_t(uint32_t(cz)) << 42) | (uint64_t(uint32_t(cx)) << 21) | uint64_t(uint32_t(cy));
     }
-    void BuildChunk(TForm1& form, Chunk& c, int kz, int kx, int ky);
-    void Relight(TForm1& form, Chunk& c);
-    void TakeChanges(TForm1& form);
+    // Where a cell index of the grid lies.
+    struct CellPos {
+        int z, x, y;
+    };
+    CellPos Pos(uint32_t idx) const {
+        const uint32_t yc = uint32_t(yc_), xc = uint32_t(xc_);
+        return CellPos{int(idx / (yc * xc)), int((idx / yc) % xc), int(idx % yc)};
+    }
+
+    // The phases of Build, in order.
+    struct Pass;
+    void FollowGrid(const WorldGrid& g);
+    void AddSky(Pass& p);
+    void VisitBlocks(Pass& p);
+    void AddOccluders();
+    void EmitBlocks(Pass& p);
+    void EmitSprites(Pass& p);
+    void QueueCellState(Pass& p);
+    void EmitVisitedItems(Pass& p);
+    void AddCursor(Pass& p);
+    void DropStaleBlocks(SceneFrame& out);
+
+    void BuildChunk(const SceneInput& in, const ViewAnimations& anim, Chunk& c, int kz, int kx, int ky);
+    void Relight(const WorldGrid& g, Chunk& c);
+    void TakeChanges(const WorldGrid& g);
     void MarkAround(int z, int x, int y, int radius, bool lightOnly);
 
     std::unordered_map<uint64_t, Chunk> chunks_;
@@ -90,6 +114,8 @@ private:
     std::vector<Instance> spriteInstances_;
     OcclusionBuffer occlusion_;
     const void* grid_ = nullptr;
+    WorldGrid::ChangeReader reader_;
+    std::vector<WorldGrid::Change> changes_;
     uint64_t generation_ = ~uint64_t(0);
     int zc_ = 0, xc_ = 0, yc_ = 0;
     bool repeating_ = false;

@@ -41,8 +41,8 @@ void WorldGrid::resize(int zc, int xc, int yc, bool clear) {
     cells_.swap(cells);
     zc_ = zc; xc_ = xc; yc_ = yc;
     ++generation_;
+    firstChange_ += changes_.size();
     changes_.clear();
-    changesOverflowed_ = false;
 }
 
 void WorldGrid::swap(WorldGrid& o) noexcept {
@@ -51,27 +51,30 @@ void WorldGrid::swap(WorldGrid& o) noexcept {
     cells_.swap(o.cells_);
     uint64_t g = std::max(generation_, o.generation_) + 1;
     generation_ = o.generation_ = g;
+    firstChange_ += changes_.size();
+    o.firstChange_ += o.changes_.size();
     changes_.clear();
     o.changes_.clear();
-    changesOverflowed_ = o.changesOverflowed_ = false;
 }
 
 void WorldGrid::noteChange(int z, int x, int y, int radius, bool lightOnly) {
-    if (changesOverflowed_) return;
-    if (changes_.size() >= kMaxChanges) {
-        changes_.clear();
-        changesOverflowed_ = true;
-        return;
+    // The log keeps between kMaxChanges and twice that many of the latest
+    // changes; a reader further behind starts over.
+    if (changes_.size() >= 2 * kMaxChanges) {
+        changes_.erase(changes_.begin(), changes_.begin() + kMaxChanges);
+        firstChange_ += kMaxChanges;
     }
     changes_.push_back(Change{z, x, y, radius, lightOnly});
 }
 
-bool WorldGrid::takeChanges(std::vector<Change>& out) {
-    bool ok = !changesOverflowed_;
-    out.insert(out.end(), changes_.begin(), changes_.end());
-    changes_.clear();
-    changesOverflowed_ = false;
-    return ok;
+bool WorldGrid::readChanges(ChangeReader& r, std::vector<Change>& out) const {
+    const uint64_t end = firstChange_ + changes_.size();
+    const bool known = r.grid == this && r.generation == generation_ && r.next >= firstChange_ && r.next <= end;
+    if (known) out.insert(out.end(), changes_.begin() + std::ptrdiff_t(r.next - firstChange_), changes_.end());
+    r.grid = this;
+    r.generation = generation_;
+    r.next = end;
+    return known;
 }
 
 void EventLightCell(const NPC& e, int& z, int& x, int& y) {

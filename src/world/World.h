@@ -54,21 +54,30 @@ public:
     // Replaces the whole grid at once (the map loader's swap).
     void swap(WorldGrid& other) noexcept;
 
-    // Change log for drawing caches, which keep geometry per block of cells.
-    // The grid notes what its own operations change (sizing, swapping, light
-    // spreading); code that writes a cell's appearance or light sums in place
-    // calls touch() for that cell. A change covers the cells within `radius`
-    // of (z, x, y); `lightOnly` when only light sums changed.
+    // Change log for views that keep something per cell (cached geometry,
+    // animation progress). The grid notes what its own operations change
+    // (sizing, swapping, light spreading); code that writes a cell's
+    // appearance or light sums in place calls touch() for that cell. A change
+    // covers the cells within `radius` of (z, x, y); `lightOnly` when only
+    // light sums changed. Any number of readers follow the log, each with its
+    // own place in it, so reading never takes a change from another reader.
     struct Change {
         int32_t z = 0, x = 0, y = 0;
         int32_t radius = 0;
         bool lightOnly = false;
     };
+    struct ChangeReader {
+        const WorldGrid* grid = nullptr;       // the grid last read
+        uint64_t generation = ~uint64_t(0);    // its generation then
+        uint64_t next = 0;                     // number of the first change not read yet
+    };
     void touch(int z, int x, int y, bool lightOnly = false) { noteChange(z, x, y, 0, lightOnly); }
     void noteChange(int z, int x, int y, int radius, bool lightOnly);
-    // Changes since the last call are appended to `out`; false when there
-    // were too many to list (the reader then treats every cell as changed).
-    bool takeChanges(std::vector<Change>& out);
+    // Appends the changes the reader has not read yet to `out`. False when the
+    // reader has not read this grid before, the grid was resized or replaced
+    // since, or more changes passed than the log keeps: the reader then
+    // treats every cell as changed.
+    bool readChanges(ChangeReader& reader, std::vector<Change>& out) const;
     // Grows whenever the grid is resized or replaced.
     uint64_t generation() const { return generation_; }
 
@@ -77,8 +86,8 @@ private:
     int zc_ = 0, xc_ = 0, yc_ = 0;
     bool repeating_ = false;
     std::vector<wmap> cells_;
-    std::vector<Change> changes_;
-    bool changesOverflowed_ = false;
+    std::vector<Change> changes_;  // the latest changes, oldest first
+    uint64_t firstChange_ = 0;     // number of changes_[0]
     uint64_t generation_ = 0;
 };
 

@@ -248,7 +248,8 @@ TEST(MapDocumentNotices, ViewsHearWhatChanged) {
     EXPECT_EQ(n.settings, std::vector<MapSetting>{MapSetting::Panoramas});
     // The drawing caches hear of the changed cells through the grid.
     std::vector<WorldGrid::Change> changes;
-    ASSERT_TRUE(m.world.grid.takeChanges(changes) || true);
+    WorldGrid::ChangeReader reader;
+    m.world.grid.readChanges(reader, changes);
     m.doc.removeListener(&n);
     m.doc.stack().undo();
     EXPECT_EQ(n.settings.size(), 1u);

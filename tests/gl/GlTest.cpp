@@ -18,6 +18,7 @@
 #include "demomaker/DemoGraphics.h"
 #include "demomaker/DemoProject.h"
 #include "editor/PlayWindow.h"
+#include "render/FrameLoop.h"
 #include "render/Render.h"
 #include "render/gl/GlLiteral.h"
 #include "render/gl/GlRenderer.h"
@@ -171,7 +172,7 @@ struct SmallWorld {
         form->MasterTik = 17;
         form->Kamera();
         gl->renderer().Clear();
-        if (faceByFace) DrawWorldFaceByFace(*form, gl->renderer());
+        if (faceByFace) DrawWorldFaceByFace(GameScene(*form), form->render->animations, gl->renderer());
         else form->DrawWorld();
         return gl->renderer().ReadFrame();
     }
@@ -255,14 +256,9 @@ TEST(GlPicture, CachedDrawingLooksLikeFaceByFaceDrawing) {
                              std::pair{CamVec{-40, 200, 100}, CamVec{-20, 60, 40}},
                              std::pair{CamVec{-70, -30, 250}, CamVec{-30, 40, 120}}}) {
         // Both drawings start from the same animation frames.
-        WorldGrid& g = w.form->world.grid;
-        std::vector<std::pair<int32_t, int32_t>> frames;
-        for (size_t i = 0; i < g.cellCount(); ++i) frames.emplace_back(g.atIndex(i).ap.animTimer, g.atIndex(i).ap.currentFrame);
+        const ViewAnimations frames = w.form->render->animations;
         Image fast = w.Draw(eye, look);
-        for (size_t i = 0; i < g.cellCount(); ++i) {
-            g.atIndex(i).ap.animTimer = frames[i].first;
-            g.atIndex(i).ap.currentFrame = frames[i].second;
-        }
+        w.form->render->animations = frames;
         Image slow = w.Draw(eye, look, true);
         size_t off = 0;
         for (int y = 0; y < fast.height; ++y)
@@ -333,15 +329,9 @@ TEST(GlPicture, DenseSceneFromInsideLooksLikeFaceByFaceDrawing) {
     w.form->world.events.clear();
     w.form->world.cells.clear();
     for (auto [eye, look] : views) {
-        WorldGrid& grid = w.form->world.grid;
-        std::vector<std::pair<int32_t, int32_t>> frames;
-        for (size_t i = 0; i < grid.cellCount(); ++i)
-            frames.emplace_back(grid.atIndex(i).ap.animTimer, grid.atIndex(i).ap.currentFrame);
+        const ViewAnimations frames = w.form->render->animations;
         Image fast = w.Draw(eye, look);
-        for (size_t i = 0; i < grid.cellCount(); ++i) {
-            grid.atIndex(i).ap.animTimer = frames[i].first;
-            grid.atIndex(i).ap.currentFrame = frames[i].second;
-        }
+        w.form->render->animations = frames;
         Image slow = w.Draw(eye, look, true);
         size_t off = 0;
         for (int y = 0; y < fast.height; ++y)

@@ -143,8 +143,7 @@ TEST(Mesh, FrameOffsetsOfCharactersAndBlocks) {
     Appearance ch = FlatOf(ShapeCharacter, Tile(2, 0, 2, 2));  // W = 16
     const double base = 16 * 2 / 2048.0;
     for (auto [frame, offset] : {std::pair{0, 0}, {1, 32}, {2, 0}, {3, -32}, {7, 0}}) {
-        ch.currentFrame = frame;
-        EXPECT_DOUBLE_EQ(SideTexCoords(ch, 0, 16).uLeft, base + offset / 2048.0) << "frame " << frame;
+        EXPECT_DOUBLE_EQ(SideTexCoords(ch, 0, 16, frame).uLeft, base + offset / 2048.0) << "frame " << frame;
     }
     Appearance block = CubeOf(Tile(1, 3));
     block.currentFrame = 3;
@@ -261,29 +260,29 @@ TEST(Mesh, AnimationStepTiming) {
         a.frameCount = 4;
         a.animTimer = 1000;
         a.moving = 1;
+        AnimProgress p = StoredProgress(a);
         int steps = 0;
-        while (a.currentFrame == 0 && steps < 1000) { AnimationStep(a, c.tik); ++steps; }
+        while (p.frame == 0 && steps < 1000) { AnimationStep(a, p, c.tik); ++steps; }
         EXPECT_EQ(steps, c.stepsPerFrame);
-        for (int i = 0; i < 3 * c.stepsPerFrame; ++i) AnimationStep(a, c.tik);
-        EXPECT_EQ(a.currentFrame, 0) << "wraps after the last frame";
+        for (int i = 0; i < 3 * c.stepsPerFrame; ++i) AnimationStep(a, p, c.tik);
+        EXPECT_EQ(p.frame, 0) << "wraps after the last frame";
     }
     Appearance a = CubeOf(Tile(1, 1));
     a.frameCount = 4;
-    a.currentFrame = 2;
     a.jumping = 1;
-    AnimationStep(a, 17);
-    EXPECT_EQ(a.currentFrame, 0) << "jumping";
+    AnimProgress p{0, 2};
+    AnimationStep(a, p, 17);
+    EXPECT_EQ(p.frame, 0) << "jumping";
     a = FlatOf(ShapeCharacter, Tile(2, 0, 2, 2));
     a.frameCount = 4;
-    a.currentFrame = 1;
-    AnimationStep(a, 17);
-    EXPECT_EQ(a.currentFrame, 0) << "a character standing still";
+    p = AnimProgress{0, 1};
+    AnimationStep(a, p, 17);
+    EXPECT_EQ(p.frame, 0) << "a character standing still";
     a = CubeOf(Tile(1, 1));
     a.frameCount = 4;
-    a.currentFrame = 9;
-    a.animTimer = 10;
-    AnimationStep(a, 17);
-    EXPECT_EQ(a.currentFrame, 0) << "a frame beyond the count starts over";
+    p = AnimProgress{10, 9};
+    AnimationStep(a, p, 17);
+    EXPECT_EQ(p.frame, 0) << "a frame beyond the count starts over";
 }
 
 TEST(Mesh, CubeAdvancesOncePerDrawnFace) {
@@ -296,13 +295,15 @@ TEST(Mesh, CubeAdvancesOncePerDrawnFace) {
     g.at(0, 0, 0).ap = a;
     g.at(0, 1, 0).ap = CubeOf(Tile(1, 1));  // hides the east face
     QuadList out;
-    MakeVerticles(g.at(0, 0, 0).ap, KindCell, 0, 0, 0, Ctx(g), out);
+    AnimProgress p = StoredProgress(a);
+    MakeVerticles(g.at(0, 0, 0).ap, &p, KindCell, 0, 0, 0, Ctx(g), out);
     EXPECT_EQ(out.quads.size(), 5u);
-    EXPECT_EQ(g.at(0, 0, 0).ap.animTimer, 1000 - 5 * 100);
+    EXPECT_EQ(p.timer, 1000 - 5 * 100);
+    EXPECT_EQ(g.at(0, 0, 0).ap.animTimer, 1000) << "the record keeps where it starts";
     // Other kinds do not step.
-    Appearance other = a;
-    MakeVerticles(other, KindOther, 0, 0, 0, Ctx(g), out);
-    EXPECT_EQ(other.animTimer, 1000);
+    AnimProgress other = StoredProgress(a);
+    MakeVerticles(a, &other, KindOther, 0, 0, 0, Ctx(g), out);
+    EXPECT_EQ(other.timer, 1000);
 }
 
 TEST(Mesh, SkyBoxDrawsTheLoadedPanoramasAroundItsCentre) {
@@ -334,9 +335,11 @@ TEST(Mesh, RecordOutsideTheGridDrawsNothingAndDoesNotStep) {
     ev.frameCount = 4;
     ev.animTimer = 1000;
     QuadList out;
-    MakeVerticles(ev, KindEvent, 16 * 2, 16, 16, Ctx(g), out);  // level 2 of 0..1
+    AnimProgress p = StoredProgress(ev);
+    MakeVerticles(ev, &p, KindEvent, 16 * 2, 16, 16, Ctx(g), out);  // level 2 of 0..1
     EXPECT_TRUE(out.quads.empty());
-    EXPECT_EQ(ev.animTimer, 1000);
-    MakeVerticles(ev, KindEvent, 16 * 1, 16, 16, Ctx(g), out);
+    EXPECT_EQ(p.timer, 1000);
+    MakeVerticles(ev, &p, KindEvent, 16 * 1, 16, 16, Ctx(g), out);
     EXPECT_EQ(out.quads.size(), 1u);
+    EXPECT_NE(p.timer, 1000);
 }

@@ -8,9 +8,11 @@
 #include <random>
 #include <tuple>
 
+#include "render/FrameLoop.h"
 #include "render/RenderFixtures.h"
 #include "render/WorldScene.h"
 #include "runtime/GameData.h"
+#include "world/MapFile.h"
 
 using namespace rw;
 using rwtest::CubeOf;
@@ -197,13 +199,14 @@ void Place(TForm1& f, double ex, double ez, double ev, double tx, double tz) {
 bool SameAnimationState(const TForm1& a, const TForm1& b) {
     const WorldGrid& g = a.world.grid;
     for (size_t i = 0; i < g.cellCount(); ++i) {
-        const Appearance& x = g.atIndex(i).ap;
-        const Appearance& y = b.world.grid.atIndex(i).ap;
-        if (x.animTimer != y.animTimer || x.currentFrame != y.currentFrame) return false;
+        const uint32_t idx = uint32_t(i);
+        if (!(a.render->animations.Cell(idx, g.atIndex(i).ap) ==
+              b.render->animations.Cell(idx, b.world.grid.atIndex(i).ap)))
+            return false;
     }
     for (size_t i = 0; i < a.world.events.size(); ++i)
-        if (a.world.events[i].ap.animTimer != b.world.events[i].ap.animTimer ||
-            a.world.events[i].ap.currentFrame != b.world.events[i].ap.currentFrame)
+        if (!(a.render->animations.Event(i, a.world.events[i].ap) ==
+              b.render->animations.Event(i, b.world.events[i].ap)))
             return false;
     return true;
 }
@@ -240,9 +243,9 @@ TEST(Scene, CachedDrawingMatchesFaceByFaceDrawing) {
                 Place(*b, v.ex, v.ez, v.ev, v.tx, v.tz);
                 a->MasterTik = b->MasterTik = 17 + 13 * frame;
                 LiteralCollector lit;
-                DrawWorldLiteral(*a, lit);
+                DrawWorldLiteral(GameScene(*a), a->render->animations, lit);
                 SceneFrame sf;
-                b->render->scene.Build(*b, sf, WorldScene::Cull::None);
+                b->render->scene.Build(GameScene(*b), b->render->animations, sf, WorldScene::Cull::None);
                 const std::string what = "map " + std::to_string(c.xc) + " repeat " + std::to_string(c.repeat) +
                                          " editor " + std::to_string(c.editor) + " view d=" +
                                          std::to_string(a->camera.viewDir) + " frame " + std::to_string(frame);
@@ -251,6 +254,93 @@ TEST(Scene, CachedDrawingMatchesFaceByFaceDrawing) {
             }
         }
     }
+}
+
+TEST(Scene, DrawingAThousandFramesLeavesTheMapBytesAsTheyWere) {
+    rwtest::TempDir dir;
+    auto f = rwtest::MakeForm(dir, 3, 30, 30, true);
+    FillWorld(*f, 5);
+    std::vector<uint8_t> before, after;
+    ASSERT_TRUE(BuildMap(f->world.grid, f->world.settings, f->world.events, before));
+    const WorldGrid& g = f->world.grid;
+    for (int frame = 0; frame < 1000; ++frame) {
+        const double a = frame * 0.02;
+        Place(*f, 240 + 200 * std::cos(a), 240 + 200 * std::sin(a), -60, 240, 240);
+        f->MasterTik = 17 + frame % 30;
+        if (frame % 10 == 9) {
+            LiteralCollector lit;
+            DrawWorldLiteral(GameScene(*f), f->render->animations, lit);
+        } else {
+            f->DrawWorld();
+        }
+    }
+    ASSERT_TRUE(BuildMap(f->world.grid, f->world.settings, f->world.events, after));
+    EXPECT_TRUE(before == after) << "drawing changed what is saved";
+    // The animations did run, in the view.
+    size_t cellsMoved = 0, eventsMoved = 0;
+    for (size_t i = 0; i < g.cellCount(); ++i)
+        if (!(f->render->animations.Cell(uint32_t(i), g.atIndex(i).ap) == StoredProgress(g.atIndex(i).ap)))
+            ++cellsMoved;
+    for (size_t i = 0; i < f->world.events.size(); ++i)
+        if (!(f->render->animations.Event(i, f->world.events[i].ap) == StoredProgress(f->world.events[i].ap)))
+            ++eventsMoved;
+    EXPECT_GT(cellsMoved, 10u);
+    EXPECT_GT(eventsMoved, 1u);
+}
+
+TEST(Scene, ReplacedCellsAndEventLooksStartTheirAnimationAgain) {
+    rwtest::TempDir dir;
+    auto f = rwtest::MakeForm(dir, 2, 12, 12, false);
+    Appearance anim = CubeOf(Tile(1, 1));
+    anim.frameCount = 4;
+    anim.speed = 10;
+    anim.animTimer = 500;
+    f->world.grid.at(1, 4, 5).ap = anim;
+    NPC e;
+    e.x = 4; e.y = 6; e.z = 1;
+    e.px = 64; e.py = 96; e.pz = 16;
+    e.ap = FlatOf(ShapeCharacter, Tile(2, 0, 2, 2));
+    e.ap.frameCount = 4;
+    e.ap.moving = 1;
+    e.ap.speed = 5;
+    f->world.events.push_back(e);
+    const uint32_t idx = uint32_t(f->world.grid.index(1, 4, 5));
+    ViewAnimations& views = f->render->animations;
+    auto draw = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            f->world.cells.eventLists.clear();
+            f->world.AddToCellList(1, 4, 6, 0);
+            Place(*f, 64, -60, -60, 64, 100);
+            f->MasterTik = 17;
+            f->DrawWorld();
+        }
+    };
+    draw(40);
+    NPC& ev = f->world.events[0];
+    ASSERT_FALSE(views.Cell(idx, f->world.grid.at(1, 4, 5).ap) == StoredProgress(anim));
+    const AnimProgress walking = views.Event(0, ev.ap);
+    ASSERT_FALSE(walking == StoredProgress(ev.ap));
+
+    // Turning, stopping and speeding up keep the event's progress.
+    ev.ap.setFacing(2);
+    ev.ap.speed = 6;
+    ev.ap.moving = 0;
+    EXPECT_TRUE(views.Event(0, ev.ap) == walking);
+    // A new graphic starts from what it stores.
+    ev.ap.sides[0] = Tile(5, 0, 2, 2);
+    ev.ap.animTimer = 77;
+    EXPECT_TRUE(views.Event(0, ev.ap) == StoredProgress(ev.ap));
+
+    // A cell written in place and announced starts from what it stores,
+    // one not announced goes on.
+    draw(3);
+    f->world.grid.at(1, 4, 5).ap.speed = 9;
+    draw(1);
+    EXPECT_FALSE(views.Cell(idx, f->world.grid.at(1, 4, 5).ap) == StoredProgress(f->world.grid.at(1, 4, 5).ap));
+    f->world.grid.at(1, 4, 5).ap.animTimer = 900;
+    f->world.grid.touch(1, 4, 5);
+    views.Follow(f->world.grid);
+    EXPECT_TRUE(views.Cell(idx, f->world.grid.at(1, 4, 5).ap) == StoredProgress(f->world.grid.at(1, 4, 5).ap));
 }
 
 TEST(Scene, FrustumKeepsEveryVisibleQuad) {
@@ -262,9 +352,9 @@ TEST(Scene, FrustumKeepsEveryVisibleQuad) {
     Place(*a, 300, 200, -90, 420, 420);
     Place(*b, 300, 200, -90, 420, 420);
     LiteralCollector lit;
-    DrawWorldLiteral(*a, lit);
+    DrawWorldLiteral(GameScene(*a), a->render->animations, lit);
     SceneFrame sf;
-    b->render->scene.Build(*b, sf, WorldScene::Cull::OutOfView);
+    b->render->scene.Build(GameScene(*b), b->render->animations, sf, WorldScene::Cull::OutOfView);
     std::vector<CQuad> culled = Expand(sf);
     std::sort(culled.begin(), culled.end());
     const Mat4 vp = b->camera.view * ProjectionMatrix();
@@ -298,9 +388,9 @@ TEST(Scene, CachesFollowChangesAndStayBounded) {
         Place(*a, 200, 150, -70, 300, 320);
         Place(*b, 200, 150, -70, 300, 320);
         LiteralCollector lit;
-        DrawWorldLiteral(*a, lit);
+        DrawWorldLiteral(GameScene(*a), a->render->animations, lit);
         SceneFrame sf;
-        b->render->scene.Build(*b, sf, WorldScene::Cull::None);
+        b->render->scene.Build(GameScene(*b), b->render->animations, sf, WorldScene::Cull::None);
         ExpectSameQuads(lit.quads, Expand(sf), what);
     };
     frame("first");
@@ -346,7 +436,7 @@ TEST(Scene, WalkingAcrossALargeMapKeepsABoundedCache) {
     for (int i = 0; i < 2000; ++i) {
         const double x = 16.0 * (i % 1000) / 2, z = 16.0 * (i / 4);
         Place(*f, x, z, -80, x + 100, z + 60);
-        f->render->scene.Build(*f, sf);
+        f->render->scene.Build(GameScene(*f), f->render->animations, sf);
         most = std::max(most, f->render->scene.cachedBlocks());
     }
     EXPECT_LT(most, 500u);

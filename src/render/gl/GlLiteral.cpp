@@ -1,14 +1,11 @@
 #include "render/gl/GlLiteral.h"
 
-#include "render/Render.h"
-#include "world/Unit1.h"
-
 namespace rw {
 
-int DrawWorldFaceByFace(TForm1& form, GlRenderer& r) {
+int DrawWorldFaceByFace(const SceneInput& in, ViewAnimations& anim, GlRenderer& r) {
     GlLiteralDevice dev;
-    DrawWorldLiteral(form, dev);
-    r.DrawSingleQuads(form.camera.world * form.camera.view * form.render->projection, dev.quads);
+    DrawWorldLiteral(in, anim, dev);
+    r.DrawSingleQuads(in.camera->world * in.camera->view * in.projection, dev.quads);
     return int(dev.quads.size());
 }
 

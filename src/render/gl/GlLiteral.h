@@ -6,8 +6,6 @@
 
 namespace rw {
 
-class TForm1;
-
 class GlLiteralDevice : public ILiteralDevice {
 public:
     void SetDepth(bool on) override { depth_ = on; }
@@ -20,8 +18,8 @@ private:
     std::array<float, 3> colour_{1, 1, 1};
 };
 
-// Draws the world of `form` face by face (camera already placed). Returns
-// the number of quads drawn.
-int DrawWorldFaceByFace(TForm1& form, GlRenderer& r);
+// Draws the scene face by face (camera already placed), stepping the
+// animations in `anim`. Returns the number of quads drawn.
+int DrawWorldFaceByFace(const SceneInput& in, ViewAnimations& anim, GlRenderer& r);
 
 }  // namespace rw
