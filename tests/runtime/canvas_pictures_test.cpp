@@ -11,6 +11,7 @@
 #include "platform/Audio.h"
 #include "runtime/Functionform.h"
 #include "runtime/PictureImages.h"
+#include "support/Game.h"
 #include "support/TestSupport.h"
 #include "world/Unit1.h"
 
@@ -78,12 +79,7 @@ protected:
         form->skipIntro = true;
     }
     Tfunctions& fn() { return *form->functions; }
-    void Tick(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += 17;
-            form->DXTimerTimer();
-        }
-    }
+    void Tick(int n = 1) { rwtest::RunFrames(*form, clock, n); }
 
     rwtest::TempDir dir;
     RecordingCanvas canvas;

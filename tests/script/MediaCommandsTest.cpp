@@ -14,6 +14,7 @@
 #include "runtime/Functionform.h"
 #include "runtime/PictureImages.h"
 #include "script/ScriptFixture.h"
+#include "support/Game.h"
 #include "support/TestSupport.h"
 
 using namespace rw;
@@ -43,12 +44,7 @@ protected:
         w->Trigger(w->AddEvent(script));
         for (int i = 0; i < 20 && w->LiveRuns() > 0; ++i) Frame();
     }
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            w->clock.now += 17;
-            w->form.DXTimerTimer();
-        }
-    }
+    void Frame(int n = 1) { rwtest::RunFrames(w->form, w->clock, n); }
     Tfunctions& fn() { return *w->form.functions; }
     PictureRecord& pic(int n) { return fn().pictures[size_t(n)]; }
     TBgzene& bg() { return *w->form.bgzene; }
