@@ -104,8 +104,7 @@ struct SmallWorld {
             for (auto& s : a.sides) s = TileRect{uint16_t(tx), uint16_t(ty), uint16_t(tx), uint16_t(ty)};
             return a;
         };
-        for (int x = 0; x < 8; ++x)
-            for (int y = 0; y < 8; ++y) g.at(0, x, y).ap = cube(3, 0);
+        rwtest::Floor(g, cube(3, 0));
         Appearance holed;                // a flat picture with a purple hole
         holed.shape = ShapeRectEW;
         holed.sides[0] = TileRect{2, 0, 2, 0};

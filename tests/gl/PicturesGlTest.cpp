@@ -91,8 +91,7 @@ struct PictureWorld {
             for (auto& s : a.sides) s = TileRect{uint16_t(tx), 0, uint16_t(tx), 0};
             return a;
         };
-        for (int x = 0; x < 12; ++x)
-            for (int y = 0; y < 12; ++y) g.at(0, x, y).ap = cube(1);
+        rwtest::Floor(g, cube(1));
         for (auto [x, y] : {std::pair{3, 4}, {4, 4}, {8, 6}, {5, 9}}) g.at(1, x, y).ap = cube(2);
         MapSettings s = rwtest::Sheets("chip.bmp", "chars.bmp", "anim.bmp");
         for (int i = 0; i < 6; ++i) s.panorama[i].set("p" + std::to_string(i) + ".bmp");

@@ -9,6 +9,7 @@
 #include "common/Text.h"
 #include "script/Expressions.h"
 #include "script/ScriptUnit.h"
+#include "support/Builders.h"
 #include "world/Unit1.h"
 
 namespace rwtest {
@@ -27,12 +28,7 @@ public:
     // Adds an event with page 0 `page` (UTF-8) and setup script `setup`.
     int AddEvent(const std::string& page, uint8_t trigger = rw::TriggerPushKey, const std::string& setup = "",
                  const std::string& name = "") {
-        rw::NPC e;
-        e.pages[0] = rw::Hu(page);
-        e.setupScript = rw::Hu(setup);
-        e.trigger = trigger;
-        e.name = rw::Hu(name);
-        form.world.events.push_back(e);
+        form.world.events.push_back(NewEvent(name).Page(page).Trigger(trigger).Setup(setup));
         return static_cast<int>(form.world.events.size()) - 1;
     }
 

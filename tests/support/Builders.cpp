@@ -51,6 +51,11 @@ void Floor(rw::WorldGrid& grid, int z) {
         }
 }
 
+void Floor(rw::WorldGrid& grid, const rw::Appearance& ap, int z) {
+    for (int x = 0; x < grid.xCount(); ++x)
+        for (int y = 0; y < grid.yCount(); ++y) grid.at(z, x, y).ap = ap;
+}
+
 rw::MapSettings Sheets(const std::string& chipset, const std::string& charset, const std::string& animation) {
     rw::MapSettings s;
     s.chipset.set(chipset);

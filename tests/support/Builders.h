@@ -34,8 +34,9 @@ public:
 
 // An empty grid of zc levels of xc x yc cells.
 rw::WorldGrid Grid(int zc, int xc, int yc);
-// Fills level `z` with blocking cubes.
+// Fills level `z` with blocking cubes, or with cells of look `ap`.
 void Floor(rw::WorldGrid& grid, int z = 0);
+void Floor(rw::WorldGrid& grid, const rw::Appearance& ap, int z = 0);
 
 // Map settings naming the three sheets.
 rw::MapSettings Sheets(const std::string& chipset, const std::string& charset, const std::string& animation);
