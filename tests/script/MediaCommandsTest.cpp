@@ -12,8 +12,8 @@
 #include "platform/Audio.h"
 #include "render/Render.h"
 #include "runtime/Functionform.h"
-#include "runtime/PictureImages.h"
 #include "script/ScriptFixture.h"
+#include "support/Builders.h"
 #include "support/Game.h"
 #include "support/TestSupport.h"
 
@@ -26,13 +26,10 @@ protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         for (const char* sub : {"picture", "music", "sound", "panorama"}) fs::create_directories(dir / sub);
-        RgbaImage img;
-        img.width = 8;
-        img.height = 4;
-        img.pixels.assign(8 * 4 * 4, 200);
-        ASSERT_TRUE(WriteImageBmp(dir / "picture/logo.bmp", img));
+        const Image img = rwtest::Solid(8, 4, 200, 200, 200);
+        ASSERT_TRUE(rwtest::WriteBmp(dir / "picture/logo.bmp", img));
         for (const char* p : {"a", "b", "c", "d", "e", "f"})
-            ASSERT_TRUE(WriteImageBmp(dir / ("panorama/" + std::string(p) + ".bmp"), img));
+            ASSERT_TRUE(rwtest::WriteBmp(dir / ("panorama/" + std::string(p) + ".bmp"), img));
         for (const char* f : {"music/theme.mp3", "music/other.mp3", "sound/Hit.wav"})
             std::ofstream(dir / f) << "stand-in";
         w = std::make_unique<rwtest::ScriptWorld>(dir.path() + "/");
