@@ -1,6 +1,7 @@
 #include "support/Builders.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "common/Bytes.h"
 #include "common/Text.h"
@@ -123,6 +124,12 @@ bool WriteGameIcon(const std::string& dir) {
     w.u8(60); w.u8(160); w.u8(70); w.u8(255);
     w.u32(0);
     return WriteBytes(dir + "/gameicon.ico", w.buffer());
+}
+
+bool WriteSmallGame(const std::string& dir) {
+    const auto db = std::make_unique<rw::GameDatabase>();
+    return WriteGameIcon(dir) && WriteDatabase(dir + "/gamedata.vx3", *db) &&
+           WriteMap(dir + "/maps/titlescreen.map", Grid(1, 4, 4), rw::MapSettings{}, {});
 }
 
 }  // namespace rwtest

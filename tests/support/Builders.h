@@ -53,5 +53,8 @@ bool WriteDatabase(const std::string& path, const rw::GameDatabase& db);
 bool WriteText(const std::string& path, const std::string& text);
 // The "gameicon.ico" the start-up asks for, in project folder `dir`.
 bool WriteGameIcon(const std::string& dir);
+// The smallest game that starts, in project folder `dir`: the game icon, an
+// empty database and an empty title map of 1 x 4 x 4 cells.
+bool WriteSmallGame(const std::string& dir);
 
 }  // namespace rwtest

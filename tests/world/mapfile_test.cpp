@@ -256,8 +256,7 @@ TEST_F(DamagedMap, HeadlessRunnerExitsNonZeroOnADamagedTitleMap) {
 
 TEST(StartUp, NeedsTheGameIcon) {
     rwtest::TempDir dir;
-    ASSERT_TRUE(rwtest::WriteGameIcon(dir.path()));
-    ASSERT_TRUE(rwtest::WriteMap(dir / "maps/titlescreen.map", rwtest::Grid(1, 4, 4), MapSettings{}, {}));
+    ASSERT_TRUE(rwtest::WriteSmallGame(dir.path()));
     HeadlessOptions o;
     o.project = dir.path();
     o.frames = 1;
