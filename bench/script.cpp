@@ -13,6 +13,8 @@
 
 #include "common/Text.h"
 #include "script/ScriptUnit.h"
+#include "support/Builders.h"
+#include "support/Game.h"
 #include "world/Unit1.h"
 
 namespace {
@@ -25,19 +27,15 @@ struct Load {
     explicit Load(int events) : form("/nonexistent-project/", MakePlatform()) {
         form.editorMode = false;
         for (int i = 0; i < events; ++i) {
-            rw::NPC e;
-            std::string n = std::to_string(i + 1);
-            e.pages[0] = "var[" + n + "] = var(" + n + ") + 1;\nif switch[" + n + "] on;\nendif;\n";
-            e.trigger = rw::TriggerParallel;
-            form.world.events.push_back(e);
+            const std::string n = std::to_string(i + 1);
+            form.world.events.push_back(rwtest::NewEvent()
+                                            .Page("var[" + n + "] = var(" + n + ") + 1;\nif switch[" + n + "] on;\nendif;\n")
+                                            .Trigger(rw::TriggerParallel));
             form.db->switches[size_t(i + 1)] = i % 2;
         }
         form.scriptRun->StartScriptsOnMap();
     }
-    void Frame() {
-        clock.now += 17;
-        form.DXTimerTimer();
-    }
+    void Frame() { rwtest::RunFrames(form, clock, 1); }
     rw::Platform MakePlatform() {
         rw::Platform p;
         p.messages = &messages;

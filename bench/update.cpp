@@ -13,6 +13,7 @@
 #include "runtime/Functionform.h"
 #include "runtime/camerr.h"
 #include "script/ScriptUnit.h"
+#include "support/Builders.h"
 #include "world/Unit1.h"
 
 namespace {
@@ -29,18 +30,13 @@ struct Scene {
         form->MasterTik = 17;
         auto& g = form->world.grid;
         g.resize(zc, xc, yc, true);
-        for (int x = 0; x < xc; ++x)
-            for (int y = 0; y < yc; ++y) {
-                g.at(0, x, y).ap.shape = rw::ShapeCube;
-                g.at(0, x, y).ap.blocking = 1;
-            }
+        rwtest::Floor(g);
         form->gridReady = true;
         std::uniform_int_distribution<int> px(1, std::min(area, xc) - 2), py(1, std::min(area, yc) - 2);
         for (int i = 0; i < 200; ++i) {
-            rw::NPC e;
-            e.x = px(rng); e.y = py(rng); e.z = 1;
-            e.px = 16.0f * e.x; e.py = 16.0f * e.y; e.pz = 16.0f;
-            e.ap.speed = 3 + i % 4;
+            const int x = px(rng);
+            const int y = py(rng);
+            rw::NPC e = rwtest::NewEvent().At(x, y).Speed(3 + i % 4);
             e.ap.blocking = i % 3 == 0;
             if (i % 2) e.light = {40, 30, 20};
             form->world.events.push_back(e);

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "common/Bytes.h"
-#include "demomaker/DemoProject.h"
 #include "platform/HeadlessRunner.h"
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 
 using namespace rw;
@@ -118,10 +118,9 @@ TEST(StartUp, WithoutAGameSaysSoInOneLineAndHowToPointAtOne) {
         EXPECT_EQ(r.err.find("Hiányzik"), std::string::npos) << "no talk of a missing icon: " << r.err;
     }
     // A game whose icon alone is missing is still a game: the icon is named.
-    std::string err;
-    ASSERT_TRUE(MakeDemoProject(tmp / "demo", err)) << err;
-    std::filesystem::remove(tmp / "demo/gameicon.ico");
-    Output r = RunCmd(tmp, kGame + " --headless --project " + tmp / "demo");
+    ASSERT_TRUE(rwtest::WriteSmallGame(tmp / "game"));
+    std::filesystem::remove(tmp / "game/gameicon.ico");
+    Output r = RunCmd(tmp, kGame + " --headless --project " + tmp / "game");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("gameicon.ico"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("--project DIR"), std::string::npos) << r.err;
@@ -129,9 +128,8 @@ TEST(StartUp, WithoutAGameSaysSoInOneLineAndHowToPointAtOne) {
 
 TEST(StartUp, ADamagedDatabaseIsReportedOnceAndEndsTheRun) {
     rwtest::TempDir tmp;
-    std::string err;
-    ASSERT_TRUE(MakeDemoProject(tmp / "demo", err)) << err;
-    const std::string db = tmp / "demo/gamedata.vx3";
+    ASSERT_TRUE(rwtest::WriteSmallGame(tmp / "game"));
+    const std::string db = tmp / "game/gamedata.vx3";
     std::vector<uint8_t> good;
     ASSERT_TRUE(ReadFileBytes(db, good));
     struct Case {
@@ -149,7 +147,7 @@ TEST(StartUp, ADamagedDatabaseIsReportedOnceAndEndsTheRun) {
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteFileAtomic(db, c.bytes, nullptr));
         for (const std::string first : {"", "run_wright3d "}) {
-            Output r = RunCmd(tmp, kGame + " " + first + "--headless --skip-intro --frames 5 --project " + tmp / "demo" +
+            Output r = RunCmd(tmp, kGame + " " + first + "--headless --skip-intro --frames 5 --project " + tmp / "game" +
                                     " --dump-state " + tmp / "state.json");
             EXPECT_NE(r.status, 0) << c.name << " " << first;
             EXPECT_EQ(Count(r.err, c.message), 1u) << c.name << " " << first << ":\n" << r.err;
@@ -163,9 +161,8 @@ TEST(StartUp, ADamagedDatabaseIsReportedOnceAndEndsTheRun) {
 
 TEST(StartUp, AWindowOnAPlatformThatCannotShowItIsRefusedPlainly) {
     rwtest::TempDir tmp;
-    std::string err;
-    ASSERT_TRUE(MakeDemoProject(tmp / "demo", err)) << err;
-    Output r = RunCmd(tmp, "QT_QPA_PLATFORM=offscreen " + kGame + " --project " + tmp / "demo");
+    ASSERT_TRUE(rwtest::WriteSmallGame(tmp / "game"));
+    Output r = RunCmd(tmp, "QT_QPA_PLATFORM=offscreen " + kGame + " --project " + tmp / "game");
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("use --headless"), std::string::npos) << r.err;
 }

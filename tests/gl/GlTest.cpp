@@ -15,7 +15,6 @@
 #include <sstream>
 
 #include "common/Bytes.h"
-#include "demomaker/DemoGraphics.h"
 #include "demomaker/DemoProject.h"
 #include "editor/PlayWindow.h"
 #include "render/FrameLoop.h"
@@ -23,6 +22,8 @@
 #include "render/gl/GlLiteral.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
+#include "support/Builders.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
 #include "world/Unit1.h"
@@ -30,6 +31,10 @@
 using namespace rw;
 
 namespace {
+
+void ExpectGoldenPicture(const Image& got, const std::string& name) {
+    EXPECT_TRUE(rwtest::MatchesGolden(got, rwtest::GoldenPath("gl", name)));
+}
 
 class QtEnvironment : public ::testing::Environment {
 public:
@@ -46,41 +51,12 @@ private:
 };
 ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-const std::string kGolden = std::string(RW3D_SOURCE_DIR) + "/tests/gl/golden/";
-
 struct Rgb3 {
     int r, g, b;
 };
 Rgb3 At(const Image& img, int x, int y) {
     const uint8_t* p = img.pixel(x, y);
     return Rgb3{p[0], p[1], p[2]};
-}
-
-// Compares a picture with a stored one: each channel may differ by a few
-// steps, and a very few pixels (edges of polygons) may differ more.
-void ExpectLikeGolden(const Image& got, const std::string& name) {
-    Image want;
-    const std::string path = kGolden + name;
-    if (!LoadImageFile(path, want)) {
-        const std::string out = std::string(RW3D_BIN_DIR) + "/" + name;
-        WritePng(out, got);
-        FAIL() << "no golden image " << path << "; the picture drawn now is in " << out
-               << " (look at it, then copy it there)";
-    }
-    ASSERT_EQ(want.width, got.width);
-    ASSERT_EQ(want.height, got.height);
-    size_t off = 0;
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x) {
-            const uint8_t* a = got.pixel(x, y);
-            const uint8_t* b = want.pixel(x, y);
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(a[c]) - int(b[c])) > 8) { ++off; break; }
-        }
-    const size_t allowed = size_t(got.width) * size_t(got.height) / 500;  // 0.2 %
-    if (off > allowed) WritePng(std::string(RW3D_BIN_DIR) + "/actual_" + name, got);
-    EXPECT_LE(off, allowed) << name << ": " << off << " pixels differ; actual picture in " << RW3D_BIN_DIR
-                            << "/actual_" << name;
 }
 
 // A small project: a chipset of solid tiles, one with a purple hole, a
@@ -94,14 +70,12 @@ struct SmallWorld {
     SmallWorld() {
         gl = HeadlessGl::Create(800, 600);
         if (!gl) return;
-        for (const char* sub : {"maps", "chipset", "charset", "animation", "panorama"})
-            ::mkdir((dir / sub).c_str(), 0755);
-        demo::Canvas24 chip(128, 32);
+        Image chip = rwtest::Solid(128, 32);
         auto tile = [&](int tx, int ty, auto f) {
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
                     auto [r, g, b] = f(x, y);
-                    chip.set(tx * 16 + x, ty * 16 + y, r, g, b);
+                    chip.set(tx * 16 + x, ty * 16 + y, uint8_t(r), uint8_t(g), uint8_t(b));
                 }
         };
         using C = std::tuple<int, int, int>;
@@ -114,27 +88,24 @@ struct SmallWorld {
             const int dx = x - 8, dy = y - 8;
             return dx * dx + dy * dy < 40 ? C{250, 230, 30} : C{128, 0, 128};
         });
-        std::string err;
-        EXPECT_TRUE(demo::WriteBmp(dir / "chipset/chip.bmp", chip, err));
-        EXPECT_TRUE(demo::WriteBmp(dir / "charset/chars.bmp", demo::Canvas24(16, 16), err));
-        EXPECT_TRUE(demo::WriteBmp(dir / "animation/anim.bmp", demo::Canvas24(16, 16), err));
+        EXPECT_TRUE(rwtest::WriteBmp(dir / "chipset/chip.bmp", chip));
+        EXPECT_TRUE(rwtest::WriteBmp(dir / "charset/chars.bmp", rwtest::Solid(16, 16)));
+        EXPECT_TRUE(rwtest::WriteBmp(dir / "animation/anim.bmp", rwtest::Solid(16, 16)));
         const int colours[6][3] = {{110, 80, 50}, {120, 180, 250}, {90, 160, 240},
                                    {100, 150, 230}, {80, 140, 220}, {70, 130, 210}};
         for (int i = 0; i < 6; ++i) {
-            demo::Canvas24 p(16, 16, uint8_t(colours[i][0]), uint8_t(colours[i][1]), uint8_t(colours[i][2]));
+            Image p = rwtest::Solid(16, 16, uint8_t(colours[i][0]), uint8_t(colours[i][1]), uint8_t(colours[i][2]));
             for (int x = 0; x < 16; ++x) p.set(x, 8, 255, 255, 255);  // a white band at the eye's height
-            EXPECT_TRUE(demo::WriteBmp(dir / ("panorama/p" + std::to_string(i + 1) + ".bmp"), p, err));
+            EXPECT_TRUE(rwtest::WriteBmp(dir / ("panorama/p" + std::to_string(i + 1) + ".bmp"), p));
         }
-        WorldGrid g;
-        g.resize(2, 8, 8, true);
+        WorldGrid g = rwtest::Grid(2, 8, 8);
         auto cube = [](int tx, int ty) {
             Appearance a;
             a.shape = ShapeCube;
             for (auto& s : a.sides) s = TileRect{uint16_t(tx), uint16_t(ty), uint16_t(tx), uint16_t(ty)};
             return a;
         };
-        for (int x = 0; x < 8; ++x)
-            for (int y = 0; y < 8; ++y) g.at(0, x, y).ap = cube(3, 0);
+        rwtest::Floor(g, cube(3, 0));
         Appearance holed;                // a flat picture with a purple hole
         holed.shape = ShapeRectEW;
         holed.sides[0] = TileRect{2, 0, 2, 0};
@@ -146,14 +117,9 @@ struct SmallWorld {
         sprite.shape = ShapeCameraRect;
         sprite.sides[0] = TileRect{1, 1, 1, 1};
         g.at(1, 5, 6).ap = sprite;
-        MapSettings s;
-        s.chipset.set("chip.bmp");
-        s.charset.set("chars.bmp");
-        s.animation.set("anim.bmp");
+        MapSettings s = rwtest::Sheets("chip.bmp", "chars.bmp", "anim.bmp");
         for (int i = 0; i < 6; ++i) s.panorama[i].set("p" + std::to_string(i + 1) + ".bmp");
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(BuildMap(g, s, {}, bytes));
-        EXPECT_TRUE(WriteFileAtomic(dir / "maps/test.map", bytes, &err));
+        EXPECT_TRUE(rwtest::WriteMap(dir / "maps/test.map", g, s, {}));
 
         Platform p;
         gl->Attach(p);
@@ -192,7 +158,7 @@ TEST(GlPicture, SmallMapMatchesGoldenImages) {
     SmallWorld w;
     if (!w.gl) GTEST_SKIP() << "no GL context";
     Image a = w.Draw(kEye, kLook);
-    ExpectLikeGolden(a, "small_map_north.png");
+    ExpectGoldenPicture(a, "small_map_north.png");
 
     // Purple is see-through: no purple pixel reaches the picture.
     size_t purple = 0;
@@ -235,7 +201,7 @@ TEST(GlPicture, SmallMapMatchesGoldenImages) {
     const int front = width(a);
     const CamVec eye2{-40, 160, 180};
     Image b = w.Draw(eye2, CamVec{-20, 80, 96});
-    ExpectLikeGolden(b, "small_map_side.png");
+    ExpectGoldenPicture(b, "small_map_side.png");
     const int side = width(b);
     const double d1 = std::hypot(80 - kEye.x, 88 - kEye.z), d2 = std::hypot(80 - eye2.x, 88 - eye2.z);
     EXPECT_GT(front, 10);

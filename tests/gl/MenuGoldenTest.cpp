@@ -12,6 +12,7 @@
 #include "render/gl/HeadlessGl.h"
 #include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 #include "world/Unit1.h"
 
@@ -19,29 +20,8 @@ using namespace rw;
 
 namespace {
 
-const std::string kMenuGolden = std::string(RW3D_SOURCE_DIR) + "/tests/gl/golden/";
-
-// Each channel may differ by a few steps; a very few pixels (text edges) more.
-void ExpectLikeStored(const Image& got, const std::string& name) {
-    Image want;
-    if (!LoadImageFile(kMenuGolden + name, want)) {
-        const std::string out = std::string(RW3D_BIN_DIR) + "/" + name;
-        WritePng(out, got);
-        FAIL() << "no golden image " << kMenuGolden + name << "; the picture drawn now is in " << out;
-    }
-    ASSERT_EQ(want.width, got.width);
-    ASSERT_EQ(want.height, got.height);
-    size_t off = 0;
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(got.pixel(x, y)[c]) - int(want.pixel(x, y)[c])) > 8) {
-                    ++off;
-                    break;
-                }
-    const size_t allowed = size_t(got.width) * size_t(got.height) / 500;
-    if (off > allowed) WritePng(std::string(RW3D_BIN_DIR) + "/actual_" + name, got);
-    EXPECT_LE(off, allowed) << name << ": " << off << " pixels differ; see " << RW3D_BIN_DIR << "/actual_" << name;
+void ExpectGoldenPicture(const Image& got, const std::string& name) {
+    EXPECT_TRUE(rwtest::MatchesGolden(got, rwtest::GoldenPath("gl", name)));
 }
 
 struct MenuPictures {
@@ -100,14 +80,14 @@ TEST(MenuGolden, TitleScreen) {
     MenuPictures m;
     if (!m.gl) GTEST_SKIP() << "no GL context";
     m.menu().GoToTitle();
-    ExpectLikeStored(m.Frame([&] { m.menu().DrawTitleScreen(); }), "menu_title.png");
+    ExpectGoldenPicture(m.Frame([&] { m.menu().DrawTitleScreen(); }), "menu_title.png");
 }
 
 TEST(MenuGolden, MainMenuWithTwoHeroes) {
     MenuPictures m;
     if (!m.gl) GTEST_SKIP() << "no GL context";
     m.Snapshot();
-    ExpectLikeStored(m.Frame([&] { m.menu().DrawGameMenu(); }), "menu_main.png");
+    ExpectGoldenPicture(m.Frame([&] { m.menu().DrawGameMenu(); }), "menu_main.png");
 }
 
 TEST(MenuGolden, ItemListOnItsSecondPage) {
@@ -127,7 +107,7 @@ TEST(MenuGolden, ItemListOnItsSecondPage) {
     m.menu().state = MenuItems;
     m.menu().listMode = ListItems;
     m.menu().cursor = 12;
-    ExpectLikeStored(m.Frame([&] { m.menu().DrawGameMenu(); }), "menu_items_page2.png");
+    ExpectGoldenPicture(m.Frame([&] { m.menu().DrawGameMenu(); }), "menu_items_page2.png");
 }
 
 TEST(MenuGolden, LoadList) {
@@ -153,7 +133,7 @@ TEST(MenuGolden, LoadList) {
     m.menu().listMode = ListSaves;
     m.menu().BuildSaveList();
     ASSERT_EQ(m.menu().saveList.size(), 5u);
-    ExpectLikeStored(m.Frame([&] { m.menu().DrawTitleScreen(); }), "menu_load_list.png");
+    ExpectGoldenPicture(m.Frame([&] { m.menu().DrawTitleScreen(); }), "menu_load_list.png");
 }
 
 TEST(MenuGolden, MessageBoxWithAFaceAtEachPosition) {
@@ -164,7 +144,7 @@ TEST(MenuGolden, MessageBoxWithAFaceAtEachPosition) {
               Hu("Üdv, vándor! A hídon túl van a fogadó, ott megpihenhetsz. Vigyázz a folyóparton, a kövek "
                  "csúszósak & hidegek reggelente."),
               -1, 1, 0});
-    ExpectLikeStored(m.Frame([&] {
+    ExpectGoldenPicture(m.Frame([&] {
                          m.menu().DrawPictureFile(0, 0, m.form->ProjectPath("title/titlescreen.bmp"), 599, 799);
                          for (int pos : {0, 1, 2}) {
                              m.menu().msgPosition = int16_t(pos);

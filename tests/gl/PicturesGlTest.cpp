@@ -16,11 +16,12 @@
 #include "common/Bytes.h"
 #include "common/Text.h"
 #include "demomaker/DemoAudio.h"
-#include "demomaker/DemoGraphics.h"
 #include "demomaker/DemoProject.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
 #include "runtime/Functionform.h"
+#include "support/Builders.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
 #include "world/Unit1.h"
@@ -29,32 +30,8 @@ using namespace rw;
 
 namespace {
 
-const std::string kGoldenDir = std::string(RW3D_SOURCE_DIR) + "/tests/gl/golden/";
-
-// Compares with the stored picture: a channel may differ by a few steps and
-// a very few pixels (polygon edges, turned picture edges) by more. Without a
-// stored picture, or with RW3D_UPDATE_GOLDEN=1, the picture drawn now is
-// written into the build folder to be looked at and copied.
-void ExpectGolden(const Image& got, const std::string& name) {
-    Image want;
-    const std::string out = std::string(RW3D_BIN_DIR) + "/actual_" + name;
-    const char* update = std::getenv("RW3D_UPDATE_GOLDEN");
-    if ((update && std::string(update) == "1") || !LoadImageFile(kGoldenDir + name, want)) {
-        WritePng(out, got);
-        FAIL() << "no golden image " << kGoldenDir << name << "; the picture drawn now is in " << out;
-    }
-    ASSERT_EQ(want.width, got.width);
-    ASSERT_EQ(want.height, got.height);
-    size_t off = 0;
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(got.pixel(x, y)[c]) - int(want.pixel(x, y)[c])) > 8) {
-                    ++off;
-                    break;
-                }
-    if (off > size_t(got.width) * size_t(got.height) / 500) WritePng(out, got);
-    EXPECT_LE(off, size_t(got.width) * size_t(got.height) / 500) << name << ": " << off << " pixels differ; see " << out;
+void ExpectGoldenPicture(const Image& got, const std::string& name) {
+    EXPECT_TRUE(rwtest::MatchesGolden(got, rwtest::GoldenPath("gl", name)));
 }
 
 struct Px {
@@ -68,13 +45,13 @@ Px At(const Image& img, int x, int y) {
 // The picture shown by the tests: 64 x 32 on black (see-through), a black
 // rim 2 pixels wide, a yellow stripe along the top, a red body and a blue
 // block at the right end.
-demo::Canvas24 TestPicture() {
-    demo::Canvas24 c(64, 32, 0, 0, 0);
+Image TestPicture() {
+    Image c = rwtest::Solid(64, 32, 0, 0, 0);
     for (int y = 2; y < 30; ++y)
         for (int x = 2; x < 62; ++x) {
             if (x > 48) c.set(x, y, 40, 60, 230);
             else if (y < 8) c.set(x, y, 250, 220, 40);
-            else c.set(x, y, 200, 30 + x, 30);
+            else c.set(x, y, 200, uint8_t(30 + x), 30);
         }
     return c;
 }
@@ -90,45 +67,35 @@ struct PictureWorld {
     PictureWorld() {
         gl = HeadlessGl::Create(800, 600);
         if (!gl) return;
-        for (const char* sub : {"maps", "chipset", "charset", "animation", "panorama", "picture"})
-            ::mkdir((dir / sub).c_str(), 0755);
-        demo::Canvas24 chip(64, 16);
+        Image chip = rwtest::Solid(64, 16);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 const bool dark = (x / 8 + y / 8) % 2 == 0;
-                chip.set(16 + x, y, dark ? 70 : 110, dark ? 120 : 160, dark ? 50 : 70);
+                chip.set(16 + x, y, uint8_t(dark ? 70 : 110), uint8_t(dark ? 120 : 160), uint8_t(dark ? 50 : 70));
                 const bool joint = y % 8 == 0 || (x + (y / 8) * 8) % 16 == 0;
-                chip.set(32 + x, y, joint ? 90 : 170, joint ? 80 : 70, joint ? 70 : 50);
+                chip.set(32 + x, y, uint8_t(joint ? 90 : 170), uint8_t(joint ? 80 : 70), uint8_t(joint ? 70 : 50));
             }
-        std::string err;
-        EXPECT_TRUE(demo::WriteBmp(dir / "chipset/chip.bmp", chip, err));
-        EXPECT_TRUE(demo::WriteBmp(dir / "charset/chars.bmp", demo::Canvas24(16, 16), err));
-        EXPECT_TRUE(demo::WriteBmp(dir / "animation/anim.bmp", demo::Canvas24(16, 16), err));
+        EXPECT_TRUE(rwtest::WriteBmp(dir / "chipset/chip.bmp", chip));
+        EXPECT_TRUE(rwtest::WriteBmp(dir / "charset/chars.bmp", rwtest::Solid(16, 16)));
+        EXPECT_TRUE(rwtest::WriteBmp(dir / "animation/anim.bmp", rwtest::Solid(16, 16)));
         for (int i = 0; i < 6; ++i) {
-            demo::Canvas24 p(16, 16, uint8_t(90 + 5 * i), uint8_t(150 + 5 * i), 235);
-            EXPECT_TRUE(demo::WriteBmp(dir / ("panorama/p" + std::to_string(i) + ".bmp"), p, err));
+            const Image p = rwtest::Solid(16, 16, uint8_t(90 + 5 * i), uint8_t(150 + 5 * i), 235);
+            EXPECT_TRUE(rwtest::WriteBmp(dir / ("panorama/p" + std::to_string(i) + ".bmp"), p));
         }
-        EXPECT_TRUE(demo::WriteBmp(dir / "picture/test.bmp", TestPicture(), err));
+        EXPECT_TRUE(rwtest::WriteBmp(dir / "picture/test.bmp", TestPicture()));
 
-        WorldGrid g;
-        g.resize(2, 12, 12, false);
+        WorldGrid g = rwtest::Grid(2, 12, 12);
         auto cube = [](int tx) {
             Appearance a;
             a.shape = ShapeCube;
             for (auto& s : a.sides) s = TileRect{uint16_t(tx), 0, uint16_t(tx), 0};
             return a;
         };
-        for (int x = 0; x < 12; ++x)
-            for (int y = 0; y < 12; ++y) g.at(0, x, y).ap = cube(1);
+        rwtest::Floor(g, cube(1));
         for (auto [x, y] : {std::pair{3, 4}, {4, 4}, {8, 6}, {5, 9}}) g.at(1, x, y).ap = cube(2);
-        MapSettings s;
-        s.chipset.set("chip.bmp");
-        s.charset.set("chars.bmp");
-        s.animation.set("anim.bmp");
+        MapSettings s = rwtest::Sheets("chip.bmp", "chars.bmp", "anim.bmp");
         for (int i = 0; i < 6; ++i) s.panorama[i].set("p" + std::to_string(i) + ".bmp");
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(BuildMap(g, s, {}, bytes));
-        EXPECT_TRUE(WriteFileAtomic(dir / "maps/pictures.map", bytes, &err));
+        EXPECT_TRUE(rwtest::WriteMap(dir / "maps/pictures.map", g, s, {}));
 
         Platform p;
         gl->Attach(p);
@@ -181,7 +148,7 @@ TEST(GlPictures, HalfTransparentPictureBlendsWithTheWorldAndBlackStaysSeeThrough
         EXPECT_NEAR(p.g, q.g, 2) << x << "," << y;
         EXPECT_NEAR(p.b, q.b, 2) << x << "," << y;
     }
-    ExpectGolden(img, "pictures_half_transparent_world.png");
+    ExpectGoldenPicture(img, "pictures_half_transparent_world.png");
 
     // Fully opaque: the picture's own colours.
     w.fn().ShowPicture(1, "test.bmp", 300, 250, 192, 96, 255, 0, false);
@@ -204,7 +171,7 @@ TEST(GlPictures, TurnedPictureTurnsClockwiseAboutItsMiddle) {
     // The unturned picture's upper right corner is left to the world.
     EXPECT_FALSE(Blue(At(img, 480, 262)));
     EXPECT_TRUE(Red(At(img, 400, 300)));
-    ExpectGolden(img, "pictures_rotated_world.png");
+    ExpectGoldenPicture(img, "pictures_rotated_world.png");
 }
 
 TEST(GlPictures, WavedPictureShiftsEachRowByTheWave) {
@@ -223,7 +190,7 @@ TEST(GlPictures, WavedPictureShiftsEachRowByTheWave) {
             if (Red(At(img, x, 250 + r))) edge = x;
         EXPECT_EQ(edge, 300 + 6 + shift) << "row " << r;
     }
-    ExpectGolden(img, "pictures_waved_world.png");
+    ExpectGoldenPicture(img, "pictures_waved_world.png");
 }
 
 TEST(GlPictures, CoversDarkenAndBrightenTheWholeFrame) {
@@ -282,10 +249,7 @@ TEST(GlPictures, HeadlessGameShowsPicturesToneAndSkyAndPlaysMusic) {
     ASSERT_TRUE(ReadFileBytes(project + "/maps/titlescreen.map", bytes));
     MapData map;
     ASSERT_TRUE(ParseMap(bytes, map).ok);
-    NPC show;
-    show.name = "show";
-    show.trigger = TriggerAutostart;
-    show.pages[0] = Hu(
+    const NPC show = rwtest::NewEvent("show").Trigger(TriggerAutostart).Page(
         "play_music[village.mp3, 80];\n"
         "play_sound[chime.wav, 100];\n"
         "show_picture[1] title_logo.bmp, 240, 40, 0, 0, none, 0, 0;\n"
@@ -333,10 +297,8 @@ TEST(GlPictures, APictureWithAnAccentedNameInOtherCaseShows) {
     ASSERT_TRUE(ReadFileBytes(project + "/maps/titlescreen.map", bytes));
     MapData map;
     ASSERT_TRUE(ParseMap(bytes, map).ok);
-    NPC show;
-    show.name = "show";
-    show.trigger = TriggerAutostart;
-    show.pages[0] = Hu("show_picture[1] TÜKÖR kép.BMP, 240, 40, 0, 0, none, 255, 0;\nwait x100000;");
+    const NPC show = rwtest::NewEvent("show").Trigger(TriggerAutostart).Page(
+        "show_picture[1] TÜKÖR kép.BMP, 240, 40, 0, 0, none, 255, 0;\nwait x100000;");
     map.events.assign(1, show);
     ASSERT_TRUE(BuildMap(map.grid, map.settings, map.events, bytes));
     ASSERT_TRUE(WriteFileAtomic(project + "/maps/titlescreen.map", bytes, &err)) << err;

@@ -21,6 +21,7 @@
 #include "runtime/camerr.h"
 #include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "world/Unit1.h"
 
@@ -56,9 +57,8 @@ struct DemoWindow {
         form.gameRunning = true;
         form.gameMenuOpen = false;
         form.gameMenuOpening = false;
-        NPC e;
-        e.name = "hero";
-        e.ap.speed = 3;
+        rwtest::NewEvent e("hero");
+        e.Speed(3);
         const WorldGrid& g = form.world.grid;
         bool placed = false;
         for (int z = 1; z < g.zCount() && !placed; ++z)
@@ -66,8 +66,7 @@ struct DemoWindow {
                 for (int y = 0; y < g.yCount() && !placed; ++y)
                     if (g.at(z - 1, x, y).ap.shape == ShapeCube && g.at(z - 1, x, y).ap.blocking &&
                         g.at(z, x, y).ap.shape == ShapeEmpty) {
-                        e.x = x; e.y = y; e.z = z;
-                        e.px = 16.0f * x; e.py = 16.0f * y; e.pz = 16.0f * z;
+                        e.At(x, y, z);
                         placed = true;
                     }
         form.world.events.push_back(e);

@@ -5,6 +5,7 @@
 #include "media/panoramas.h"
 #include "media/scrtone.h"
 #include "platform/Audio.h"
+#include "support/Game.h"
 #include "support/TestSupport.h"
 #include "world/Unit1.h"
 
@@ -61,10 +62,7 @@ TEST(ScreenTone, FrozenWhileTheGameMenuIsOpenButMusicGoesOn) {
     p.clock = &clock;
     TForm1 form(dir.path(), p);
     form.skipIntro = true;
-    auto frame = [&] {
-        clock.now += 17;
-        form.DXTimerTimer();
-    };
+    auto frame = [&] { rwtest::RunFrames(form, clock, 1); };
     form.tone.SetTone(0, 0, 0, 60);
     frame();
     EXPECT_EQ(form.MasterTik, 17);

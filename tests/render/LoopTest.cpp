@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/RenderFixtures.h"
+#include "support/Game.h"
 
 using namespace rw;
 using rwtest::CubeOf;
@@ -184,10 +185,7 @@ struct Clocked {
         e.x = 1; e.y = 1; e.z = 1;
         form->world.events.push_back(e);
     }
-    void Tick(uint32_t ms) {
-        clock.now += ms;
-        form->DXTimerTimer();
-    }
+    void Tick(uint32_t ms) { rwtest::RunFrames(*form, clock, 1, {}, ms); }
 };
 
 }  // namespace

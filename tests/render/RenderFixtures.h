@@ -8,6 +8,7 @@
 #include "render/DrawWorld.h"
 #include "render/Mesh.h"
 #include "render/Render.h"
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "world/Unit1.h"
 

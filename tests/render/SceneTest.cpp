@@ -429,8 +429,7 @@ TEST(Scene, CachesFollowChangesAndStayBounded) {
 TEST(Scene, WalkingAcrossALargeMapKeepsABoundedCache) {
     rwtest::TempDir dir;
     auto f = rwtest::MakeForm(dir, 2, 500, 500, false);
-    for (int x = 0; x < 500; ++x)
-        for (int y = 0; y < 500; ++y) f->world.grid.at(0, x, y).ap = CubeOf(Tile(1, 1));
+    rwtest::Floor(f->world.grid, CubeOf(Tile(1, 1)));
     SceneFrame sf;
     size_t most = 0;
     for (int i = 0; i < 2000; ++i) {

@@ -2,11 +2,9 @@
 // colour key, the messages and the play-mode exits.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "common/Text.h"
-#include "demomaker/DemoGraphics.h"
 #include "render/RenderFixtures.h"
+#include "support/Builders.h"
 
 using namespace rw;
 
@@ -36,14 +34,11 @@ struct Project {
     FakeApp app;
     std::unique_ptr<TForm1> form;
     Project() {
-        for (const char* sub : {"chipset", "charset", "animation", "panorama"})
-            ::mkdir((dir / sub).c_str(), 0755);
-        demo::Canvas24 small(32, 16, 10, 20, 30);
+        Image small = rwtest::Solid(32, 16, 10, 20, 30);
         small.set(1, 0, 128, 0, 128);
-        std::string err;
         for (const char* f : {"chipset/a.bmp", "chipset/b.bmp", "charset/a.bmp", "charset/c.bmp", "animation/a.bmp",
                               "panorama/sky.bmp"})
-            EXPECT_TRUE(demo::WriteBmp(dir / f, small, err)) << err;
+            EXPECT_TRUE(rwtest::WriteBmp(dir / f, small)) << f;
         Platform p;
         p.messages = &messages;
         p.device = &device;

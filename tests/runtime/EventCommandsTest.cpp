@@ -111,15 +111,8 @@ TEST(Teleport, MapPathsFromScripts) {
 TEST(Teleport, TheHeroArrivesWhereAndHowTheTeleportSaid) {
     SmallWorld w;
     // The target map: a hero placeholder somewhere else.
-    rw::WorldGrid g;
-    g.resize(3, 8, 8, true);
-    std::vector<rw::NPC> events(2);
-    events[1].x = 1; events[1].y = 1; events[1].z = 1;
-    events[1].px = events[1].py = events[1].pz = 16;
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(rw::BuildMap(g, rw::MapSettings{}, events, bytes));
-    std::filesystem::create_directories(w.dir / "maps/town");
-    ASSERT_TRUE(rw::WriteFileAtomic(w.dir / "maps/town/inn.map", bytes));
+    ASSERT_TRUE(WriteMap(w.dir / "maps/town/inn.map", Grid(3, 8, 8), rw::MapSettings{},
+                         {NewEvent(), NewEvent().At(1, 1)}));
 
     int hero = w.AddEvent(3, 3);
     w.form->kameraform->SetupHero(hero, 1);

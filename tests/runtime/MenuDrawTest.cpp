@@ -2,20 +2,16 @@
 // that records every picture and text drawn.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include "demomaker/DemoGraphics.h"
 #include "runtime/MenuFixture.h"
+#include "support/Builders.h"
 
 using namespace rw;
 using namespace rwtest;
 
 namespace {
 
-void Solid(const TempDir& dir, const std::string& name, int w, int h, int r, int g, int b) {
-    demo::Canvas24 c(w, h, uint8_t(r), uint8_t(g), uint8_t(b));
-    std::string err;
-    ASSERT_TRUE(demo::WriteBmp(dir / ("menu/" + name), c, err)) << err;
+void MenuPicture(const TempDir& dir, const std::string& name, int w, int h, int r, int g, int b) {
+    ASSERT_TRUE(rwtest::WriteBmp(dir / ("menu/" + name), rwtest::Solid(w, h, uint8_t(r), uint8_t(g), uint8_t(b))));
 }
 
 struct Px {
@@ -32,20 +28,18 @@ Px At(const Image& img, int x, int y) {
 
 TEST(MenuWindow, ComposedOnceFromBackgroundCornersAndCutEdges) {
     MenuWorld w(false);
-    ::mkdir((w.dir / "menu").c_str(), 0755);
-    Solid(w.dir, "menu_bg.bmp", 2, 2, 100, 100, 100);
-    Solid(w.dir, "border_ul.bmp", 3, 3, 255, 0, 0);
-    Solid(w.dir, "border_ur.bmp", 4, 2, 0, 255, 0);
-    Solid(w.dir, "border_dl.bmp", 2, 5, 0, 0, 255);
-    Solid(w.dir, "border_dr.bmp", 3, 3, 255, 255, 0);
-    Solid(w.dir, "border_d.bmp", 4, 1, 0, 255, 255);
-    Solid(w.dir, "border_r.bmp", 1, 2, 255, 0, 255);
-    Solid(w.dir, "border_l.bmp", 1, 3, 200, 200, 200);
+    MenuPicture(w.dir, "menu_bg.bmp", 2, 2, 100, 100, 100);
+    MenuPicture(w.dir, "border_ul.bmp", 3, 3, 255, 0, 0);
+    MenuPicture(w.dir, "border_ur.bmp", 4, 2, 0, 255, 0);
+    MenuPicture(w.dir, "border_dl.bmp", 2, 5, 0, 0, 255);
+    MenuPicture(w.dir, "border_dr.bmp", 3, 3, 255, 255, 0);
+    MenuPicture(w.dir, "border_d.bmp", 4, 1, 0, 255, 255);
+    MenuPicture(w.dir, "border_r.bmp", 1, 2, 255, 0, 255);
+    MenuPicture(w.dir, "border_l.bmp", 1, 3, 200, 200, 200);
     // The upper edge: four cyan columns and a black (see-through) one.
-    demo::Canvas24 u(5, 1, 10, 200, 200);
+    Image u = rwtest::Solid(5, 1, 10, 200, 200);
     u.set(4, 0, 0, 0, 0);
-    std::string err;
-    ASSERT_TRUE(demo::WriteBmp(w.dir / "menu/border_u.bmp", u, err));
+    ASSERT_TRUE(rwtest::WriteBmp(w.dir / "menu/border_u.bmp", u));
 
     w.menu().DrawWindow(30, 40, "Test", 12, 20);
     ASSERT_EQ(w.menu().windows().size(), 1u);

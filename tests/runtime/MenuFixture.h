@@ -1,6 +1,6 @@
 // A play world for the menu and message box tests: a project folder with
 // the demo's menu pictures, a canvas that records what is drawn, and key
-// presses fed frame by frame as the headless runner feeds them.
+// presses fed to the menus frame by frame.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include "common/Bytes.h"
 #include "common/Text.h"
 #include "demomaker/DemoMenus.h"
-#include "platform/Platform.h"
 #include "media/bgmusic.h"
 #include "runtime/Functionform.h"
 #include "runtime/camerr.h"
 #include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
+#include "support/Game.h"
 #include "support/TestSupport.h"
 #include "world/Unit1.h"
 
@@ -108,18 +108,21 @@ public:
     int next = 1;
 };
 
-class MenuWorld {
-public:
-    explicit MenuWorld(bool menuPictures = true) {
+// The project folder (with the demo's menu pictures unless told) and the
+// recording canvas, made before the game that uses them.
+struct MenuProject : WithTempDir {
+    explicit MenuProject(bool menuPictures) {
         if (menuPictures) {
             std::string err;
             EXPECT_TRUE(rw::demo::WriteMenuPictures(dir.path() + "/", err)) << err;
         }
-        rw::Platform p;
-        p.clock = &clock;
-        p.messages = &messages;
-        p.canvas = &canvas;
-        form = std::make_unique<rw::TForm1>(dir.path(), p);
+    }
+    RecordingCanvas canvas;
+};
+
+class MenuWorld : public MenuProject, public Game {
+public:
+    explicit MenuWorld(bool menuPictures = true) : MenuProject(menuPictures), Game(dir.path(), &canvas) {
         form->editorMode = false;
         form->MasterTik = 17;
         form->scriptRun->enabled = true;
@@ -171,12 +174,6 @@ public:
         h.mpMax = 20;
         h.exp = 100 * n;
     }
-
-    TempDir dir;
-    rw::ManualClock clock;
-    rw::RecordingMessages messages{false};
-    RecordingCanvas canvas;
-    std::unique_ptr<rw::TForm1> form;
 };
 
 }  // namespace rwtest

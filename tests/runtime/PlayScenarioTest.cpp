@@ -11,10 +11,10 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
-#include "demomaker/DemoGraphics.h"
 #include "demomaker/DemoProject.h"
 #include "platform/HeadlessRunner.h"
 #include "runtime/GameData.h"
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
 
@@ -24,13 +24,7 @@ namespace {
 
 NPC Event(const std::string& name, int x, int y, const std::string& setup = "", const std::string& page = "",
           uint8_t trigger = TriggerPushKey) {
-    NPC e;
-    e.name = name;
-    e.x = x; e.y = y; e.z = 1;
-    e.setupScript = Hu(setup);
-    e.pages[0] = Hu(page);
-    e.trigger = trigger;
-    return e;
+    return rwtest::NewEvent(name).At(x, y).Setup(setup).Page(page).Trigger(trigger);
 }
 
 // A project folder with the icon, three small sheets and a database whose
@@ -38,42 +32,26 @@ NPC Event(const std::string& name, int x, int y, const std::string& setup = "", 
 class PlayProject {
 public:
     PlayProject() {
-        namespace fs = std::filesystem;
-        for (const char* sub : {"maps", "chipset", "charset", "animation"}) fs::create_directories(dir / sub);
-        EXPECT_TRUE(WriteFileAtomic(dir / "gameicon.ico", MakeIcon()));
-        std::string err;
-        const demo::Canvas24 sheet(16, 16);
+        EXPECT_TRUE(rwtest::WriteGameIcon(dir.path()));
         for (const char* f : {"chipset/sheet.bmp", "charset/sheet.bmp", "animation/sheet.bmp"})
-            EXPECT_TRUE(demo::WriteBmp(dir / f, sheet, err)) << err;
+            EXPECT_TRUE(rwtest::WriteBmp(dir / f, rwtest::Solid(16, 16)));
         auto db = std::make_unique<GameDatabase>();
         db->heroes[1].name.set("Aliz");
         db->heroes[1].ap.speed = 5;
-        EXPECT_TRUE(WriteFileAtomic(dir / "gamedata.vx3", BuildGameData(*db)));
+        EXPECT_TRUE(rwtest::WriteDatabase(dir / "gamedata.vx3", *db));
     }
 
     // A 3 x 10 x 10 map with a floor of blocking cubes, its events on level 1.
     void Map(const std::string& rel, const std::vector<NPC>& events) {
-        WorldGrid g;
-        g.resize(3, 10, 10, true);
-        for (int x = 0; x < 10; ++x)
-            for (int y = 0; y < 10; ++y) {
-                g.at(0, x, y).ap.shape = ShapeCube;
-                g.at(0, x, y).ap.blocking = 1;
-            }
-        MapSettings s;
-        s.chipset.set("sheet.bmp");
-        s.charset.set("sheet.bmp");
-        s.animation.set("sheet.bmp");
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(BuildMap(g, s, events, bytes));
-        std::filesystem::create_directories(std::filesystem::path(dir / rel).parent_path());
-        ASSERT_TRUE(WriteFileAtomic(dir / rel, bytes));
+        WorldGrid g = rwtest::Grid(3, 10, 10);
+        rwtest::Floor(g);
+        ASSERT_TRUE(rwtest::WriteMap(dir / rel, g, rwtest::Sheets("sheet.bmp", "sheet.bmp", "sheet.bmp"), events));
     }
 
     // Plays `frames` frames from the title map with the keys of `input`;
     // returns the state dump.
     std::string Play(long frames, const std::string& input) {
-        EXPECT_TRUE(WriteFileAtomic(dir / "keys.txt", std::vector<uint8_t>(input.begin(), input.end())));
+        EXPECT_TRUE(rwtest::WriteText(dir / "keys.txt", input));
         HeadlessOptions o;
         o.project = dir.path();
         o.frames = frames;
@@ -195,14 +173,14 @@ TEST(PlayScenario, TheDemoHeroWalksThroughTheHouseDoorAndBack) {
     auto db = std::make_unique<GameDatabase>();
     ASSERT_EQ(ParseGameData(bytes, *db).status, GameDataParse::Ok);
     db->switches[5] = 1;
-    ASSERT_TRUE(WriteFileAtomic(dir / "gamedata.vx3", BuildGameData(*db)));
+    ASSERT_TRUE(rwtest::WriteDatabase(dir / "gamedata.vx3", *db));
     std::string keys;
     long frame = 60;   // the follow camera has settled behind the hero, looking north
     for (const char* k : {"Right", "Right", "Right", "Right", "Up", "Up", "Up", "Up", "Up"}) {   // to the door in the south wall
         keys += std::to_string(frame) + " " + k + " tap\n";
         frame += 12;
     }
-    ASSERT_TRUE(WriteFileAtomic(dir / "keys.txt", std::vector<uint8_t>(keys.begin(), keys.end())));
+    ASSERT_TRUE(rwtest::WriteText(dir / "keys.txt", keys));
     HeadlessOptions o;
     o.project = dir.path();
     o.skipIntro = true;
@@ -222,7 +200,7 @@ TEST(PlayScenario, TheDemoHeroWalksThroughTheHouseDoorAndBack) {
     EXPECT_EQ(PlaceOf(dump, "hos"), (Place{5, 6, 1, 2})) << dump;
     // Down onto the house's door: back in front of it, facing away.
     keys += std::to_string(frame + 60) + " Down tap\n";
-    ASSERT_TRUE(WriteFileAtomic(dir / "keys.txt", std::vector<uint8_t>(keys.begin(), keys.end())));
+    ASSERT_TRUE(rwtest::WriteText(dir / "keys.txt", keys));
     dump = play(frame + 100);
     EXPECT_TRUE(Has(dump, "\"folder\":\"maps/\",\"file\":\"start.map\"")) << dump;
     EXPECT_EQ(PlaceOf(dump, "hos"), (Place{10, 12, 1, 0})) << dump;
@@ -236,15 +214,10 @@ TEST(PlayScenario, TheDemoHeroWalksThroughTheHouseDoorAndBack) {
 // a map in a folder are all found; a name that climbs out of its folder is not.
 TEST(PlayScenario, AccentedAndOtherCaseFileNamesAreFound) {
     PlayProject p;
-    namespace fs = std::filesystem;
-    for (const char* sub : {"faceset", "picture", "music"}) fs::create_directories(p.dir / sub);
-    std::string err;
-    const demo::Canvas24 face(96, 96), picture(40, 30);
-    ASSERT_TRUE(demo::WriteBmp(p.dir / "faceset/Gáspár.bmp", face, err)) << err;
-    ASSERT_TRUE(demo::WriteBmp(p.dir / "picture/Őszi kép.bmp", picture, err)) << err;
-    ASSERT_TRUE(demo::WriteBmp(p.dir / "picture.bmp", picture, err)) << err;   // outside its folder
-    const std::vector<uint8_t> tune = {'I', 'D', '3', 0};
-    ASSERT_TRUE(WriteFileAtomic(p.dir / "music/Dal.mp3", tune));
+    ASSERT_TRUE(rwtest::WriteBmp(p.dir / "faceset/Gáspár.bmp", rwtest::Solid(96, 96)));
+    ASSERT_TRUE(rwtest::WriteBmp(p.dir / "picture/Őszi kép.bmp", rwtest::Solid(40, 30)));
+    ASSERT_TRUE(rwtest::WriteBmp(p.dir / "picture.bmp", rwtest::Solid(40, 30)));   // outside its folder
+    ASSERT_TRUE(rwtest::WriteText(p.dir / "music/Dal.mp3", std::string("ID3\0", 4)));
     p.Map("maps/titlescreen.map",
           {Event("hero", 2, 2, HeroSetup()),
            Event("scene", 8, 8, "",

@@ -4,7 +4,6 @@
 // touching the running game.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "runtime/MenuFixture.h"
 #include "runtime/SaveGame.h"
+#include "support/Builders.h"
 #include "world/MapFile.h"
 #include "world/StateDump.h"
 
@@ -56,15 +56,9 @@ std::time_t LocalTime(int y, int mo, int d, int h, int mi, int s) {
 
 // A small map on disk, so saves made on it load again.
 void WriteMap(const TempDir& dir, const std::string& folder, const std::string& file, int events) {
-    ::mkdir((dir / "maps").c_str(), 0755);
-    ::mkdir((dir / folder).c_str(), 0755);
-    WorldGrid g;
-    g.resize(2, 8, 8, true);
-    std::vector<NPC> ev(static_cast<size_t>(events), NPC{});
-    for (int i = 0; i < events; ++i) ev[size_t(i)].name = "ev" + std::to_string(i);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(BuildMap(g, MapSettings{}, ev, bytes));
-    ASSERT_TRUE(WriteFileAtomic(dir / (folder + file), bytes));
+    std::vector<NPC> ev;
+    for (int i = 0; i < events; ++i) ev.push_back(NewEvent("ev" + std::to_string(i)));
+    ASSERT_TRUE(rwtest::WriteMap(dir / (folder + file), Grid(2, 8, 8), MapSettings{}, ev));
 }
 
 struct SaveWorld : MenuWorld {

@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 
 #include "common/Bytes.h"
-#include "demomaker/DemoGraphics.h"
-#include "demomaker/DemoProject.h"
 #include "media/bgmusic.h"
 #include "platform/HeadlessRunner.h"
 #include "runtime/Functionform.h"
@@ -15,6 +13,8 @@
 #include "runtime/gmenu.h"
 #include "script/Expressions.h"
 #include "script/ScriptUnit.h"
+#include "support/Builders.h"
+#include "support/Game.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
 #include "world/StateDump.h"
@@ -95,48 +95,23 @@ void TestSetHero(CommandContext& c) {
 
 NPC Event(const std::string& name, int x, int y, uint8_t trigger, const std::string& page,
           const std::string& setup = "") {
-    NPC e;
-    e.name = name;
-    e.x = x;
-    e.y = y;
-    e.z = 1;
-    e.px = 16.0f * x;
-    e.py = 16.0f * y;
-    e.pz = 16.0f;
-    e.ap.speed = 3;
-    e.trigger = trigger;
-    e.pages[0] = Hu(page);
-    e.setupScript = Hu(setup);
-    return e;
+    return rwtest::NewEvent(name).At(x, y).Speed(3).Trigger(trigger).Page(page).Setup(setup);
 }
 
 void WriteProject(const rwtest::TempDir& dir) {
-    for (const char* sub : {"maps", "chipset", "charset", "animation", "picture", "save"})
-        ::mkdir((dir / sub).c_str(), 0755);
-    std::string err;
-    ASSERT_TRUE(demo::WriteBmp(dir / "chipset/chip.bmp", demo::Canvas24(32, 32), err));
-    ASSERT_TRUE(demo::WriteBmp(dir / "charset/chars.bmp", demo::Canvas24(32, 32), err));
-    ASSERT_TRUE(demo::WriteBmp(dir / "animation/anim.bmp", demo::Canvas24(32, 32), err));
-    ASSERT_TRUE(demo::WriteBmp(dir / "picture/sun.bmp", demo::Canvas24(8, 8, 250, 200, 0), err));
-    ASSERT_TRUE(WriteFileAtomic(dir / "gameicon.ico", MakeIcon()));
+    ASSERT_TRUE(rwtest::WriteBmp(dir / "chipset/chip.bmp", rwtest::Solid(32, 32)));
+    ASSERT_TRUE(rwtest::WriteBmp(dir / "charset/chars.bmp", rwtest::Solid(32, 32)));
+    ASSERT_TRUE(rwtest::WriteBmp(dir / "animation/anim.bmp", rwtest::Solid(32, 32)));
+    ASSERT_TRUE(rwtest::WriteBmp(dir / "picture/sun.bmp", rwtest::Solid(8, 8, 250, 200, 0)));
+    ASSERT_TRUE(rwtest::WriteGameIcon(dir.path()));
+    ::mkdir((dir / "save").c_str(), 0755);
 
-    MapSettings s;
-    s.chipset.set("chip.bmp");
-    s.charset.set("chars.bmp");
-    s.animation.set("anim.bmp");
-    std::vector<uint8_t> bytes;
-    WorldGrid title;
-    title.resize(1, 4, 4, true);
-    ASSERT_TRUE(BuildMap(title, s, {Event("title", 1, 1, TriggerAutostart, "titlescreen;")}, bytes));
-    ASSERT_TRUE(WriteFileAtomic(dir / "maps/titlescreen.map", bytes));
+    const MapSettings s = rwtest::Sheets("chip.bmp", "chars.bmp", "anim.bmp");
+    ASSERT_TRUE(rwtest::WriteMap(dir / "maps/titlescreen.map", rwtest::Grid(1, 4, 4), s,
+                                 {Event("title", 1, 1, TriggerAutostart, "titlescreen;")}));
 
-    WorldGrid g;
-    g.resize(3, 12, 12, true);
-    for (int x = 0; x < 12; ++x)
-        for (int y = 0; y < 12; ++y) {
-            g.at(0, x, y).ap.shape = ShapeCube;
-            g.at(0, x, y).ap.blocking = 1;
-        }
+    WorldGrid g = rwtest::Grid(3, 12, 12);
+    rwtest::Floor(g);
     std::vector<NPC> events{
         Event("hero", 2, 2, TriggerPushKey, "", "set_hero[this] = 1;"),
         Event("walker", 6, 6, TriggerPushKey, ""),
@@ -144,60 +119,34 @@ void WriteProject(const rwtest::TempDir& dir) {
         Event("saver", 0, 11, TriggerParallel, "if switch[5] on;\nswitch[5] off;\nsave_game;\nmsg A;\nendif;"),
     };
     events[1].ap.setFacing(2);
-    ASSERT_TRUE(BuildMap(g, s, events, bytes));
-    ASSERT_TRUE(WriteFileAtomic(dir / "maps/start.map", bytes));
+    ASSERT_TRUE(rwtest::WriteMap(dir / "maps/start.map", g, s, events));
 
     auto db = std::make_unique<GameDatabase>();
     db->heroes[1].name.set("Aliz");
     db->heroes[1].inParty = 1;
     db->heroes[1].hp = 30;
     db->items[1].name.set("Potion");
-    ASSERT_TRUE(WriteFileAtomic(dir / "gamedata.vx3", BuildGameData(*db)));
+    ASSERT_TRUE(rwtest::WriteDatabase(dir / "gamedata.vx3", *db));
 }
 
-class Game {
+// The shared game with this file's stand-in hero statement and the save
+// statement that takes a snapshot.
+class Game : public rwtest::Game {
 public:
-    explicit Game(const rwtest::TempDir& dir) : messages(false), form(dir.path(), MakePlatform()) {
-        form.skipIntro = true;
-        form.scriptRun->commands.set(CodeSetHero, TestSetHero);
-        gSave = form.scriptRun->commands.get(CodeSaveGame);
-        form.scriptRun->commands.set(CodeSaveGame, SaveAndRemember);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += 17;
-            form.DXTimerTimer();
-        }
-    }
-    // A key pressed for one frame, then time for the menus' key delays.
-    void Tap(Key k, int after = 12) {
-        form.FormKeyDown(k);
-        Frames(1);
-        form.FormKeyUp(k);
-        Frames(after);
+    explicit Game(const rwtest::TempDir& dir) : rwtest::Game(dir.path()) {
+        form->scriptRun->commands.set(CodeSetHero, TestSetHero);
+        gSave = form->scriptRun->commands.get(CodeSaveGame);
+        form->scriptRun->commands.set(CodeSaveGame, SaveAndRemember);
     }
     // Lets the first message box slide in and closes it as the confirm key does.
     void Confirm() {
         Frames(5);
-        ASSERT_FALSE(form.scriptRun->messages.empty());
-        ASSERT_EQ(form.scriptRun->messages.front().slide, 0);
-        form.scriptRun->messages.front().closing = 1;
+        ASSERT_FALSE(form->scriptRun->messages.empty());
+        ASSERT_EQ(form->scriptRun->messages.front().slide, 0);
+        form->scriptRun->messages.front().closing = 1;
         Frames(6);
     }
-    Tgamemenu& menu() { return *form.gamemenu; }
-    NPC& ev(int n) { return form.world.events[size_t(n)]; }
-
-    RecordingMessages messages;
-    ManualClock clock;
-    TForm1 form;
-
-private:
-    Platform MakePlatform() {
-        Platform p;
-        p.messages = &messages;
-        p.clock = &clock;
-        return p;
-    }
+    Tgamemenu& menu() { return *form->gamemenu; }
 };
 
 std::string U(const std::vector<std::string>& v, size_t i) { return i < v.size() ? Cp1250ToUtf8(v[i]) : "?"; }
@@ -206,30 +155,30 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
     rwtest::TempDir dir;
     WriteProject(dir);
     Game g(dir);
-    ASSERT_TRUE(g.form.StartAsGame());
+    ASSERT_TRUE(g.form->StartAsGame());
     g.Frames(3);
     ASSERT_FALSE(g.menu().gameRunning);
     ASSERT_EQ(g.menu().state, MenuTitle);
 
     g.Tap(Key::Enter);   // "Új játék"
     ASSERT_TRUE(g.menu().gameRunning);
-    ASSERT_EQ(g.form.runningMap.file, "start.map");
-    ASSERT_EQ(g.form.heroEvent, 0);
+    ASSERT_EQ(g.form->runningMap.file, "start.map");
+    ASSERT_EQ(g.form->heroEvent, 0);
 
     // Walk, queue moves, jump, show a picture, pick up potions.
-    g.form.FormKeyDown(Key::Down);
+    g.form->FormKeyDown(Key::Down);
     g.Frames(10);
-    g.form.FormKeyUp(Key::Down);
+    g.form->FormKeyUp(Key::Down);
     g.ev(1).moveQueue = {MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveDown, 0, 0},
                          MoveRecord{MoveDown, 0, 0}, MoveRecord{MoveLeft, 0, 0}};
     g.ev(2).moveQueue = {MoveRecord{MoveJumpStart, 0, 0}, MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveRight, 0, 0}};
-    g.form.functions->ShowPicture(4, "sun.bmp", 120, 80, 0, 0, 200, 0, false);
-    g.form.db->items[1].count = 4;
-    g.form.FormKeyDown(Key::Right);
+    g.form->functions->ShowPicture(4, "sun.bmp", 120, 80, 0, 0, 200, 0, false);
+    g.form->db->items[1].count = 4;
+    g.form->FormKeyDown(Key::Right);
     g.Frames(7);
 
     // The save point fires in the middle of all that.
-    g.form.db->switches[5] = 1;
+    g.form->db->switches[5] = 1;
     g.Frames(1);
     ASSERT_TRUE(gAtSave.taken);
     ASSERT_TRUE(FileExists(dir / "save/save_1.save"));
@@ -237,26 +186,26 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
     EXPECT_NE(s.events[1].px, 16.0f * s.events[1].x) << "the walker is between cells";
     EXPECT_GT(s.events[2].jumpCounter, 0) << "the jumper is in the air";
     EXPECT_FALSE(s.events[1].queue.empty());
-    g.form.FormKeyUp(Key::Right);
+    g.form->FormKeyUp(Key::Right);
 
     // The live run: the confirmation, then «msg A».
     g.Confirm();
     g.Confirm();
-    const auto& shown = g.form.scriptRun->messagesShown;
+    const auto& shown = g.form->scriptRun->messagesShown;
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(U(shown, 0), "** Játék elmentve! **");
     EXPECT_EQ(U(shown, 1), "A");
 
     // Change things.
-    g.form.FormKeyDown(Key::Up);
+    g.form->FormKeyDown(Key::Up);
     g.Frames(20);
-    g.form.FormKeyUp(Key::Up);
+    g.form->FormKeyUp(Key::Up);
     g.ev(1).moveQueue.push_back(MoveRecord{MoveUp, 0, 0});
-    g.form.functions->ShowPicture(4, "sun.bmp", 500, 300, 0, 0, 90, 0, false);
-    g.form.functions->ShowPicture(9, "sun.bmp", 1, 2, 0, 0, 255, 0, false);
-    g.form.db->items[1].count = 0;
-    g.form.db->heroes[1].hp = 3;
-    g.form.camera.mode = CamFix;
+    g.form->functions->ShowPicture(4, "sun.bmp", 500, 300, 0, 0, 90, 0, false);
+    g.form->functions->ShowPicture(9, "sun.bmp", 1, 2, 0, 0, 255, 0, false);
+    g.form->db->items[1].count = 0;
+    g.form->db->heroes[1].hp = 3;
+    g.form->camera.mode = CamFix;
     g.Frames(3);
 
     // Back to the title through the game menu: Escape, "Kilépés", "Igen".
@@ -274,14 +223,14 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
     g.Tap(Key::Enter);
     ASSERT_EQ(g.menu().state, MenuLoadTitle);
     ASSERT_EQ(g.menu().saveList.size(), 1u);
-    g.form.FormKeyDown(Key::Enter);
+    g.form->FormKeyDown(Key::Enter);
     g.Frames(1);
-    g.form.FormKeyUp(Key::Enter);
+    g.form->FormKeyUp(Key::Enter);
 
     ASSERT_TRUE(g.menu().gameRunning);
     EXPECT_EQ(g.menu().state, MenuMain);
     EXPECT_FALSE(g.menu().menuOpen);
-    const Snapshot now = Snapshot::Of(g.form);
+    const Snapshot now = Snapshot::Of(*g.form);
     ASSERT_EQ(now.events.size(), s.events.size());
     for (size_t i = 0; i < s.events.size(); ++i) EXPECT_TRUE(now.events[i] == s.events[i]) << "event " << i;
     EXPECT_TRUE(now.pictures == s.pictures);
@@ -301,19 +250,19 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
         EXPECT_EQ(now.runs[i].line, s.runs[i].line) << i;
         EXPECT_EQ(now.runs[i].userWait, 0) << i;
     }
-    EXPECT_TRUE(g.form.scriptRun->messages.empty());
+    EXPECT_TRUE(g.form->scriptRun->messages.empty());
 
     // The saved run resumes at «msg A».
     g.Frames(2);
-    ASSERT_EQ(g.form.scriptRun->messages.size(), 1u);
-    EXPECT_EQ(Cp1250ToUtf8(g.form.scriptRun->messages.front().text), "A");
+    ASSERT_EQ(g.form->scriptRun->messages.size(), 1u);
+    EXPECT_EQ(Cp1250ToUtf8(g.form->scriptRun->messages.front().text), "A");
     EXPECT_EQ(shown.size(), 3u);
 
     // And play goes on: the walker carries on with its saved queue.
     g.Confirm();
     g.Frames(60);
     EXPECT_TRUE(g.ev(1).moveQueue.empty());
-    const std::string dump = DumpState(g.form, 0);
+    const std::string dump = DumpState(*g.form, 0);
     EXPECT_NE(dump.find("\"game_running\":true,\"menu\":{\"open\":false,\"state\":0,\"cursor\":0}"), std::string::npos)
         << dump;
 }
@@ -321,8 +270,7 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
 TEST(SaveLoadScenario, HeadlessRunnerOnTheTitleWithoutSaves) {
     rwtest::TempDir dir;
     WriteProject(dir);
-    ASSERT_TRUE(WriteFileAtomic(dir / "input.txt", std::vector<uint8_t>{'5', ' ', 'D', 'o', 'w', 'n', ' ', 't', 'a', 'p', '\n',
-                                                                        '2', '0', ' ', 'E', 'n', 't', 'e', 'r', ' ', 't', 'a', 'p', '\n'}));
+    ASSERT_TRUE(rwtest::WriteText(dir / "input.txt", "5 Down tap\n20 Enter tap\n"));
     HeadlessOptions o;
     o.project = dir.path();
     o.frames = 40;

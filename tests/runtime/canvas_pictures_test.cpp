@@ -10,7 +10,8 @@
 #include "media/bgmusic.h"
 #include "platform/Audio.h"
 #include "runtime/Functionform.h"
-#include "runtime/PictureImages.h"
+#include "support/Builders.h"
+#include "support/Game.h"
 #include "support/TestSupport.h"
 #include "world/Unit1.h"
 
@@ -62,12 +63,8 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "picture");
         std::filesystem::create_directories(dir / "music");
-        RgbaImage img;
-        img.width = 64;
-        img.height = 32;
-        img.pixels.assign(64 * 32 * 4, 90);
         for (const char* f : {"picture/a.bmp", "picture/b.bmp", "picture/broken.bmp"})
-            ASSERT_TRUE(WriteImageBmp(dir / f, img));
+            ASSERT_TRUE(rwtest::WriteBmp(dir / f, rwtest::Solid(64, 32, 90, 90, 90)));
         std::ofstream(dir / "music/titlescreen.mp3") << "stand-in";
         Platform p;
         p.canvas = &canvas;
@@ -78,12 +75,7 @@ protected:
         form->skipIntro = true;
     }
     Tfunctions& fn() { return *form->functions; }
-    void Tick(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += 17;
-            form->DXTimerTimer();
-        }
-    }
+    void Tick(int n = 1) { rwtest::RunFrames(*form, clock, n); }
 
     rwtest::TempDir dir;
     RecordingCanvas canvas;

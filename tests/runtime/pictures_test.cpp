@@ -11,6 +11,7 @@
 #include "runtime/Functionform.h"
 #include "runtime/PictureImages.h"
 #include "runtime/SoftPictureCanvas.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 #include "world/Unit1.h"
 
@@ -347,23 +348,10 @@ void PaintBackdrop(RgbaImage& t) {
         }
 }
 
-// Compares with the stored golden image; RW3D_UPDATE_GOLDEN=1 writes it instead.
 void CheckGolden(const RgbaImage& img, const std::string& name) {
-    std::string path = std::string(RW3D_SOURCE_DIR) + "/tests/runtime/golden/" + name + ".png";
-    if (const char* u = std::getenv("RW3D_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(WriteImagePng(path, img));
-        return;
-    }
-    RgbaImage gold;
-    ASSERT_TRUE(LoadImageRgba(path, gold)) << "missing golden image " << path;
-    ASSERT_EQ(gold.width, img.width);
-    ASSERT_EQ(gold.height, img.height);
-    size_t differing = 0;
-    for (size_t i = 0; i < img.pixels.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(img.pixels[i + size_t(c)]) - int(gold.pixels[i + size_t(c)])) > 3) { ++differing; break; }
-    EXPECT_LE(differing, img.pixels.size() / 4 / 1000) << name << ": " << differing << " pixels differ";
+    Image got(img.width, img.height);
+    got.rgba = img.pixels;
+    EXPECT_TRUE(rwtest::MatchesGolden(got, rwtest::GoldenPath("runtime", name + ".png")));
 }
 
 TEST_F(PicturesTest, GoldenImagesOfRotatedWavedAndHalfTransparentPictures) {

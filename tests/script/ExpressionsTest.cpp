@@ -22,7 +22,7 @@ class Queries : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int i = 0; i < 6; ++i) w.AddEvent("", TriggerPushKey, "", "event_" + std::to_string(i));
-        auto& ev = w.form.world.events;
+        auto& ev = w.form->world.events;
         ev[2].name = "Door";
         ev[2].x = 7; ev[2].y = 8; ev[2].z = 2;
         ev[3].carriedBy = 2;
@@ -37,13 +37,13 @@ protected:
         w.db().items[5].name.set("  Potion ");
         w.db().items[5].description.set("Heals");
         w.db().items[5].count = 2;
-        w.form.heroEvent = 4;
+        w.form->heroEvent = 4;
         run = w.engine().StartRun(5, 0);
     }
 
     std::string Expand(const std::string& utf8) {
         std::string t = Hu(utf8);
-        ExpandQueries(w.form, run, t);
+        ExpandQueries(*w.form, run, t);
         return Cp1250ToUtf8(t);
     }
 
@@ -124,9 +124,9 @@ TEST_F(Queries, FailedLookupsAreReportedAndLeaveTheQuery) {
 }
 
 TEST_F(Queries, ValuesThatContainTheirOwnQueryDoNotLoop) {
-    w.form.world.events[1].name = "event.name(1)";
+    w.form->world.events[1].name = "event.name(1)";
     EXPECT_EQ(Expand("event.name(1)"), "event.name(1)");
-    w.form.world.events[1].name = "x event.name(1) event.name(1)";
+    w.form->world.events[1].name = "x event.name(1) event.name(1)";
     EXPECT_EQ(Expand("event.name(1)!event.name(1)"), "x event.name(1) event.name(1)!x event.name(1) event.name(1)");
     // A description quoting its own query many times grows the text once.
     w.db().items[1].description.set("items.desc(1) items.desc(1) items.desc(1) items.desc(1) items.desc(1)");
@@ -136,30 +136,30 @@ TEST_F(Queries, ValuesThatContainTheirOwnQueryDoNotLoop) {
 }
 
 TEST_F(Queries, EventQueriesOnAMapWithoutEventsAreReported) {
-    w.form.world.events.clear();
+    w.form->world.events.clear();
     EXPECT_EQ(Expand("event.x(0)"), "event.x(0)");
     EXPECT_EQ(w.Errors().size(), 1u);
 }
 
 TEST_F(Queries, ResolveIdTakesThisNumbersAndNames) {
     w.db().switchNames[9].set("Door");
-    w.form.world.events[5].pages[0] = "switch[Door] on;";
+    w.form->world.events[5].pages[0] = "switch[Door] on;";
     ASSERT_NE(w.engine().RunScript(run), nullptr);
     // A switch name is rewritten into the statement's remainder.
-    EXPECT_EQ(ResolveId(w.form, run, "Door", IdKind::Switch), 9);
+    EXPECT_EQ(ResolveId(*w.form, run, "Door", IdKind::Switch), 9);
     EXPECT_EQ(*w.engine().CurrentRemainder(run), "switch[9] on");
 
-    EXPECT_EQ(ResolveId(w.form, run, "this", IdKind::Event), 5);
-    EXPECT_EQ(ResolveId(w.form, run, "this.id", IdKind::Switch), 5);
-    EXPECT_EQ(ResolveId(w.form, run, "-4", IdKind::Switch), -4);    // the caller checks the range
-    EXPECT_EQ(ResolveId(w.form, run, "var(3)", IdKind::Variable), 7);
-    EXPECT_EQ(ResolveId(w.form, run, "Door", IdKind::Event), 2);
-    EXPECT_EQ(ResolveId(w.form, run, "Gold", IdKind::Variable), 12);
+    EXPECT_EQ(ResolveId(*w.form, run, "this", IdKind::Event), 5);
+    EXPECT_EQ(ResolveId(*w.form, run, "this.id", IdKind::Switch), 5);
+    EXPECT_EQ(ResolveId(*w.form, run, "-4", IdKind::Switch), -4);    // the caller checks the range
+    EXPECT_EQ(ResolveId(*w.form, run, "var(3)", IdKind::Variable), 7);
+    EXPECT_EQ(ResolveId(*w.form, run, "Door", IdKind::Event), 2);
+    EXPECT_EQ(ResolveId(*w.form, run, "Gold", IdKind::Variable), 12);
     EXPECT_TRUE(w.Errors().empty());
 
-    EXPECT_EQ(ResolveId(w.form, run, "Nobody", IdKind::Event), std::nullopt);
-    EXPECT_EQ(ResolveId(w.form, run, "Nobody", IdKind::Variable), std::nullopt);
-    EXPECT_EQ(ResolveId(w.form, run, "", IdKind::Switch), std::nullopt);  // unnamed switches are not names
+    EXPECT_EQ(ResolveId(*w.form, run, "Nobody", IdKind::Event), std::nullopt);
+    EXPECT_EQ(ResolveId(*w.form, run, "Nobody", IdKind::Variable), std::nullopt);
+    EXPECT_EQ(ResolveId(*w.form, run, "", IdKind::Switch), std::nullopt);  // unnamed switches are not names
     EXPECT_EQ(w.Errors(), (std::vector<std::string>{
         "Nincs ilyen event: Nobody (EventID: 5, oldal: 1, sor: 1)",
         "Nincs ilyen változó: Nobody (EventID: 5, oldal: 1, sor: 1)",
@@ -167,10 +167,10 @@ TEST_F(Queries, ResolveIdTakesThisNumbersAndNames) {
 }
 
 TEST_F(Queries, VariableNamesInQueriesAreRewrittenIntoTheRemainderOnce) {
-    w.form.world.events[5].pages[0] = "var[1] = var(GOLD) + var(Gold);";
+    w.form->world.events[5].pages[0] = "var[1] = var(GOLD) + var(Gold);";
     w.Frames(1);
     EXPECT_EQ(w.db().variables[1], 2000);
-    EXPECT_EQ(w.form.world.events[5].scripts[1]->remainders[0], "var[1] = var(12) + var(12)");
+    EXPECT_EQ(w.form->world.events[5].scripts[1]->remainders[0], "var[1] = var(12) + var(12)");
 }
 
 TEST(ReadCommaList, LeftoverTextLandsInTheLastValue) {
@@ -249,7 +249,7 @@ TEST_F(Queries, ExpansionAllocatesPerQueryNotPerCharacter) {
         t.reserve(4 * t.size());
         allocations = 0;
         counting = true;
-        ExpandQueries(w.form, run, t);
+        ExpandQueries(*w.form, run, t);
         counting = false;
         return allocations;
     };

@@ -2,13 +2,11 @@
 // root object's frame tick, checked through the state dump.
 #include <gtest/gtest.h>
 
-#include "demomaker/DemoProject.h"
-
-#include <filesystem>
-
 #include "common/Bytes.h"
 #include "platform/HeadlessRunner.h"
 #include "script/ScriptFixture.h"
+#include "support/Builders.h"
+#include "support/Game.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
 #include "world/StateDump.h"
@@ -17,52 +15,16 @@ using namespace rw;
 
 namespace {
 
-NPC Event(const std::string& name, uint8_t trigger, const std::string& page, const std::string& setup = "") {
-    NPC e;
-    e.name = name;
-    e.trigger = trigger;
-    e.pages[0] = Hu(page);
-    e.setupScript = Hu(setup);
-    return e;
-}
-
+// The title map: 1 x 4 x 4 cells, empty, with `events`.
 void WriteTitleMap(const rwtest::TempDir& dir, const std::vector<NPC>& events) {
-    std::filesystem::create_directories(dir / "maps");
-    WorldGrid g;
-    g.resize(1, 4, 4, true);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(BuildMap(g, MapSettings{}, events, bytes));
-    ASSERT_TRUE(WriteFileAtomic(dir / "maps/titlescreen.map", bytes));
+    ASSERT_TRUE(rwtest::WriteMap(dir / "maps/titlescreen.map", rwtest::Grid(1, 4, 4), MapSettings{}, events));
 }
 
-// The game started on "maps/titlescreen.map", ticked by a manual clock.
-class Game {
-public:
-    explicit Game(const rwtest::TempDir& dir) : messages(false), form(dir.path(), MakePlatform()) {
-        form.skipIntro = true;
-    }
-    bool Start() { return form.StartAsGame(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += 17;
-            form.DXTimerTimer();
-        }
-    }
-    std::string Dump() { return DumpState(form, 0); }
-    TScriptRun& engine() { return *form.scriptRun; }
+NPC Event(const std::string& name, uint8_t trigger, const std::string& page, const std::string& setup = "") {
+    return rwtest::NewEvent(name).Trigger(trigger).Page(page).Setup(setup);
+}
 
-    RecordingMessages messages;
-    ManualClock clock;
-    TForm1 form;
-
-private:
-    Platform MakePlatform() {
-        Platform p;
-        p.messages = &messages;
-        p.clock = &clock;
-        return p;
-    }
-};
+using rwtest::Game;
 
 #define EXPECT_DUMP_HAS(game, fragment) EXPECT_NE((game).Dump().find(fragment), std::string::npos) << (game).Dump()
 
@@ -70,7 +32,7 @@ TEST(Scenario, AutostartRunsAloneAndBlocksTheHeroUntilItIsErased) {
     rwtest::TempDir dir;
     WriteTitleMap(dir, {Event("counter", TriggerParallel, "var[1] = var(1) + 1;"),
                         Event("intro", TriggerAutostart, "msg Welcome;\nerase[this];")});
-    Game g(dir);
+    Game g(dir.path());
     ASSERT_TRUE(g.Start());
     g.Frames(3);
     EXPECT_DUMP_HAS(g, "\"hero_blocking\":1");
@@ -91,7 +53,7 @@ TEST(Scenario, TemporaryScriptRunsInAnErasedEventsRecord) {
     rwtest::TempDir dir;
     WriteTitleMap(dir, {Event("ghost", TriggerPushKey, "", "erase[this];"),
                         Event("counter", TriggerParallel, "var[1] = var(1) + 1;")});
-    Game g(dir);
+    Game g(dir.path());
     ASSERT_TRUE(g.Start());
     g.Frames(1);
     EXPECT_DUMP_HAS(g, "\"erased\":true,\"trigger\":0");
@@ -113,7 +75,7 @@ TEST(Scenario, TemporaryScriptRunsInAnErasedEventsRecord) {
 TEST(Scenario, SetupScriptMessageIsQueuedWhileTheScriptRunsOn) {
     rwtest::TempDir dir;
     WriteTitleMap(dir, {Event("sign", TriggerPushKey, "", "msg Hello setup;\nvar[3] = 5;")});
-    Game g(dir);
+    Game g(dir.path());
     ASSERT_TRUE(g.Start());
     EXPECT_DUMP_HAS(g, "\"variables\":{\"3\":5}");
     EXPECT_DUMP_HAS(g, "\"runs\":[],\"messages\":[\"Hello setup\"]");
@@ -122,11 +84,11 @@ TEST(Scenario, SetupScriptMessageIsQueuedWhileTheScriptRunsOn) {
 TEST(Scenario, ASetupScriptThatReentersItsMapDoesNotRecurse) {
     rwtest::TempDir dir;
     WriteTitleMap(dir, {Event("loop", TriggerPushKey, "", "var[1] = var(1) + 1;\nteleport[titlescreen.map] 1, 1, 0, down;")});
-    Game g(dir);
+    Game g(dir.path());
     ASSERT_TRUE(g.Start());
-    EXPECT_EQ(g.form.db->variables[1], 1);
+    EXPECT_EQ(g.form->db->variables[1], 1);
     g.Frames(5);  // the re-entered map starts its scripts once per frame
-    EXPECT_EQ(g.form.db->variables[1], 6);
+    EXPECT_EQ(g.form->db->variables[1], 6);
     EXPECT_TRUE(g.engine().runs.empty() || g.engine().runs.size() == 1u);
 }
 
@@ -138,7 +100,7 @@ TEST(Scenario, HeadlessRunnerDumpsMessagesAndErrorsInUtf8) {
     o.frames = 2;
     o.skipIntro = true;
     o.dumpFile = dir / "state.json";
-    ASSERT_TRUE(WriteFileAtomic(dir / "gameicon.ico", MakeIcon()));
+    ASSERT_TRUE(rwtest::WriteGameIcon(dir.path()));
     testing::internal::CaptureStderr();
     ASSERT_EQ(RunHeadless(o, nullptr), 0);
     std::string err = testing::internal::GetCapturedStderr();

@@ -1,5 +1,5 @@
-// A small play world for script tests: a root object with quiet messages,
-// a manual clock and events added directly (no map file).
+// A small play world for script tests: the shared game with scripts on and
+// events added directly (no map file).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,31 +9,26 @@
 #include "common/Text.h"
 #include "script/Expressions.h"
 #include "script/ScriptUnit.h"
+#include "support/Builders.h"
+#include "support/Game.h"
 #include "world/Unit1.h"
 
 namespace rwtest {
 
-class ScriptWorld {
+class ScriptWorld : public Game {
 public:
-    explicit ScriptWorld(const std::string& base = "/nonexistent-project/")
-        : messages(false), form(base, MakePlatform(messages, clock)) {
-        form.editorMode = false;
+    explicit ScriptWorld(const std::string& base = "/nonexistent-project/") : Game(base) {
+        form->editorMode = false;
         engine().enabled = true;
     }
 
-    rw::TScriptRun& engine() { return *form.scriptRun; }
-    rw::GameDatabase& db() { return *form.db; }
+    rw::GameDatabase& db() { return *form->db; }
 
     // Adds an event with page 0 `page` (UTF-8) and setup script `setup`.
     int AddEvent(const std::string& page, uint8_t trigger = rw::TriggerPushKey, const std::string& setup = "",
                  const std::string& name = "") {
-        rw::NPC e;
-        e.pages[0] = rw::Hu(page);
-        e.setupScript = rw::Hu(setup);
-        e.trigger = trigger;
-        e.name = rw::Hu(name);
-        form.world.events.push_back(e);
-        return static_cast<int>(form.world.events.size()) - 1;
+        form->world.events.push_back(NewEvent(name).Page(page).Trigger(trigger).Setup(setup));
+        return static_cast<int>(form->world.events.size()) - 1;
     }
 
     // Starts page 0 of `event` as the hero control does (hero blocking).
@@ -44,6 +39,7 @@ public:
         return r;
     }
 
+    // Script frames only: the interpreter's part of the frame tick.
     void Frames(int n, int ms = 17) {
         for (int i = 0; i < n; ++i) engine().RunScriptsFrame(ms);
     }
@@ -56,32 +52,14 @@ public:
         }
     }
 
-    int LiveRuns() const {
-        int n = 0;
-        for (const auto& r : form.scriptRun->runs) n += r.event != -1;
-        return n;
-    }
-
     // Errors and messages in UTF-8.
-    std::vector<std::string> Errors() const { return Utf8(form.scriptRun->errors); }
-    std::vector<std::string> Shown() const { return Utf8(form.scriptRun->messagesShown); }
+    std::vector<std::string> Errors() const { return Utf8(form->scriptRun->errors); }
+    std::vector<std::string> Shown() const { return Utf8(form->scriptRun->messagesShown); }
 
     static std::vector<std::string> Utf8(const std::vector<std::string>& v) {
         std::vector<std::string> out;
         for (const auto& s : v) out.push_back(rw::Cp1250ToUtf8(s));
         return out;
-    }
-
-    rw::RecordingMessages messages;
-    rw::ManualClock clock;
-    rw::TForm1 form;
-
-private:
-    static rw::Platform MakePlatform(rw::RecordingMessages& m, rw::ManualClock& c) {
-        rw::Platform p;
-        p.messages = &m;
-        p.clock = &c;
-        return p;
     }
 };
 

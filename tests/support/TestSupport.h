@@ -15,4 +15,10 @@ private:
     std::string path_;
 };
 
+// Owns a temporary folder; a fixture lists it as its first base when its
+// other bases need the folder when they are made.
+struct WithTempDir {
+    TempDir dir;
+};
+
 }  // namespace rwtest

@@ -6,8 +6,8 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
-#include "demomaker/DemoProject.h"
 #include "platform/HeadlessRunner.h"
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
 #include "world/Unit1.h"
@@ -167,7 +167,7 @@ protected:
         Fixture fx = MakeFixture();
         good = fx.file;
         WriteMapFile(good);
-        ASSERT_TRUE(WriteFileAtomic(dir / "gameicon.ico", MakeIcon()));
+        ASSERT_TRUE(rwtest::WriteGameIcon(dir.path()));
         form = std::make_unique<TForm1>(dir.path(), Platform{&messages, nullptr, nullptr, nullptr});
         form->editorMode = false;
         form->mapToLoad = {"maps/", "titlescreen.map"};
@@ -256,8 +256,7 @@ TEST_F(DamagedMap, HeadlessRunnerExitsNonZeroOnADamagedTitleMap) {
 
 TEST(StartUp, NeedsTheGameIcon) {
     rwtest::TempDir dir;
-    std::string err;
-    ASSERT_TRUE(MakeDemoProject(dir.path(), err)) << err;
+    ASSERT_TRUE(rwtest::WriteSmallGame(dir.path()));
     HeadlessOptions o;
     o.project = dir.path();
     o.frames = 1;
