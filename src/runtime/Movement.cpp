@@ -13,16 +13,6 @@ namespace rw {
 
 namespace {
 
-// Move codes of the queue (goto targets are 0 or more).
-enum MoveCode : int32_t {
-    MvUp = -1, MvRight = -2, MvDown = -3, MvLeft = -4, MvSpeedUp = -5, MvSpeedDown = -6,
-    MvFaceUp = -7, MvFaceRight = -8, MvFaceDown = -9, MvFaceLeft = -10, MvFaceEvent = -11,
-    MvWait100 = -12, MvJumpStart = -13, MvJumpEnd = -14, MvVerticalUp = -15, MvVerticalDown = -16,
-    MvFly = -17, MvNoFly = -18, MvSlipStart = -19, MvSlipEnd = -20, MvSkipBlocked = -21,
-    MvNoSkipBlocked = -22, MvTurnRight = -23, MvTurnLeft = -24, MvWait50 = -25, MvUnfaceEvent = -26,
-    MvForward = -27,
-};
-
 constexpr int kMaxSpeedStep = 11;
 // A continuation spends the surplus of an arrival on the next entries; with
 // sane speeds it runs a handful of times, the bound only guards odd data.
@@ -126,33 +116,33 @@ void Tfunctions::ResolveHeadEntry(NPC& e, int& tx, int& ty, int& tz) {
         e.ap.setFacing(static_cast<uint16_t>(f));
     };
     switch (m.code) {
-        case MvUp: y -= 1; walk = true; break;
-        case MvRight: x += 1; walk = true; break;
-        case MvDown: y += 1; walk = true; break;
-        case MvLeft: x -= 1; walk = true; break;
-        case MvSpeedUp: e.ap.speed = e.ap.speed >= kMaxSpeedStep ? kMaxSpeedStep : e.ap.speed + 1; break;
-        case MvSpeedDown: e.ap.speed = e.ap.speed <= 0 ? 0 : e.ap.speed - 1; break;
-        case MvFaceUp: e.ap.setFacing(2); break;
-        case MvFaceRight: e.ap.setFacing(1); break;
-        case MvFaceDown: e.ap.setFacing(0); break;
-        case MvFaceLeft: e.ap.setFacing(3); break;
-        case MvFaceEvent: faceEvent(false); break;
-        case MvUnfaceEvent: faceEvent(true); break;
-        case MvWait100: e.waitCounter = 100; break;
-        case MvWait50: e.waitCounter = 50; break;
-        case MvJumpStart: e.jumpCounter = 250; e.ap.jumping = 1; break;
-        case MvJumpEnd: e.ap.jumping = 0; break;
-        case MvVerticalUp: z += 1; break;
-        case MvVerticalDown: z -= 1; break;
-        case MvFly: e.fly = 1; break;
-        case MvNoFly: e.fly = 0; break;
-        case MvSlipStart: e.slipThrough = 1; break;
-        case MvSlipEnd: e.slipThrough = 0; break;
-        case MvSkipBlocked: e.skipBlockedStep = 1; break;
-        case MvNoSkipBlocked: e.skipBlockedStep = 0; break;
-        case MvTurnRight: e.ap.setFacing(static_cast<uint16_t>(e.ap.facing() == 0 ? 3 : e.ap.facing() - 1)); break;
-        case MvTurnLeft: e.ap.setFacing(static_cast<uint16_t>(e.ap.facing() == 3 ? 0 : e.ap.facing() + 1)); break;
-        case MvForward:
+        case MoveUp: y -= 1; walk = true; break;
+        case MoveRight: x += 1; walk = true; break;
+        case MoveDown: y += 1; walk = true; break;
+        case MoveLeft: x -= 1; walk = true; break;
+        case MoveSpeedUp: e.ap.speed = e.ap.speed >= kMaxSpeedStep ? kMaxSpeedStep : e.ap.speed + 1; break;
+        case MoveSpeedDown: e.ap.speed = e.ap.speed <= 0 ? 0 : e.ap.speed - 1; break;
+        case MoveFaceUp: e.ap.setFacing(2); break;
+        case MoveFaceRight: e.ap.setFacing(1); break;
+        case MoveFaceDown: e.ap.setFacing(0); break;
+        case MoveFaceLeft: e.ap.setFacing(3); break;
+        case MoveFaceEvent: faceEvent(false); break;
+        case MoveUnfaceEvent: faceEvent(true); break;
+        case MoveWait100: e.waitCounter = 100; break;
+        case MoveWait50: e.waitCounter = 50; break;
+        case MoveJumpStart: e.jumpCounter = 250; e.ap.jumping = 1; break;
+        case MoveJumpEnd: e.ap.jumping = 0; break;
+        case MoveVerticalUp: z += 1; break;
+        case MoveVerticalDown: z -= 1; break;
+        case MoveFly: e.fly = 1; break;
+        case MoveNoFly: e.fly = 0; break;
+        case MoveSlipStart: e.slipThrough = 1; break;
+        case MoveSlipEnd: e.slipThrough = 0; break;
+        case MoveIgnoreBlocked: e.skipBlockedStep = 1; break;
+        case MoveNoIgnoreBlocked: e.skipBlockedStep = 0; break;
+        case MoveTurnRight: e.ap.setFacing(static_cast<uint16_t>(e.ap.facing() == 0 ? 3 : e.ap.facing() - 1)); break;
+        case MoveTurnLeft: e.ap.setFacing(static_cast<uint16_t>(e.ap.facing() == 3 ? 0 : e.ap.facing() + 1)); break;
+        case MoveForward:
             switch (e.ap.facing()) {
                 case 0: y += 1; break;
                 case 1: x += 1; break;

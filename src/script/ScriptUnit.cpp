@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 #include "common/Text.h"
@@ -90,6 +91,22 @@ void TScriptRun::ReadExclusive(ByteReader& r) {
     exclusiveRun = r.i32("exclusive run");
     temporary = r.u8("temporary flag") != 0;
     r.skip(3, "exclusive padding");
+}
+
+// ---- the statement table ----------------------------------------------------------
+
+void CommandTable::set(uint32_t code, CommandHandler h) {
+    if (code >= handlers.size())
+        throw std::logic_error("statement code " + std::to_string(code) + " is outside the command table");
+    if (handlers[code])
+        throw std::logic_error("statement code " + std::to_string(code) + " is registered twice");
+    handlers[code] = h;
+}
+
+void CommandTable::replace(uint32_t code, CommandHandler h) {
+    if (code >= handlers.size() || !handlers[code])
+        throw std::logic_error("statement code " + std::to_string(code) + " has no handler to replace");
+    handlers[code] = h;
 }
 
 // ---- the engine -----------------------------------------------------------------
@@ -183,9 +200,9 @@ const std::string& TScriptRun::Execute(int r, StatementList& list, int line) {
         }
         return result;
     }
-    // Codes of known statements whose commands do nothing yet.
-    bool known = (code >= CodeSwitchOn && code <= CodeVarSet) || (code >= CodeIfSwitchOn && code <= CodeCarryEvent);
-    if (!known) ReportScriptError(form_, r, Hu("Hibás kód: ") + result);
+    // Every statement has a handler (the table tests check it), so a code
+    // without one is text that no statement reads as.
+    ReportScriptError(form_, r, Hu("Hibás kód: ") + result);
     result.clear();
     return result;
 }

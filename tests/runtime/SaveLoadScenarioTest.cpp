@@ -159,9 +159,9 @@ class Game {
 public:
     explicit Game(const rwtest::TempDir& dir) : messages(false), form(dir.path(), MakePlatform()) {
         form.skipIntro = true;
-        form.scriptRun->commands.set(CodeSetHero, TestSetHero);
+        form.scriptRun->commands.replace(CodeSetHero, TestSetHero);
         gSave = form.scriptRun->commands.get(CodeSaveGame);
-        form.scriptRun->commands.set(CodeSaveGame, SaveAndRemember);
+        form.scriptRun->commands.replace(CodeSaveGame, SaveAndRemember);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
