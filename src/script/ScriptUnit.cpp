@@ -36,19 +36,9 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
-// ASCII comparisons of remainders with the lower-case words of the skip.
-bool StartsWithNoCase(std::string_view s, std::string_view word) {
-    if (s.size() < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-        if (c != word[i]) return false;
-    }
-    return true;
-}
+// Whether a remainder is, blanks aside, one of the lower-case words of the skip.
 bool TrimmedEqualsNoCase(std::string_view s, std::string_view word) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    s = TrimView(s);
     return s.size() == word.size() && StartsWithNoCase(s, word);
 }
 
