@@ -22,6 +22,7 @@ struct RawIn {
     }
     int32_t i32() { return static_cast<int32_t>(u32()); }
     void bytes(void* dst, size_t n) { if (n) std::memcpy(dst, p, n); p += n; }
+    void skip(size_t n) { p += n; }
 };
 struct RawOut {
     uint8_t* p;
@@ -30,6 +31,7 @@ struct RawOut {
     void u32(uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24); p += 4; }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     void bytes(const void* src, size_t n) { if (n) std::memcpy(p, src, n); p += n; }
+    void zeros(size_t n) { if (n) std::memset(p, 0, n); p += n; }
 };
 
 // Reads fields from a byte buffer. A read past the end sets the failure

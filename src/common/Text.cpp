@@ -1,5 +1,7 @@
 #include "common/Text.h"
 
+#include <cstring>
+
 namespace rw {
 namespace {
 const uint16_t kHigh[128] = {0x20AC,0x0000,0x201A,0x0000,0x201E,0x2026,0x2020,0x2021,0x0000,0x2030,0x0160,0x2039,0x015A,0x0164,0x017D,0x0179,0x0000,0x2018,0x2019,0x201C,0x201D,0x2022,0x2013,0x2014,0x0000,0x2122,0x0161,0x203A,0x015B,0x0165,0x017E,0x017A,0x00A0,0x02C7,0x02D8,0x0141,0x00A4,0x0104,0x00A6,0x00A7,0x00A8,0x00A9,0x015E,0x00AB,0x00AC,0x00AD,0x00AE,0x017B,0x00B0,0x00B1,0x02DB,0x0142,0x00B4,0x00B5,0x00B6,0x00B7,0x00B8,0x0105,0x015F,0x00BB,0x013D,0x02DD,0x013E,0x017C,0x0154,0x00C1,0x00C2,0x0102,0x00C4,0x0139,0x0106,0x00C7,0x010C,0x00C9,0x0118,0x00CB,0x011A,0x00CD,0x00CE,0x010E,0x0110,0x0143,0x0147,0x00D3,0x00D4,0x0150,0x00D6,0x00D7,0x0158,0x016E,0x00DA,0x0170,0x00DC,0x00DD,0x0162,0x00DF,0x0155,0x00E1,0x00E2,0x0103,0x00E4,0x013A,0x0107,0x00E7,0x010D,0x00E9,0x0119,0x00EB,0x011B,0x00ED,0x00EE,0x010F,0x0111,0x0144,0x0148,0x00F3,0x00F4,0x0151,0x00F6,0x00F7,0x0159,0x016F,0x00FA,0x0171,0x00FC,0x00FD,0x0163,0x02D9};
@@ -54,25 +56,79 @@ std::string LowerAscii(std::string_view s) {
 
 std::string LowerCp1250(std::string_view s) {
     std::string r(s);
-    for (char& ch : r) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 'A' && c <= 'Z') ch = char(c + 32);
-        else if (c == 0x8A || c == 0x8C || c == 0x8D || c == 0x8E || c == 0x8F) ch = char(c + 0x10);
-        else if (c == 0xA3) ch = char(0xB3);
-        else if (c == 0xA5) ch = char(0xB9);
-        else if (c == 0xAA) ch = char(0xBA);
-        else if (c == 0xAF) ch = char(0xBF);
-        else if (c == 0xBC) ch = char(0xBE);
-        else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) ch = char(c + 0x20);
-    }
+    for (char& ch : r) ch = static_cast<char>(FoldCp1250(ch));
     return r;
 }
 
-std::string Trim(std::string_view s) {
-    size_t a = 0, b = s.size();
+bool StartsWithNoCase(std::string_view s, std::string_view word) {
+    if (s.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+void TrimSlow(std::string& s) {
+    size_t b = s.size();
+    while (b > 0 && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
+    size_t a = 0;
     while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-    return std::string(s.substr(a, b - a));
+    if (a == 0 && b == s.size()) return;
+    if (a) std::memmove(s.data(), s.data() + a, b - a);
+    s.resize(b - a);
+}
+
+size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
+    const size_t n = needle.size();
+    if (n == 0 || hay.size() < n) return std::string_view::npos;
+    const unsigned char first = FoldCp1250(needle[0]);
+    // An ASCII letter matches its two cases exactly when (c | 0x20) equals
+    // its lower case; that test is cheaper than the table.
+    const bool asciiLetter = first >= 'a' && first <= 'z';
+    for (size_t i = from; i + n <= hay.size(); ++i) {
+        if (asciiLetter ? (static_cast<unsigned char>(hay[i]) | 0x20) != first : FoldCp1250(hay[i]) != first) continue;
+        size_t k = 1;
+        while (k < n && FoldCp1250(hay[i + k]) == FoldCp1250(needle[k])) ++k;
+        if (k == n) return i;
+    }
+    return std::string_view::npos;
+}
+
+int ReplaceAllNoCase(std::string& text, std::string_view pattern, std::string_view value) {
+    size_t at = FindNoCase(text, pattern);
+    if (at == std::string::npos) return 0;
+    int count = 0;
+    if (value.size() <= pattern.size()) {
+        // In place: the text only shrinks, so writing never overtakes reading.
+        size_t w = at, r = at;
+        while (at != std::string::npos) {
+            if (w != r) std::memmove(&text[w], &text[r], at - r);
+            w += at - r;
+            if (!value.empty()) std::memcpy(&text[w], value.data(), value.size());
+            w += value.size();
+            r = at + pattern.size();
+            ++count;
+            at = FindNoCase(text, pattern, r);
+        }
+        std::memmove(&text[w], &text[r], text.size() - r);
+        text.resize(w + text.size() - r);
+        return count;
+    }
+    std::string out;
+    out.reserve(text.size() + 2 * (value.size() - pattern.size()));
+    size_t r = 0;
+    while (at != std::string::npos) {
+        out.append(text, r, at - r);
+        out.append(value);
+        r = at + pattern.size();
+        ++count;
+        at = FindNoCase(text, pattern, r);
+    }
+    out.append(text, r, std::string::npos);
+    text.swap(out);
+    return count;
 }
 
 }  // namespace rw

@@ -512,7 +512,6 @@ void EditorWindow::RefreshView() {
     if (!form_ || !tools_) return;
     form_->blockTemplate = tools_->tmpl;
     form_->copiedEvent = tools_->copiedEvent;
-    form_->heldEvent = tools_->heldEvent;
 }
 
 void EditorWindow::Turn(int step) {

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <limits>
 
+#include "common/Fields.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "platform/Audio.h"
@@ -153,28 +154,35 @@ void TBgzene::PlaySnd(const std::string& name, int volume) {
 
 void TBgzene::StopSnd() { audio_->StopSounds(); }
 
-void TBgzene::WriteSaveBlock(ByteWriter& w) const {
-    ShortStr<kNameCapacity> s;
-    s.set(currentName);
-    w.bytes(s.raw.data(), s.raw.size());
-    w.u8(lastVolume);
+namespace {
+// The music's save block: the piece's name and its volume, listed once in
+// file order (see common/Fields.h).
+struct MusicBlock {
+    ShortStr<TBgzene::kNameCapacity> name;
+    uint8_t volume = 0;
+};
+template <class IO, class B>
+void MusicBlockFields(IO& io, B& b) {
+    io.str(b.name, "music name");
+    io.u8(b.volume, "music volume");
 }
+}  // namespace
 
-bool TBgzene::ParseSaveBlock(ByteReader& r, SavedMusic& out) {
-    ShortStr<kNameCapacity> s;
-    r.bytes(s.raw.data(), s.raw.size(), "music name");
-    uint8_t v = r.u8("music volume");
-    if (!r.ok()) return false;
-    out.name = s.str();
-    out.volume = v;
-    return true;
+void TBgzene::WriteSaveBlock(ByteWriter& w) const {
+    MusicBlock b;
+    b.name.set(currentName);
+    b.volume = lastVolume;
+    FieldOut<ByteWriter> io{w};
+    MusicBlockFields(io, b);
 }
 
 void TBgzene::ReadSaveBlock(ByteReader& r) {
-    SavedMusic m;
-    if (!ParseSaveBlock(r, m)) return;
-    currentName = m.name;
-    lastVolume = m.volume;
+    MusicBlock b;
+    FieldIn<ByteReader> io{r};
+    MusicBlockFields(io, b);
+    if (!r.ok()) return;
+    currentName = b.name.str();
+    lastVolume = b.volume;
 }
 
 }  // namespace rw

@@ -73,15 +73,6 @@ public:
     // buffer); RestoreSavedMusic then plays them.
     void ReadSaveBlock(ByteReader& r);
     void RestoreSavedMusic() { PlayMusic(currentName, lastVolume); }
-    // The same in two steps, for a loader that reads the whole file before
-    // it changes anything: ParseSaveBlock only reads (false on a short
-    // buffer), RestoreMusic plays what it read.
-    struct SavedMusic {
-        std::string name;
-        uint8_t volume = 0;
-    };
-    static bool ParseSaveBlock(ByteReader& r, SavedMusic& out);
-    void RestoreMusic(const SavedMusic& m) { PlayMusic(m.name, m.volume); }
 
     IAudio& audio() { return *audio_; }
     // The silent output kept when the platform gives none (else nullptr).

@@ -129,7 +129,6 @@ void TForm1::IntroStep() {
 }
 
 void TForm1::DrawEditorOverlay() {
-    EventHoldCheck();
     ICanvas* canvas = platform.canvas;
     if (!canvas) return;
     const RenderState& rs = *render;

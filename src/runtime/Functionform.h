@@ -125,7 +125,15 @@ private:
     // Resolves the head entry of an event's queue into its target cell and
     // applies its effect; returns the target.
     void ResolveHeadEntry(NPC& e, int& tx, int& ty, int& tz);
+    // One pass of an event's movement, in phases: the jump and wait
+    // counters, the step toward the head entry's cell, the ladder and the
+    // fall, the smooth move of the position and the wrap at the map's edge.
+    // True when the event arrived with distance to spare for the next entry.
     bool MoveEventOnce(int event, double& carryX, double& carryY, double& carryZ);
+    // Takes one cell step toward the head entry; true when the entry is done.
+    bool StepTowardHeadEntry(int event, NPC& e);
+    // Climbs a ladder or falls through everything that does not hold the event.
+    void ClimbOrFall(int event, NPC& e);
     // Loads "picture/" + name into picture n's slot; false when missing or unreadable.
     bool LoadPictureSlot(int n, const std::string& name);
     void CoverStep(bool flag, float& level, uint32_t rgb);

@@ -2,48 +2,45 @@
 
 #include <cstdio>
 
+#include "common/Fields.h"
+
 namespace rw {
 
-void HeroRecord::read(ByteReader& r) {
-    ReadShort(r, name); ReadShort(r, face); r.bytes(reserved142, 2);
-    light.r = r.i32(); light.g = r.i32(); light.b = r.i32();
-    ap.read(r);
-    inParty = r.u8(); reserved237 = r.u8();
-    hp = r.u16(); hpMax = r.u16(); mp = r.u16(); mpMax = r.u16();
-    r.bytes(reserved246, 2); exp = r.i32(); level = r.u8(); r.bytes(reserved253, 3);
-}
-void HeroRecord::write(ByteWriter& w) const {
-    WriteShort(w, name); WriteShort(w, face); w.bytes(reserved142, 2);
-    w.i32(light.r); w.i32(light.g); w.i32(light.b);
-    ap.write(w);
-    w.u8(inParty); w.u8(reserved237);
-    w.u16(hp); w.u16(hpMax); w.u16(mp); w.u16(mpMax);
-    w.bytes(reserved246, 2); w.i32(exp); w.u8(level); w.bytes(reserved253, 3);
+namespace {
+// Each record's fields, listed once in file order; the list drives both the
+// reader and the writer (see common/Fields.h).
+template <class IO, class H>
+void HeroFields(IO& io, H& h) {
+    io.str(h.name); io.str(h.face); io.raw(h.reserved142, 2);
+    RgbFields(io, h.light);
+    AppearanceFields(io, h.ap);
+    io.u8(h.inParty); io.u8(h.reserved237);
+    io.u16(h.hp); io.u16(h.hpMax); io.u16(h.mp); io.u16(h.mpMax);
+    io.raw(h.reserved246, 2); io.i32(h.exp); io.u8(h.level); io.raw(h.reserved253, 3);
 }
 
-void ItemRecord::read(ByteReader& r) {
-    ReadShort(r, name); ReadShort(r, description); ReadShort(r, picture); ReadShort(r, useScript);
-    count = r.u8(); r.bytes(reserved525, 3); usage = r.u8(); reserved529 = r.u8();
-}
-void ItemRecord::write(ByteWriter& w) const {
-    WriteShort(w, name); WriteShort(w, description); WriteShort(w, picture); WriteShort(w, useScript);
-    w.u8(count); w.bytes(reserved525, 3); w.u8(usage); w.u8(reserved529);
+template <class IO, class I>
+void ItemFields(IO& io, I& it) {
+    io.str(it.name); io.str(it.description); io.str(it.picture); io.str(it.useScript);
+    io.u8(it.count); io.raw(it.reserved525, 3); io.u8(it.usage); io.u8(it.reserved529);
 }
 
-void AnimationRecord::read(ByteReader& r) {
-    left = r.i32(); top = r.i32(); right = r.i32(); bottom = r.i32();
-    frames = r.u8(); r.bytes(reserved17, 3); speed = r.i32();
-    sheet = r.u8(); drawOrder = r.u8(); next = r.u16();
-    ReadShort(r, name);
-    lightR = r.i8(); lightG = r.i8(); lightB = r.i8();
+template <class IO, class A>
+void AnimationFields(IO& io, A& a) {
+    io.i32(a.left); io.i32(a.top); io.i32(a.right); io.i32(a.bottom);
+    io.u8(a.frames); io.raw(a.reserved17, 3); io.i32(a.speed);
+    io.u8(a.sheet); io.u8(a.drawOrder); io.u16(a.next);
+    io.str(a.name);
+    io.i8(a.lightR); io.i8(a.lightG); io.i8(a.lightB);
 }
-void AnimationRecord::write(ByteWriter& w) const {
-    w.i32(left); w.i32(top); w.i32(right); w.i32(bottom);
-    w.u8(frames); w.bytes(reserved17, 3); w.i32(speed);
-    w.u8(sheet); w.u8(drawOrder); w.u16(next);
-    WriteShort(w, name);
-    w.i8(lightR); w.i8(lightG); w.i8(lightB);
-}
+}  // namespace
+
+void HeroRecord::read(ByteReader& r) { FieldIn<ByteReader> io{r}; HeroFields(io, *this); }
+void HeroRecord::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; HeroFields(io, *this); }
+void ItemRecord::read(ByteReader& r) { FieldIn<ByteReader> io{r}; ItemFields(io, *this); }
+void ItemRecord::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; ItemFields(io, *this); }
+void AnimationRecord::read(ByteReader& r) { FieldIn<ByteReader> io{r}; AnimationFields(io, *this); }
+void AnimationRecord::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; AnimationFields(io, *this); }
 
 GameDatabase::GameDatabase() {
     formatTag.set("GM001");

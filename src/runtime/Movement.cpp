@@ -13,16 +13,6 @@ namespace rw {
 
 namespace {
 
-// Move codes of the queue (goto targets are 0 or more).
-enum MoveCode : int32_t {
-    MvUp = -1, MvRight = -2, MvDown = -3, MvLeft = -4, MvSpeedUp = -5, MvSpeedDown = -6,
-    MvFaceUp = -7, MvFaceRight = -8, MvFaceDown = -9, MvFaceLeft = -10, MvFaceEvent = -11,
-    MvWait100 = -12, MvJumpStart = -13, MvJumpEnd = -14, MvVerticalUp = -15, MvVerticalDown = -16,
-    MvFly = -17, MvNoFly = -18, MvSlipStart = -19, MvSlipEnd = -20, MvSkipBlocked = -21,
-    MvNoSkipBlocked = -22, MvTurnRight = -23, MvTurnLeft = -24, MvWait50 = -25, MvUnfaceEvent = -26,
-    MvForward = -27,
-};
-
 constexpr int kMaxSpeedStep = 11;
 // A continuation spends the surplus of an arrival on the next entries; with
 // sane speeds it runs a handful of times, the bound only guards odd data.
@@ -126,33 +116,33 @@ void Tfunctions::ResolveHeadEntry(NPC& e, int& tx, int& ty, int& tz) {
         e.ap.setFacing(static_cast<uint16_t>(f));
     };
     switch (m.code) {
-        case MvUp: y -= 1; walk = true; break;
-        case MvRight: x += 1; walk = true; break;
-        case MvDown: y += 1; walk = true; break;
-        case MvLeft: x -= 1; walk = true; break;
-        case MvSpeedUp: e.ap.speed = e.ap.speed >= kMaxSpeedStep ? kMaxSpeedStep : e.ap.speed + 1; break;
-        case MvSpeedDown: e.ap.speed = e.ap.speed <= 0 ? 0 : e.ap.speed - 1; break;
-        case MvFaceUp: e.ap.setFacing(2); break;
-        case MvFaceRight: e.ap.setFacing(1); break;
-        case MvFaceDown: e.ap.setFacing(0); break;
-        case MvFaceLeft: e.ap.setFacing(3); break;
-        case MvFaceEvent: faceEvent(false); break;
-        case MvUnfaceEvent: faceEvent(true); break;
-        case MvWait100: e.waitCounter = 100; break;
-        case MvWait50: e.waitCounter = 50; break;
-        case MvJumpStart: e.jumpCounter = 250; e.ap.jumping = 1; break;
-        case MvJumpEnd: e.ap.jumping = 0; break;
-        case MvVerticalUp: z += 1; break;
-        case MvVerticalDown: z -= 1; break;
-        case MvFly: e.fly = 1; break;
-        case MvNoFly: e.fly = 0; break;
-        case MvSlipStart: e.slipThrough = 1; break;
-        case MvSlipEnd: e.slipThrough = 0; break;
-        case MvSkipBlocked: e.skipBlockedStep = 1; break;
-        case MvNoSkipBlocked: e.skipBlockedStep = 0; break;
-        case MvTurnRight: e.ap.setFacing(static_cast<uint16_t>(e.ap.facing() == 0 ? 3 : e.ap.facing() - 1)); break;
-        case MvTurnLeft: e.ap.setFacing(static_cast<uint16_t>(e.ap.facing() == 3 ? 0 : e.ap.facing() + 1)); break;
-        case MvForward:
+        case MoveUp: y -= 1; walk = true; break;
+        case MoveRight: x += 1; walk = true; break;
+        case MoveDown: y += 1; walk = true; break;
+        case MoveLeft: x -= 1; walk = true; break;
+        case MoveSpeedUp: e.ap.speed = e.ap.speed >= kMaxSpeedStep ? kMaxSpeedStep : e.ap.speed + 1; break;
+        case MoveSpeedDown: e.ap.speed = e.ap.speed <= 0 ? 0 : e.ap.speed - 1; break;
+        case MoveFaceUp: e.ap.setFacing(2); break;
+        case MoveFaceRight: e.ap.setFacing(1); break;
+        case MoveFaceDown: e.ap.setFacing(0); break;
+        case MoveFaceLeft: e.ap.setFacing(3); break;
+        case MoveFaceEvent: faceEvent(false); break;
+        case MoveUnfaceEvent: faceEvent(true); break;
+        case MoveWait100: e.waitCounter = 100; break;
+        case MoveWait50: e.waitCounter = 50; break;
+        case MoveJumpStart: e.jumpCounter = 250; e.ap.jumping = 1; break;
+        case MoveJumpEnd: e.ap.jumping = 0; break;
+        case MoveVerticalUp: z += 1; break;
+        case MoveVerticalDown: z -= 1; break;
+        case MoveFly: e.fly = 1; break;
+        case MoveNoFly: e.fly = 0; break;
+        case MoveSlipStart: e.slipThrough = 1; break;
+        case MoveSlipEnd: e.slipThrough = 0; break;
+        case MoveIgnoreBlocked: e.skipBlockedStep = 1; break;
+        case MoveNoIgnoreBlocked: e.skipBlockedStep = 0; break;
+        case MoveTurnRight: e.ap.setFacing(static_cast<uint16_t>(e.ap.facing() == 0 ? 3 : e.ap.facing() - 1)); break;
+        case MoveTurnLeft: e.ap.setFacing(static_cast<uint16_t>(e.ap.facing() == 3 ? 0 : e.ap.facing() + 1)); break;
+        case MoveForward:
             switch (e.ap.facing()) {
                 case 0: y += 1; break;
                 case 1: x += 1; break;
@@ -179,126 +169,156 @@ void Tfunctions::ResolveHeadEntry(NPC& e, int& tx, int& ty, int& tz) {
     m.code = tx; m.a = ty; m.b = tz;
 }
 
-bool Tfunctions::MoveEventOnce(int n, double& carryX, double& carryY, double& carryZ) {
-    TForm1& f = form_;
-    const WorldGrid& g = f.world.grid;
-    NPC& e = f.world.events[size_t(n)];
-    const int T = f.MasterTik;
-    const bool enabled = f.scriptRun->enabled;
+namespace {
 
-    // Jump.
+double CellPos(int cell) { return 16.0 * cell; }
+bool AtItsCell(const NPC& e) { return e.px == CellPos(e.x) && e.py == CellPos(e.y) && e.pz == CellPos(e.z); }
+
+// Advances the jump and the wait by one frame of `tik` milliseconds; false
+// while the event waits.
+bool CountDown(NPC& e, int tik) {
     if (e.jumpCounter != 0) {
-        int c = int(e.jumpCounter) - Round32(T * 0.8);
+        int c = int(e.jumpCounter) - Round32(tik * 0.8);
         if (c < 0) c = 0;
         if (e.ap.jumping && c < 125) c = 125;
         e.jumpCounter = static_cast<uint8_t>(c);
         e.jumpHeight = static_cast<float>((125 - std::abs(125 - c)) / 10.0);
     }
-    // Wait.
     if (e.waitCounter != 0) {
-        if (e.waitCounter > T) { e.waitCounter = static_cast<uint8_t>(e.waitCounter - T); return false; }
+        if (e.waitCounter > tik) { e.waitCounter = static_cast<uint8_t>(e.waitCounter - tik); return false; }
         e.waitCounter = 0;
     }
-    // Steps of this frame in world units (a negative speed step stands still).
+    return true;
+}
+
+// How far the event glides this frame: across (h) and up or down (v), in
+// world units. A negative speed step stands still.
+struct GlideSteps {
+    double h = 0, v = 0;
+};
+GlideSteps StepsOf(const NPC& e, int tik) {
     const double speed = e.ap.speed;
-    const double v = std::max(0.0, T * (speed + 2) * 25 / 1000.0);
-    const double h = std::max(0.0, T * (e.ap.jumping ? speed + 2 : speed + 1) * 25 / 1000.0);
+    return {std::max(0.0, tik * (e.ap.jumping ? speed + 2 : speed + 1) * 25 / 1000.0),
+            std::max(0.0, tik * (speed + 2) * 25 / 1000.0)};
+}
 
-    auto target = [&](double& tx, double& ty, double& tz) { tx = 16.0 * e.x; ty = 16.0 * e.y; tz = 16.0 * e.z; };
-    double tx, ty, tz;
-    target(tx, ty, tz);
-    bool progress = false;
-
-    if (enabled && e.px == tx && e.py == ty && e.pz == tz) {
-        if (!e.moveQueue.empty()) {
-            int TX, TY, TZ;
-            ResolveHeadEntry(e, TX, TY, TZ);
-            // The short way round the edge of a repeating map.
-            int64_t vtx = TX, vty = TY;
-            if (g.repeating()) {
-                int64_t xc = g.xCount(), yc = g.yCount();
-                if (std::llabs(int64_t(e.x) - TX) > (xc - 1) / 2) vtx = e.x < TX ? TX - xc : TX + xc;
-                if (std::llabs(int64_t(e.y) - TY) > (yc - 1) / 2) vty = e.y < TY ? TY - yc : TY + yc;
-            }
-            const bool needX = e.x != vtx, needY = e.y != vty;
-            bool blockedX = false, blockedY = false;
-            if (needX) {
-                int nx = e.x < vtx ? e.x + 1 : e.x - 1;
-                if (!IsCellBlocked(n, e.z, nx, e.y)) e.x = nx;
-                else { blockedX = true; QueueTouchCheck(n, e.z, nx, e.y); }
-            }
-            if (needY) {
-                int ny = e.y < vty ? e.y + 1 : e.y - 1;
-                if (!IsCellBlocked(n, e.z, e.x, ny)) e.y = ny;
-                else { blockedY = true; QueueTouchCheck(n, e.z, e.x, ny); }
-            }
-            bool blocked = (blockedX && !needY) || (blockedY && !needX) || (blockedX && blockedY);
-            if (blocked && e.skipBlockedStep) {
-                MoveRecord& m = e.moveQueue.front();
-                m.code = e.x; m.a = e.y;
-                vtx = e.x; vty = e.y;
-            }
-            if (e.z < TZ) ++e.z; else if (e.z > TZ) --e.z;
-            e.z = std::clamp(e.z, 0, g.zCount() - 1);
-            target(tx, ty, tz);
-            if (e.trigger == TriggerEventTouch) QueueTouchCheck(n, e.z, e.x, e.y);
-            if (e.x == vtx && e.y == vty && e.z == TZ) {
-                e.moveQueue.erase(e.moveQueue.begin());
-                progress = true;
-            }
-        }
-        // Ladder: climb while the cell above is free.
-        if (!e.ap.ladder) {
-            const wmap* c = g.find(e.z, e.x, e.y);
-            if (c && (c->ap.ladder || c->ladderByEvent) && e.z + 1 < g.zCount() && !IsCellBlocked(n, e.z + 1, e.x, e.y))
-                ++e.z;
-        }
-        target(tx, ty, tz);
-        // Fall through everything that does not hold the event.
-        if (!e.fly && e.pz == tz && e.z > 0) {
-            while (e.z >= 1 && !Holds(g.find(e.z - 1, e.x, e.y))) --e.z;
-            target(tx, ty, tz);
-        }
-    }
-
-    if (enabled && e.waitMarker && e.moveQueue.empty() && e.px == tx && e.py == ty && e.pz == tz)
-        e.waitMarker = false;
-
-    e.ap.moving = 0;
-    // The smooth move. In a continuation (some carry above 0) an axis spends
-    // its own carry, or else the surplus of the arrival that led here, so the
-    // distance of one frame never grows by turning a corner.
+// Moves the position toward the event's cell. In a continuation (some carry
+// above 0) an axis spends its own carry, or else the surplus of the arrival
+// that led here, so the distance of one frame never grows by turning a
+// corner. Returns whether anything moved; the carries become what is left.
+bool Glide(NPC& e, GlideSteps steps, double& carryX, double& carryY, double& carryZ) {
+    const double tx = CellPos(e.x), ty = CellPos(e.y), tz = CellPos(e.z);
     const double surplus = std::max({carryX, carryY, carryZ});
     bool moved = false;
     double outX = 0, outY = 0, outZ = 0;
-    if (enabled && e.px != tx) {
-        double step = carryX > 0 ? carryX : (surplus > 0 ? surplus : h);
+    if (e.px != tx) {
+        double step = carryX > 0 ? carryX : (surplus > 0 ? surplus : steps.h);
         e.ap.moving = 1;
         if (!e.fixedFacing) e.ap.setFacing(e.px < tx ? 1 : 3);
         outX = Approach(e.px, tx, step);
         moved = true;
     }
-    if (enabled && e.py != ty) {
-        double step = carryY > 0 ? carryY : (surplus > 0 ? surplus : h);
+    if (e.py != ty) {
+        double step = carryY > 0 ? carryY : (surplus > 0 ? surplus : steps.h);
         e.ap.moving = 1;
         if (!e.fixedFacing) e.ap.setFacing(e.py < ty ? 0 : 2);
         outY = Approach(e.py, ty, step);
         moved = true;
     }
-    if (enabled && e.pz != tz) {
-        double step = carryZ > 0 ? carryZ : (surplus > 0 ? surplus : v);
+    if (e.pz != tz) {
+        double step = carryZ > 0 ? carryZ : (surplus > 0 ? surplus : steps.v);
         outZ = Approach(e.pz, tz, step);
         moved = true;
     }
     if (moved) { carryX = outX; carryY = outY; carryZ = outZ; }
-    if (e.alwaysAnimate) e.ap.moving = 1;
+    return moved;
+}
 
-    // Off one edge of a repeating map, on at the other.
+// Off one edge of a repeating map, on at the other.
+void WrapAtEdges(NPC& e, const WorldGrid& g) {
     const int xc = g.xCount(), yc = g.yCount();
     if (e.x < 0) { e.x += xc; e.px += 16.0f * xc; }
     else if (e.x > xc - 1) { e.x -= xc; e.px -= 16.0f * xc; }
     if (e.y < 0) { e.y += yc; e.py += 16.0f * yc; }
     else if (e.y > yc - 1) { e.y -= yc; e.py -= 16.0f * yc; }
+}
+
+}  // namespace
+
+bool Tfunctions::StepTowardHeadEntry(int n, NPC& e) {
+    const WorldGrid& g = form_.world.grid;
+    int TX, TY, TZ;
+    ResolveHeadEntry(e, TX, TY, TZ);
+    // The short way round the edge of a repeating map.
+    int64_t vtx = TX, vty = TY;
+    if (g.repeating()) {
+        int64_t xc = g.xCount(), yc = g.yCount();
+        if (std::llabs(int64_t(e.x) - TX) > (xc - 1) / 2) vtx = e.x < TX ? TX - xc : TX + xc;
+        if (std::llabs(int64_t(e.y) - TY) > (yc - 1) / 2) vty = e.y < TY ? TY - yc : TY + yc;
+    }
+    const bool needX = e.x != vtx, needY = e.y != vty;
+    bool blockedX = false, blockedY = false;
+    if (needX) {
+        int nx = e.x < vtx ? e.x + 1 : e.x - 1;
+        if (!IsCellBlocked(n, e.z, nx, e.y)) e.x = nx;
+        else { blockedX = true; QueueTouchCheck(n, e.z, nx, e.y); }
+    }
+    if (needY) {
+        int ny = e.y < vty ? e.y + 1 : e.y - 1;
+        if (!IsCellBlocked(n, e.z, e.x, ny)) e.y = ny;
+        else { blockedY = true; QueueTouchCheck(n, e.z, e.x, ny); }
+    }
+    bool blocked = (blockedX && !needY) || (blockedY && !needX) || (blockedX && blockedY);
+    if (blocked && e.skipBlockedStep) {
+        MoveRecord& m = e.moveQueue.front();
+        m.code = e.x; m.a = e.y;
+        vtx = e.x; vty = e.y;
+    }
+    if (e.z < TZ) ++e.z; else if (e.z > TZ) --e.z;
+    e.z = std::clamp(e.z, 0, g.zCount() - 1);
+    if (e.trigger == TriggerEventTouch) QueueTouchCheck(n, e.z, e.x, e.y);
+    if (e.x == vtx && e.y == vty && e.z == TZ) {
+        e.moveQueue.erase(e.moveQueue.begin());
+        return true;
+    }
+    return false;
+}
+
+void Tfunctions::ClimbOrFall(int n, NPC& e) {
+    const WorldGrid& g = form_.world.grid;
+    // Ladder: climb while the cell above is free.
+    if (!e.ap.ladder) {
+        const wmap* c = g.find(e.z, e.x, e.y);
+        if (c && (c->ap.ladder || c->ladderByEvent) && e.z + 1 < g.zCount() && !IsCellBlocked(n, e.z + 1, e.x, e.y))
+            ++e.z;
+    }
+    // Fall through everything that does not hold the event.
+    if (!e.fly && e.pz == CellPos(e.z) && e.z > 0)
+        while (e.z >= 1 && !Holds(g.find(e.z - 1, e.x, e.y))) --e.z;
+}
+
+bool Tfunctions::MoveEventOnce(int n, double& carryX, double& carryY, double& carryZ) {
+    TForm1& f = form_;
+    NPC& e = f.world.events[size_t(n)];
+    const int T = f.MasterTik;
+    const bool enabled = f.scriptRun->enabled;
+
+    if (!CountDown(e, T)) return false;
+    // The glide of this frame goes at the speed the event had before its
+    // next entry could change it.
+    const GlideSteps steps = StepsOf(e, T);
+
+    bool progress = false;
+    if (enabled && AtItsCell(e)) {
+        if (!e.moveQueue.empty()) progress = StepTowardHeadEntry(n, e);
+        ClimbOrFall(n, e);
+    }
+    if (enabled && e.waitMarker && e.moveQueue.empty() && AtItsCell(e)) e.waitMarker = false;
+
+    e.ap.moving = 0;
+    const bool moved = enabled && Glide(e, steps, carryX, carryY, carryZ);
+    if (e.alwaysAnimate) e.ap.moving = 1;
+    WrapAtEdges(e, f.world.grid);
 
     // Continuation: an event that arrived with distance to spare takes its
     // next entry in the same frame, as long as that gets it anywhere.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Fields.h"
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
 #include "runtime/PictureImages.h"
@@ -12,10 +13,11 @@ namespace rw {
 
 namespace {
 
-// The record's fields in file order; drives both the reader and the writer.
-template <class Rec, class IO>
-void PictureFields(Rec& p, IO& io) {
-    io.raw(p.name.raw.data(), p.name.raw.size());
+// The record's fields in file order; drives both the reader and the writer
+// (see common/Fields.h).
+template <class IO, class Rec>
+void PictureFields(IO& io, Rec& p) {
+    io.str(p.name);
     io.u8(p.undefined151);
     io.f32(p.x);
     io.f32(p.y);
@@ -30,22 +32,6 @@ void PictureFields(Rec& p, IO& io) {
     io.raw(p.undefined189.data(), p.undefined189.size());
     io.i32(p.targetOpacity);
 }
-
-struct RecordReader {
-    ByteReader& r;
-    void raw(uint8_t* d, size_t n) { r.bytes(d, n, "picture record"); }
-    void u8(uint8_t& v) { v = r.u8("picture record"); }
-    void f32(float& v) { v = r.f32("picture record"); }
-    void i32(int32_t& v) { v = r.i32("picture record"); }
-};
-
-struct RecordWriter {
-    ByteWriter& w;
-    void raw(const uint8_t* d, size_t n) { w.bytes(d, n); }
-    void u8(const uint8_t& v) { w.u8(v); }
-    void f32(const float& v) { w.f32(v); }
-    void i32(const int32_t& v) { w.i32(v); }
-};
 
 // Nearest integer (halves to even) of a value that may come from a file.
 int ScreenInt(double v) {
@@ -70,13 +56,13 @@ constexpr int kWaveLength = 120;
 }  // namespace
 
 void PictureRecord::read(ByteReader& r) {
-    RecordReader io{r};
-    PictureFields(*this, io);
+    FieldIn<ByteReader> io{r, "picture record"};
+    PictureFields(io, *this);
 }
 
 void PictureRecord::write(ByteWriter& w) const {
-    RecordWriter io{w};
-    PictureFields(*this, io);
+    FieldOut<ByteWriter> io{w};
+    PictureFields(io, *this);
 }
 
 Tfunctions::Tfunctions(TForm1& form) : form_(form) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/Fields.h"
 #include "media/bgmusic.h"
 #include "runtime/Functionform.h"
 #include "runtime/camerr.h"
@@ -13,23 +14,21 @@ namespace rw {
 
 // ---- header -----------------------------------------------------------------------
 
-void SaveHeader::read(ByteReader& r) {
-    ReadShort(r, date);
-    r.skip(3, "header padding");
-    timeStamp = r.i32("time stamp");
-    ReadShort(r, mapFile);
-    r.skip(3, "header padding");
-    for (HeroRecord& h : heroes) h.read(r);
+namespace {
+// The header's fields in file order; drives both the reader and the writer.
+template <class IO, class H>
+void HeaderFields(IO& io, H& h) {
+    io.str(h.date);
+    io.pad(3, "header padding");
+    io.i32(h.timeStamp, "time stamp");
+    io.str(h.mapFile);
+    io.pad(3, "header padding");
+    for (auto& hero : h.heroes) io.record(hero);
 }
+}  // namespace
 
-void SaveHeader::write(ByteWriter& w) const {
-    WriteShort(w, date);
-    w.zeros(3);
-    w.i32(timeStamp);
-    WriteShort(w, mapFile);
-    w.zeros(3);
-    for (const HeroRecord& h : heroes) h.write(w);
-}
+void SaveHeader::read(ByteReader& r) { FieldIn<ByteReader> io{r}; HeaderFields(io, *this); }
+void SaveHeader::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; HeaderFields(io, *this); }
 
 bool ReadSaveHeader(const std::string& path, SaveHeader& h) {
     std::vector<uint8_t> bytes(SaveHeader::kSize);
@@ -68,49 +67,41 @@ namespace {
 constexpr double kMaxCoordinate = 1.0e9;
 bool SaneFloat(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
 
-// The reader and the writer behind one field list.
-struct SaveReader {
-    ByteReader r;
-    static constexpr bool reading = true;
-    void u8(uint8_t& v, const char* what) { v = r.u8(what); }
-    void i16(int16_t& v, const char* what) { v = r.i16(what); }
-    void i32(int32_t& v, const char* what) { v = r.i32(what); }
+// The reader and the writer behind the save's field list: the common field
+// list adapters, plus range checks, sane floats, texts and counts.
+struct SaveReader : FieldIn<ByteReader> {
+    using FieldIn::i16;
+    using FieldIn::i32;
+    using FieldIn::raw;
+    using FieldIn::u8;
     // Positions and other floats must be finite and small enough to become
     // cell numbers and screen pixels.
     void f32(float& v, const char* what) {
         const size_t at = r.pos();
-        v = r.f32(what);
+        FieldIn::f32(v, what);
         if (r.ok() && !SaneFloat(v)) r.failAt(at, what);
     }
     void f64(double& v, const char* what) {
         const size_t at = r.pos();
-        v = r.f64(what);
+        FieldIn::f64(v, what);
         if (r.ok() && !SaneFloat(v)) r.failAt(at, what);
     }
     // A value with a fixed range.
-    void i32(int32_t& v, int32_t lo, int32_t hi, const char* what) {
+    template <class T>
+    void Ranged(T& v, T lo, T hi, const char* what) {
         const size_t at = r.pos();
-        v = r.i32(what);
+        if constexpr (sizeof(T) == 1) FieldIn::u8(v, what);
+        else if constexpr (sizeof(T) == 2) FieldIn::i16(v, what);
+        else FieldIn::i32(v, what);
         if (r.ok() && (v < lo || v > hi)) r.failAt(at, what);
     }
-    void u8(uint8_t& v, uint8_t lo, uint8_t hi, const char* what) {
-        const size_t at = r.pos();
-        v = r.u8(what);
-        if (r.ok() && (v < lo || v > hi)) r.failAt(at, what);
-    }
-    void i16(int16_t& v, int16_t lo, int16_t hi, const char* what) {
-        const size_t at = r.pos();
-        v = r.i16(what);
-        if (r.ok() && (v < lo || v > hi)) r.failAt(at, what);
-    }
-    void pad(size_t n, const char* what) { r.skip(n, what); }
+    void i32(int32_t& v, int32_t lo, int32_t hi, const char* what) { Ranged(v, lo, hi, what); }
+    void u8(uint8_t& v, uint8_t lo, uint8_t hi, const char* what) { Ranged(v, lo, hi, what); }
+    void i16(int16_t& v, int16_t lo, int16_t hi, const char* what) { Ranged(v, lo, hi, what); }
     void raw(std::vector<uint8_t>& v, size_t n, const char* what) {
         v.assign(n, 0);
         r.bytes(v.data(), n, what);
     }
-    void raw(uint8_t* p, size_t n, const char* what) { r.bytes(p, n, what); }
-    template <class Rec>
-    void record(Rec& rec) { rec.read(r); }
     void text(std::string& s, const char* what) {
         int32_t n = r.i32(what);
         if (!r.ok()) return;
@@ -136,31 +127,24 @@ struct SaveReader {
     bool ok() const { return r.ok(); }
 };
 
-struct SaveWriter {
-    ByteWriter w;
-    static constexpr bool reading = false;
-    void u8(uint8_t& v, const char*) { w.u8(v); }
-    void i16(int16_t& v, const char*) { w.i16(v); }
-    void i32(int32_t& v, const char*) { w.i32(v); }
-    void f32(float& v, const char*) { w.f32(v); }
-    void f64(double& v, const char*) { w.f64(v); }
-    void i32(int32_t& v, int32_t, int32_t, const char*) { w.i32(v); }
-    void u8(uint8_t& v, uint8_t, uint8_t, const char*) { w.u8(v); }
-    void i16(int16_t& v, int16_t, int16_t, const char*) { w.i16(v); }
-    void pad(size_t n, const char*) { w.zeros(n); }
+struct SaveWriter : FieldOut<ByteWriter> {
+    using FieldOut::i16;
+    using FieldOut::i32;
+    using FieldOut::raw;
+    using FieldOut::u8;
+    void i32(const int32_t& v, int32_t, int32_t, const char*) { w.i32(v); }
+    void u8(const uint8_t& v, uint8_t, uint8_t, const char*) { w.u8(v); }
+    void i16(const int16_t& v, int16_t, int16_t, const char*) { w.i16(v); }
     void raw(std::vector<uint8_t>& v, size_t n, const char*) {
         v.resize(n, 0);
         w.bytes(v.data(), n);
     }
-    void raw(uint8_t* p, size_t n, const char*) { w.bytes(p, n); }
-    template <class Rec>
-    void record(Rec& rec) { rec.write(w); }
-    void text(std::string& s, const char*) {
+    void text(const std::string& s, const char*) {
         w.i32(static_cast<int32_t>(s.size()));
         w.str(s);
     }
     template <class T>
-    bool count(std::vector<T>& v, size_t, const char*) {
+    bool count(const std::vector<T>& v, size_t, const char*) {
         w.i32(static_cast<int32_t>(v.size()) - 1);
         return true;
     }
@@ -270,14 +254,16 @@ void SaveFields(IO& io, SaveData& d) {
 }  // namespace
 
 std::vector<uint8_t> BuildSaveFile(const SaveData& d) {
-    SaveWriter io;
-    io.w.reserve(SaveHeader::kSize + 560000 + d.runs.size() * EventRun::kSize + d.events.size() * 160);
+    ByteWriter w;
+    w.reserve(SaveHeader::kSize + 560000 + d.runs.size() * EventRun::kSize + d.events.size() * 160);
+    SaveWriter io{{w}};
     SaveFields(io, const_cast<SaveData&>(d));   // the writer only reads the fields
-    return std::move(io.w.buffer());
+    return std::move(w.buffer());
 }
 
 SaveParseResult ParseSaveFile(const std::vector<uint8_t>& bytes, SaveData& d) {
-    SaveReader io{ByteReader(bytes)};
+    ByteReader r(bytes);
+    SaveReader io{{r}};
     SaveFields(io, d);
     SaveParseResult res;
     if (!io.r.ok()) {

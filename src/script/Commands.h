@@ -35,9 +35,14 @@ struct CommandContext {
 
 using CommandHandler = void (*)(CommandContext&);
 
+// One handler per statement code. Registering a code twice, or a code the
+// table has no room for, is a programming error and throws std::logic_error,
+// so two domain files can never silently take the same statement.
 struct CommandTable {
     std::array<CommandHandler, 73> handlers{};
-    void set(uint32_t code, CommandHandler h) { if (code < handlers.size()) handlers[code] = h; }
+    void set(uint32_t code, CommandHandler h);
+    // Puts a different handler in place of a registered one (a test's probe).
+    void replace(uint32_t code, CommandHandler h);
     CommandHandler get(uint32_t code) const { return code < handlers.size() ? handlers[code] : nullptr; }
 };
 

@@ -13,26 +13,6 @@
 namespace rw {
 namespace {
 
-// Case folding of Windows-1250 letters, one byte at a time.
-constexpr std::array<unsigned char, 256> MakeFoldTable() {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-        int f = c;
-        if (c >= 'A' && c <= 'Z') f = c + 32;
-        else if (c == 0x8A || c == 0x8C || c == 0x8D || c == 0x8E || c == 0x8F) f = c + 0x10;
-        else if (c == 0xA3) f = 0xB3;
-        else if (c == 0xA5) f = 0xB9;
-        else if (c == 0xAA) f = 0xBA;
-        else if (c == 0xAF) f = 0xBF;
-        else if (c == 0xBC) f = 0xBE;
-        else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) f = c + 0x20;
-        t[size_t(c)] = static_cast<unsigned char>(f);
-    }
-    return t;
-}
-constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
-inline unsigned char Fold(char c) { return kFold[static_cast<unsigned char>(c)]; }
-
 // A number as text, without allocating.
 struct NumText {
     char buf[16];
@@ -372,69 +352,6 @@ void ExpandGroups(QueryCtx& q, std::string& text, unsigned groups) {
 }
 
 }  // namespace
-
-// ---- text helpers ------------------------------------------------------------------
-
-void TrimSlow(std::string& s) {
-    size_t b = s.size();
-    while (b > 0 && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-    size_t a = 0;
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-    if (a == 0 && b == s.size()) return;
-    if (a) std::memmove(s.data(), s.data() + a, b - a);
-    s.resize(b - a);
-}
-
-size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
-    const size_t n = needle.size();
-    if (n == 0 || hay.size() < n) return std::string_view::npos;
-    const unsigned char first = Fold(needle[0]);
-    // An ASCII letter matches its two cases exactly when (c | 0x20) equals
-    // its lower case; that test is cheaper than the table.
-    const bool asciiLetter = first >= 'a' && first <= 'z';
-    for (size_t i = from; i + n <= hay.size(); ++i) {
-        if (asciiLetter ? (static_cast<unsigned char>(hay[i]) | 0x20) != first : Fold(hay[i]) != first) continue;
-        size_t k = 1;
-        while (k < n && Fold(hay[i + k]) == Fold(needle[k])) ++k;
-        if (k == n) return i;
-    }
-    return std::string_view::npos;
-}
-
-int ReplaceAllNoCase(std::string& text, std::string_view pattern, std::string_view value) {
-    size_t at = FindNoCase(text, pattern);
-    if (at == std::string::npos) return 0;
-    int count = 0;
-    if (value.size() <= pattern.size()) {
-        // In place: the text only shrinks, so writing never overtakes reading.
-        size_t w = at, r = at;
-        while (at != std::string::npos) {
-            if (w != r) std::memmove(&text[w], &text[r], at - r);
-            w += at - r;
-            if (!value.empty()) std::memcpy(&text[w], value.data(), value.size());
-            w += value.size();
-            r = at + pattern.size();
-            ++count;
-            at = FindNoCase(text, pattern, r);
-        }
-        std::memmove(&text[w], &text[r], text.size() - r);
-        text.resize(w + text.size() - r);
-        return count;
-    }
-    std::string out;
-    out.reserve(text.size() + 2 * (value.size() - pattern.size()));
-    size_t r = 0;
-    while (at != std::string::npos) {
-        out.append(text, r, at - r);
-        out.append(value);
-        r = at + pattern.size();
-        ++count;
-        at = FindNoCase(text, pattern, r);
-    }
-    out.append(text, r, std::string::npos);
-    text.swap(out);
-    return count;
-}
 
 // ---- public operations -----------------------------------------------------------------
 

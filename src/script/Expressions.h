@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "script/MoveRoute.h"
 
 namespace rw {
@@ -114,23 +115,5 @@ inline std::optional<int32_t> ReadNumber(std::string_view s) {
     return ReadInt(s);
 }
 
-// The text without leading and trailing blanks and control characters.
-inline std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
-// Trims blanks and control characters in place (no allocation).
-void TrimSlow(std::string& s);
-inline void TrimInPlace(std::string& s) {
-    if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' ') return;
-    TrimSlow(s);
-}
-// Case-insensitive (Windows-1250 letters included) search of `needle` in
-// `hay` from `from`; npos when absent or when `needle` is empty.
-size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0);
-// Replaces every occurrence of `pattern` (ignoring case) in `text` by
-// `value`, left to right, in one pass. Returns the number replaced.
-int ReplaceAllNoCase(std::string& text, std::string_view pattern, std::string_view value);
 
 }  // namespace rw

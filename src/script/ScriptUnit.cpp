@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 
+#include "common/Fields.h"
 #include "common/Text.h"
 #include "runtime/Functionform.h"
 #include "script/Expressions.h"
@@ -34,19 +36,9 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
-// ASCII comparisons of remainders with the lower-case words of the skip.
-bool StartsWithNoCase(std::string_view s, std::string_view word) {
-    if (s.size() < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-        if (c != word[i]) return false;
-    }
-    return true;
-}
+// Whether a remainder is, blanks aside, one of the lower-case words of the skip.
 bool TrimmedEqualsNoCase(std::string_view s, std::string_view word) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    s = TrimView(s);
     return s.size() == word.size() && StartsWithNoCase(s, word);
 }
 
@@ -54,42 +46,68 @@ bool TrimmedEqualsNoCase(std::string_view s, std::string_view word) {
 
 // ---- EventRun record ----------------------------------------------------------
 
-void EventRun::read(ByteReader& r) {
-    event = r.i32("run event");
-    page = r.i32("run page");
-    line = r.i32("run line");
-    waitTarget = r.i32("run wait target");
-    userWait = r.u8("run user wait");
-    heroBlocking = r.u8("run hero blocking");
-    r.bytes(reserved, 2, "run reserved");
-    parent = r.i32("run parent");
-    waitCounter = r.i32("run wait counter");
+namespace {
+// The records' fields in file order; each list drives both the reader and
+// the writer (see common/Fields.h).
+template <class IO, class R>
+void RunFields(IO& io, R& run) {
+    io.i32(run.event, "run event");
+    io.i32(run.page, "run page");
+    io.i32(run.line, "run line");
+    io.i32(run.waitTarget, "run wait target");
+    io.u8(run.userWait, "run user wait");
+    io.u8(run.heroBlocking, "run hero blocking");
+    io.raw(run.reserved, 2, "run reserved");
+    io.i32(run.parent, "run parent");
+    io.i32(run.waitCounter, "run wait counter");
 }
 
-void EventRun::write(ByteWriter& w) const {
-    w.i32(event);
-    w.i32(page);
-    w.i32(line);
-    w.i32(waitTarget);
-    w.u8(userWait);
-    w.u8(heroBlocking);
-    w.bytes(reserved, 2);
-    w.i32(parent);
-    w.i32(waitCounter);
+// The exclusive-run state as the saved game keeps it.
+struct ExclusiveBlock {
+    int32_t event = -1, run = -1;
+    uint8_t temporary = 0;
+};
+template <class IO, class X>
+void ExclusiveFields(IO& io, X& x) {
+    io.i32(x.event, "exclusive event");
+    io.i32(x.run, "exclusive run");
+    io.u8(x.temporary, "temporary flag");
+    io.pad(3, "exclusive padding");
 }
+}  // namespace
+
+void EventRun::read(ByteReader& r) { FieldIn<ByteReader> io{r}; RunFields(io, *this); }
+void EventRun::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; RunFields(io, *this); }
 
 void TScriptRun::WriteExclusive(ByteWriter& w) const {
-    w.i32(exclusiveEvent);
-    w.i32(exclusiveRun);
-    w.u8(temporary ? 1 : 0);
-    w.zeros(3);
+    const ExclusiveBlock x{exclusiveEvent, exclusiveRun, uint8_t(temporary ? 1 : 0)};
+    FieldOut<ByteWriter> io{w};
+    ExclusiveFields(io, x);
 }
 
 void TScriptRun::ReadExclusive(ByteReader& r) {
-    exclusiveEvent = r.i32("exclusive event");
-    exclusiveRun = r.i32("exclusive run");
-    temporary = r.u8("temporary flag") != 0;
-    r.skip(3, "exclusive padding");
+    ExclusiveBlock x;
+    FieldIn<ByteReader> io{r};
+    ExclusiveFields(io, x);
+    exclusiveEvent = x.event;
+    exclusiveRun = x.run;
+    temporary = x.temporary != 0;
+}
+
+// ---- the statement table ----------------------------------------------------------
+
+void CommandTable::set(uint32_t code, CommandHandler h) {
+    if (code >= handlers.size())
+        throw std::logic_error("statement code " + std::to_string(code) + " is outside the command table");
+    if (handlers[code])
+        throw std::logic_error("statement code " + std::to_string(code) + " is registered twice");
+    handlers[code] = h;
+}
+
+void CommandTable::replace(uint32_t code, CommandHandler h) {
+    if (code >= handlers.size() || !handlers[code])
+        throw std::logic_error("statement code " + std::to_string(code) + " has no handler to replace");
+    handlers[code] = h;
 }
 
 // ---- the engine -----------------------------------------------------------------
@@ -183,9 +201,9 @@ const std::string& TScriptRun::Execute(int r, StatementList& list, int line) {
         }
         return result;
     }
-    // Codes of known statements whose commands do nothing yet.
-    bool known = (code >= CodeSwitchOn && code <= CodeVarSet) || (code >= CodeIfSwitchOn && code <= CodeCarryEvent);
-    if (!known) ReportScriptError(form_, r, Hu("Hibás kód: ") + result);
+    // Every statement has a handler (the table tests check it), so a code
+    // without one is text that no statement reads as.
+    ReportScriptError(form_, r, Hu("Hibás kód: ") + result);
     result.clear();
     return result;
 }

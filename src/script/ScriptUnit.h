@@ -3,9 +3,8 @@
 //
 // Ownership. TScriptRun (one per program, on the root object) owns the run
 // table, the exclusive-run state, the current message face, the list of
-// script errors and, until the message boxes are drawn by the runtime, the
-// queue of message boxes (`messages`, records of type goMSG) that «msg»
-// fills. The queue lives here rather than on the root so that the interpreter
+// script errors and the queue of message boxes (`messages`, records of type
+// goMSG) that «msg» fills. The queue lives here rather than on the root so that the interpreter
 // and its commands are testable without the runtime; the message box drawing
 // reads and closes it through `messages` and CloseMessage(). Each event owns
 // its prepared statements (NPC::scripts); runs address events and each other

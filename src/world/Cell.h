@@ -68,6 +68,23 @@ struct Rgb {
     bool isZero() const { return r == 0 && g == 0 && b == 0; }
 };
 
+// The field lists of the records above, for the records that hold one
+// (see common/Fields.h): the appearance block's 80 bytes in file order, and
+// a colour's three 32-bit channels.
+template <class IO, class A>
+void AppearanceFields(IO& io, A& a) {
+    io.u8(a.shape); io.u8(a.sheet); io.raw(a.reserved2, 2);
+    io.i32(a.speed); io.i32(a.animTimer); io.raw(a.reserved12, 4);
+    io.i32(a.frameCount); io.i32(a.currentFrame);
+    io.u8(a.moving); io.u8(a.blocking); io.u8(a.ladder); io.u8(a.jumping);
+    io.u8(a.faceCamera); io.u8(a.reserved29);
+    for (auto& s : a.sides) { io.u16(s.left); io.u16(s.top); io.u16(s.right); io.u16(s.bottom); }
+    io.raw(a.reserved78, 2);
+}
+
+template <class IO, class C>
+void RgbFields(IO& io, C& c) { io.i32(c.r); io.i32(c.g); io.i32(c.b); }
+
 // One map cell. The stored part is 116 bytes in the file; the by-event flags
 // are the only runtime fields kept in the cell itself. The rarely set runtime
 // state (cell event lists, playing animations) lives beside the grid.

@@ -32,6 +32,18 @@ struct StatementList {
     std::vector<scriptTp> prepared;
 };
 
+// Move codes of MoveRecord::code (0 or more: the x of a goto target).
+enum MoveCode : int32_t {
+    MoveUp = -1, MoveRight = -2, MoveDown = -3, MoveLeft = -4,
+    MoveSpeedUp = -5, MoveSpeedDown = -6,
+    MoveFaceUp = -7, MoveFaceRight = -8, MoveFaceDown = -9, MoveFaceLeft = -10,
+    MoveFaceEvent = -11, MoveWait100 = -12, MoveJumpStart = -13, MoveJumpEnd = -14,
+    MoveVerticalUp = -15, MoveVerticalDown = -16, MoveFly = -17, MoveNoFly = -18,
+    MoveSlipStart = -19, MoveSlipEnd = -20, MoveIgnoreBlocked = -21, MoveNoIgnoreBlocked = -22,
+    MoveTurnRight = -23, MoveTurnLeft = -24, MoveWait50 = -25, MoveUnfaceEvent = -26,
+    MoveForward = -27,
+};
+
 // One entry of an event's move queue: a move code (negative) or a goto
 // target x (0 or more), then two arguments.
 struct MoveRecord {

@@ -2,12 +2,49 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "common/Fields.h"
 #include "common/Text.h"
 
 namespace rw {
 
 namespace {
+// The 8-byte header and the 212-byte fixed part of an event, each listed
+// once in file order (see common/Fields.h). An event's 21 script lengths and
+// its short name travel in the block; the script texts follow it.
+struct MapHeader {
+    uint16_t z = 0, x = 0, y = 0;
+    uint8_t repeat = 0;
+};
+template <class IO, class H>
+void HeaderFields(IO& io, H& h) {
+    io.u16(h.z); io.u16(h.x); io.u16(h.y);
+    io.u8(h.repeat);
+    io.pad(1);
+}
+
+constexpr size_t kScriptCount = 21;   // the setup script and 20 pages
+constexpr size_t kStoredNameSize = 15;
+struct EventBlockExtras {
+    int32_t lengths[kScriptCount] = {};
+    uint8_t nameLength = 0;
+    uint8_t name[kStoredNameSize] = {};
+};
+template <class IO, class E, class X>
+void EventBlockFields(IO& io, E& e, X& x) {
+    AppearanceFields(io, e.ap);
+    RgbFields(io, e.light);
+    io.u8(e.fixedFacing); io.u8(e.alwaysAnimate); io.u8(e.fly); io.u8(e.skipBlockedStep);
+    for (auto& n : x.lengths) io.i32(n);
+    io.i32(e.x); io.i32(e.y); io.i32(e.z);
+    io.u8(e.trigger);
+    io.u8(x.nameLength);
+    io.raw(x.name, kStoredNameSize);
+    io.pad(3);
+}
+constexpr size_t kLengthsOffset = Appearance::kSize + 12 + 4;
+
 MapParseResult Fail(const ByteReader& r, const std::string& what) {
     MapParseResult res;
     res.ok = false;
@@ -21,10 +58,13 @@ MapParseResult Fail(const ByteReader& r, const std::string& what) {
 
 MapParseResult ParseMap(const uint8_t* data, size_t size, MapData& out) {
     ByteReader r(data, size);
-    int zc = r.u16(), xc = r.u16(), yc = r.u16();
-    uint8_t repeat = r.u8();
-    r.skip(1);
+    MapHeader header;
+    {
+        FieldIn<ByteReader> io{r};
+        HeaderFields(io, header);
+    }
     if (!r.ok()) { r.fail("header"); return Fail(r, "a fejléc csonka"); }
+    const int zc = header.z, xc = header.x, yc = header.y;
     size_t cellCount = size_t(zc) * size_t(xc) * size_t(yc);
     if (cellCount > r.remaining() / wmap::kStoredSize) {
         r.fail("cells");
@@ -41,7 +81,7 @@ MapParseResult ParseMap(const uint8_t* data, size_t size, MapData& out) {
         c.eventLight = Rgb{};
     }
     out.grid.adopt(zc, xc, yc, std::move(cells));
-    out.grid.setRepeating(repeat != 0);
+    out.grid.setRepeating(header.repeat != 0);
     out.settings.read(r);
     if (!r.ok()) return Fail(r, "a térkép beállításai csonkák");
     size_t countAt = r.pos();
@@ -56,26 +96,21 @@ MapParseResult ParseMap(const uint8_t* data, size_t size, MapData& out) {
     for (int32_t i = 0; i < n; ++i) {
         NPC& e = out.events[size_t(i)];
         size_t blockAt = r.pos();
-        e.ap.read(r);
-        e.light.r = r.i32(); e.light.g = r.i32(); e.light.b = r.i32();
-        e.fixedFacing = r.u8(); e.alwaysAnimate = r.u8(); e.fly = r.u8(); e.skipBlockedStep = r.u8();
-        int32_t lens[21];
-        for (int k = 0; k < 21; ++k) lens[k] = r.i32();
-        e.x = r.i32(); e.y = r.i32(); e.z = r.i32();
-        e.trigger = r.u8();
-        uint8_t nameLen = r.u8();
-        std::string nameBytes = r.str(15);
-        r.skip(3);
+        EventBlockExtras x;
+        {
+            FieldIn<ByteReader> io{r};
+            EventBlockFields(io, e, x);
+        }
         if (!r.ok()) return Fail(r, "csonka event (" + std::to_string(i) + ". event)");
-        if (nameLen > 15) nameLen = 15;
-        e.name = nameBytes.substr(0, nameLen);
+        e.name.assign(reinterpret_cast<const char*>(x.name), std::min<size_t>(x.nameLength, kStoredNameSize));
         e.px = 16.0f * float(e.x); e.py = 16.0f * float(e.y); e.pz = 16.0f * float(e.z);
-        for (int k = 0; k < 21; ++k) {
-            if (lens[k] < 0 || size_t(lens[k]) > r.remaining()) {
-                ByteReader at(data, size); at.skip(blockAt + 96 + 4 * size_t(k)); at.fail("len");
-                return Fail(at, "hibás szkripthossz: " + std::to_string(lens[k]) + " (" + std::to_string(i) + ". event)");
+        for (size_t k = 0; k < kScriptCount; ++k) {
+            const int32_t len = x.lengths[k];
+            if (len < 0 || size_t(len) > r.remaining()) {
+                ByteReader at(data, size); at.skip(blockAt + kLengthsOffset + 4 * k); at.fail("len");
+                return Fail(at, "hibás szkripthossz: " + std::to_string(len) + " (" + std::to_string(i) + ". event)");
             }
-            std::string text = r.str(size_t(lens[k]));
+            std::string text = r.str(size_t(len));
             if (k == 0) e.setupScript = std::move(text); else e.pages[size_t(k - 1)] = std::move(text);
         }
     }
@@ -84,27 +119,24 @@ MapParseResult ParseMap(const uint8_t* data, size_t size, MapData& out) {
 
 namespace {
 void WriteHeader(RawOut& w, const WorldGrid& grid) {
-    w.u16(uint16_t(grid.zCount())); w.u16(uint16_t(grid.xCount())); w.u16(uint16_t(grid.yCount()));
-    w.u8(grid.repeating() ? 1 : 0);
-    w.u8(0);
+    MapHeader h;
+    h.z = uint16_t(grid.zCount()); h.x = uint16_t(grid.xCount()); h.y = uint16_t(grid.yCount());
+    h.repeat = grid.repeating() ? 1 : 0;
+    FieldOut<RawOut> io{w};
+    HeaderFields(io, h);
 }
 
 void WriteTail(ByteWriter& w, const MapSettings& settings, const std::vector<NPC>& events) {
     settings.write(w);
     w.i32(int32_t(events.size()));
     for (auto& e : events) {
-        e.ap.write(w);
-        w.i32(e.light.r); w.i32(e.light.g); w.i32(e.light.b);
-        w.u8(e.fixedFacing); w.u8(e.alwaysAnimate); w.u8(e.fly); w.u8(e.skipBlockedStep);
-        w.i32(int32_t(e.setupScript.size()));
-        for (auto& p : e.pages) w.i32(int32_t(p.size()));
-        w.i32(e.x); w.i32(e.y); w.i32(e.z);
-        w.u8(e.trigger);
-        size_t nl = e.name.size() < 15 ? e.name.size() : 15;
-        w.u8(uint8_t(nl));
-        w.str(e.name.substr(0, nl));
-        w.zeros(15 - nl);
-        w.zeros(3);
+        EventBlockExtras x;
+        for (size_t k = 0; k < kScriptCount; ++k) x.lengths[k] = int32_t(e.scriptText(int(k)).size());
+        const size_t nl = std::min(e.name.size(), kStoredNameSize);
+        x.nameLength = uint8_t(nl);
+        if (nl) std::memcpy(x.name, e.name.data(), nl);
+        FieldOut<ByteWriter> io{w};
+        EventBlockFields(io, e, x);
         w.str(e.setupScript);
         for (auto& p : e.pages) w.str(p);
     }

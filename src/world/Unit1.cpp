@@ -61,7 +61,6 @@ void TForm1::CloseMainWindow() {
 
 void TForm1::FormCreate() {
     *heroStartCopy = db->heroes;
-    heldEvent = -1;
     lastHeroCell = {-1, -1, -1};
     heroEvent = -1;
     rng.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

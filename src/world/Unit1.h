@@ -127,7 +127,6 @@ public:
     int MasterTik = 0;
     std::array<int, 3> lightPercent{100, 100, 100};
     ScreenTone tone;   // targets and speed of the tone; lightPercent holds its current levels
-    int heldEvent = -1;
     int heroEvent = -1;
     int heroNumber = 0;                           // 1..4: the hero the hero event shows; 0 none
     int copiedEvent = -1;
@@ -166,7 +165,7 @@ public:
 
     // ---- frame steps of other subsystems ------------------------------------
     // The main loop calls these in its fixed order; each is provided by its
-    // subsystem (the ones not there yet do nothing, see render/FrameHooks.cpp).
+    // subsystem.
     // The menu flags live in the game menus (gamemenu); these name them.
     bool& gameRunning;             // false while the title screen shows
     bool& gameMenuOpen;
@@ -182,7 +181,6 @@ public:
     void TakeMenuSnapshot();
     bool MessageQueueEmpty() const;
     void DrawMessageBox();
-    void EventHoldCheck();         // the editor's hold check of the held event
 
     bool mapLoaded() const { return gridReady && !world.grid.empty(); }
     void Message(const std::string& cp1250Text);

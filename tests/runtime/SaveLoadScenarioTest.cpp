@@ -134,9 +134,9 @@ void WriteProject(const rwtest::TempDir& dir) {
 class Game : public rwtest::Game {
 public:
     explicit Game(const rwtest::TempDir& dir) : rwtest::Game(dir.path()) {
-        form->scriptRun->commands.set(CodeSetHero, TestSetHero);
+        form->scriptRun->commands.replace(CodeSetHero, TestSetHero);
         gSave = form->scriptRun->commands.get(CodeSaveGame);
-        form->scriptRun->commands.set(CodeSaveGame, SaveAndRemember);
+        form->scriptRun->commands.replace(CodeSaveGame, SaveAndRemember);
     }
     // Lets the first message box slide in and closes it as the confirm key does.
     void Confirm() {

@@ -298,7 +298,7 @@ TEST(Interpreter, NothingRunsWhileTheMenuIsOpenOrScriptsAreOff) {
 
 TEST(Interpreter, AFailingCommandIsReportedAndTheEngineGoesOn) {
     ScriptWorld w;
-    w.engine().commands.set(CodeAddItem, [](CommandContext&) { throw std::runtime_error("boom"); });
+    w.engine().commands.replace(CodeAddItem, [](CommandContext&) { throw std::runtime_error("boom"); });
     w.AddEvent("add_item[1] 5;\nvar[1] = 1;");
     w.Trigger(0);
     w.Frames(1);
