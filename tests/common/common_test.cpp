@@ -26,7 +26,9 @@ TEST(ReadInt, AcceptsDelphiStyleNumbers) {
     for (const Case& c : cases) {
         auto v = ReadInt(c.text);
         EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << '"';
-        if (c.ok && v) EXPECT_EQ(*v, c.value) << '"' << c.text << '"';
+        if (c.ok && v) {
+            EXPECT_EQ(*v, c.value) << '"' << c.text << '"';
+        }
     }
 }
 

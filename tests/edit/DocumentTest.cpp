@@ -31,6 +31,12 @@ using rwtest::EditMap;
 
 namespace {
 
+rw::Appearance CubeLook() {
+    rw::Appearance a;
+    a.shape = rw::ShapeCube;
+    return a;
+}
+
 // A folder nobody may write into, not even root (whose file permissions
 // are not checked): read-only mode, and the immutable flag where the file
 // system has one. `usable` is false when neither stops a write here.
@@ -127,7 +133,7 @@ TEST(MapDocumentSave, AFailedSaveKeepsTheOldFileAndTheDirtyFlag) {
     m.doc.setFilePath(dir / "maps/a.map");
     ASSERT_TRUE(m.doc.save().ok);
     const auto old = FileBytes(dir / "maps/a.map");
-    ASSERT_TRUE(m.doc.push(std::make_unique<FloodLevel>(m.doc, 0, Appearance{.shape = ShapeCube})));
+    ASSERT_TRUE(m.doc.push(std::make_unique<FloodLevel>(m.doc, 0, CubeLook())));
     ReadOnlyFolder ro(dir / "maps");
     if (!ro.usable) GTEST_SKIP() << "no way to make a read-only folder here";
     SaveResult r = m.doc.save();
@@ -195,7 +201,7 @@ TEST(MapDocumentNew, ANewMapReplacesTheWorldOnlyWhenItsFileIsWritten) {
     EditMap m(2, 20, 15);
     m.AddEvent(1, 1, 1);
     m.world.settings.chipset.set("chip.bmp");
-    m.doc.push(std::make_unique<FloodLevel>(m.doc, 0, Appearance{.shape = ShapeCube}));
+    m.doc.push(std::make_unique<FloodLevel>(m.doc, 0, CubeLook()));
     const auto before = rwtest::Snapshot(m.world);
     // No folder to write into, then a size the machine cannot hold.
     EXPECT_FALSE(m.doc.createMap(dir / "missing/b.map", 7, 30, 30, false).ok);

@@ -240,6 +240,8 @@ TEST(WidgetScript, ModalDialogKeepsFramesAndLinesRunning) {
         EXPECT_EQ(modal, c.modal) << c.script;
         QApplication::processEvents();
         EXPECT_EQ(result, c.result) << c.script;
-        if (c.result == QDialog::Accepted) EXPECT_EQ(typed, QString("kard"));
+        if (c.result == QDialog::Accepted) {
+            EXPECT_EQ(typed, QString("kard"));
+        }
     }
 }

@@ -56,7 +56,9 @@ TEST(SaveReaderLimits, ImpossibleCoordinatesAreRefused) {
         auto back = std::make_unique<SaveData>();
         const rw::SaveParseResult r = rw::ParseSaveFile(rw::BuildSaveFile(*d), *back);
         EXPECT_EQ(r.ok, c.ok) << r.error;
-        if (!c.ok) EXPECT_GT(r.offset, rw::SaveHeader::kSize);
+        if (!c.ok) {
+            EXPECT_GT(r.offset, rw::SaveHeader::kSize);
+        }
     }
 }
 

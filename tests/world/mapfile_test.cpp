@@ -215,7 +215,9 @@ TEST_F(DamagedMap, DamageIsReportedAndTheWorldStaysAsItWas) {
         MapData m;
         MapParseResult r = ParseMap(c.bytes, m);
         EXPECT_FALSE(r.ok);
-        if (c.offset) EXPECT_EQ(r.offset, c.offset);
+        if (c.offset) {
+            EXPECT_EQ(r.offset, c.offset);
+        }
         EXPECT_NE(Cp1250ToUtf8(r.error).find("sérült"), std::string::npos) << Cp1250ToUtf8(r.error);
 
         WriteMapFile(c.bytes);
