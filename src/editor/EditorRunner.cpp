@@ -627,13 +627,9 @@ FrameLoopResult RunScriptFrames(WidgetScript& script, const std::vector<EditorLi
 int RunEditorHeadless(const HeadlessOptions& o) {
     std::vector<EditorLine> lines;
     if (!o.inputFile.empty()) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(o.inputFile, bytes)) {
-            std::fprintf(stderr, "cannot read input file %s\n", o.inputFile.c_str());
-            return 2;
-        }
-        std::string err;
-        if (!ParseEditorInput(std::string(bytes.begin(), bytes.end()), lines, err)) {
+        std::string text, err;
+        if (!ReadInputText(o.inputFile, text)) return 2;
+        if (!ParseEditorInput(text, lines, err)) {
             std::fprintf(stderr, "%s\n", err.c_str());
             return 2;
         }
@@ -705,13 +701,7 @@ int RunEditorHeadless(const HeadlessOptions& o) {
             json.pop_back();
             json += ",\"editor\":" + DumpEditorState(win, ask.modals) + "}";
         }
-        std::vector<uint8_t> bytes(json.begin(), json.end());
-        bytes.push_back('\n');
-        std::string err;
-        if (!WriteFileAtomic(o.dumpFile, bytes, &err)) {
-            std::fprintf(stderr, "cannot write state dump: %s\n", err.c_str());
-            return 1;
-        }
+        if (!WriteStateDump(o.dumpFile, json)) return 1;
     }
     if (status) return status;
     return form.terminateRequested ? 1 : 0;

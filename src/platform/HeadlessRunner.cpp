@@ -102,16 +102,33 @@ bool ParseInputFile(const std::string& text, std::vector<KeyEvent>& out, std::st
     return true;
 }
 
+bool ReadInputText(const std::string& path, std::string& text) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        std::fprintf(stderr, "cannot read input file %s\n", path.c_str());
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool WriteStateDump(const std::string& path, const std::string& json) {
+    std::vector<uint8_t> bytes(json.begin(), json.end());
+    bytes.push_back('\n');
+    std::string err;
+    if (!WriteFileAtomic(path, bytes, &err)) {
+        std::fprintf(stderr, "cannot write state dump: %s\n", err.c_str());
+        return false;
+    }
+    return true;
+}
+
 int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* audio) {
     std::vector<KeyEvent> keys;
     if (!o.inputFile.empty()) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(o.inputFile, bytes)) {
-            std::fprintf(stderr, "cannot read input file %s\n", o.inputFile.c_str());
-            return 2;
-        }
-        std::string err;
-        if (!ParseInputFile(std::string(bytes.begin(), bytes.end()), keys, err)) {
+        std::string text, err;
+        if (!ReadInputText(o.inputFile, text)) return 2;
+        if (!ParseInputFile(text, keys, err)) {
             std::fprintf(stderr, "%s\n", err.c_str());
             return 2;
         }
@@ -148,16 +165,7 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* a
                     std::fprintf(stderr, "cannot write screenshot %s\n", file.c_str());
         }
     }
-    if (!o.dumpFile.empty()) {
-        std::string json = DumpState(form, frame);
-        std::vector<uint8_t> bytes(json.begin(), json.end());
-        bytes.push_back('\n');
-        std::string err;
-        if (!WriteFileAtomic(o.dumpFile, bytes, &err)) {
-            std::fprintf(stderr, "cannot write state dump: %s\n", err.c_str());
-            return 1;
-        }
-    }
+    if (!o.dumpFile.empty() && !WriteStateDump(o.dumpFile, DumpState(form, frame))) return 1;
     return form.terminateRequested ? 1 : 0;
 }
 

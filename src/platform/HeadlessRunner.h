@@ -54,6 +54,10 @@ bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions&
 // Parses an input file: lines "FRAME KEY down|up|tap"; blank lines and lines
 // starting with '#' are skipped.
 bool ParseInputFile(const std::string& text, std::vector<KeyEvent>& out, std::string& error);
+// Reads a runner input file; says on stderr when it cannot.
+bool ReadInputText(const std::string& path, std::string& text);
+// Writes a state dump (a line of JSON) atomically; says on stderr when it cannot.
+bool WriteStateDump(const std::string& path, const std::string& json);
 // Runs the game headlessly. Returns the process exit status. `audio` is the
 // sound output (null: the music and sounds run on a silent recording one).
 int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* audio = nullptr);
