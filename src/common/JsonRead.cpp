@@ -271,6 +271,15 @@ void JsonExpect(const JsonDocument& d, uint32_t node, JsonType type, const std::
     if (n.type != type) JsonFail(path, JsonTypeName(type) + " kell ide, nem " + JsonTypeName(n.type));
 }
 
+void JsonExpectKind(JsonObjectReader& top, std::string_view kind) {
+    const JsonDocument& d = top.doc();
+    const uint32_t node = top.need("kind");
+    JsonExpect(d, node, JsonType::String, "kind");
+    const std::string_view got = d.str(d.node(node));
+    if (got != kind)
+        JsonFail("kind", "\"" + std::string(kind) + "\" kell ide, nem \"" + std::string(got) + "\"");
+}
+
 int64_t JsonInt(const JsonDocument& d, uint32_t node, const std::string& path, int64_t min, int64_t max) {
     const JsonNode& n = d.node(node);
     if (n.type != JsonType::Number) JsonFail(path, "egész szám kell ide, nem " + JsonTypeName(n.type));

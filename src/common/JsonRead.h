@@ -93,6 +93,9 @@ private:
     std::vector<bool> taken_;
 };
 
+// The document's "kind" member must name `kind` ("map", "gamedata").
+void JsonExpectKind(JsonObjectReader& top, std::string_view kind);
+
 // Windows-1250 <-> UTF-8 without loss: the five byte values that have no
 // character in Windows-1250 (81, 83, 88, 90, 98 hex) travel as the control
 // characters U+0081 ... U+0098, so every byte string comes back unchanged.

@@ -212,10 +212,7 @@ bool GameDataFromJson(std::string_view json, GameDatabase& db, JsonFault& fault)
     }
     try {
         JsonObjectReader top(d, d.root(), "");
-        uint32_t kind = top.need("kind");
-        JsonExpect(d, kind, JsonType::String, "kind");
-        if (d.str(d.node(kind)) != "gamedata")
-            JsonFail("kind", "\"gamedata\" kell ide, nem \"" + std::string(d.str(d.node(kind))) + "\"");
+        JsonExpectKind(top, "gamedata");
         ReadTable(d, top, "switches", 0, kSwitchCount - 1, [&](JsonObjectReader& r, int id) {
             std::string name = r.text("name", 25);
             db.switches[size_t(id)] = r.flag("on");

@@ -387,9 +387,7 @@ bool MapFromJson(std::string_view json, MapData& out, JsonFault& fault) {
     }
     try {
         JsonObjectReader r(d, d.root(), "");
-        uint32_t kind = r.need("kind");
-        JsonExpect(d, kind, JsonType::String, "kind");
-        if (d.str(d.node(kind)) != "map") JsonFail("kind", "\"map\" kell ide, nem \"" + std::string(d.str(d.node(kind))) + "\"");
+        JsonExpectKind(r, "map");
         uint32_t size = r.need("size");
         JsonExpect(d, size, JsonType::Array, "size");
         if (d.node(size).count != 3) JsonFail("size", "[szintek, x, y] kell ide: 3 szám");
