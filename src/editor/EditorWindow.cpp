@@ -91,10 +91,6 @@ void EditorWindow::Attach(TForm1& form, std::function<void()> makeCurrent) {
     editMenu_->addAction(undoAction_);
     editMenu_->addAction(redoAction_);
     for (int i = 0; i < 3; ++i) tools_->SetTrack(i, track_[i]->value());
-    // The shape group shows the current shape from the start; the template
-    // is of that kind too, so that the first stamp places what the group shows
-    // (not an empty cell).
-    tools_->tmpl.shape = uint8_t(tools_->shape);
     RefreshFromTools();
     RefreshTitle();
 }
