@@ -14,8 +14,8 @@
 #include "editor/EditorRunner.h"
 #include "editor/PlayWindow.h"
 #include "media/sdl/SdlAudio.h"
-#include "platform/HeadlessRunner.h"
 #include "render/gl/HeadlessGl.h"
+#include "world/HeadlessGame.h"
 #include "world/Unit1.h"
 
 int main(int argc, char** argv) {

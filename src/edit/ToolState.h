@@ -15,6 +15,7 @@
 
 #include "edit/DocumentListener.h"
 #include "render/Camera.h"
+#include "render/SceneInput.h"
 #include "world/Cell.h"
 #include "world/Event.h"
 
@@ -66,7 +67,7 @@ public:
 // The tool state listens to the map document so that the event numbers it
 // holds (copied, held, the one in the event window) follow events removed or
 // put back: a removed event's number becomes -1.
-class ToolState : private DocumentListener {
+class ToolState : public EditorCursor, private DocumentListener {
 public:
     // `db` may be null (no animation editing then).
     ToolState(MapDocument& map, DatabaseDocument* db, Camera& camera);
@@ -93,6 +94,11 @@ public:
     EditorPanels panels;
     std::vector<NPC> eventCopies;    // records taken with a right click
     ToolListener* listener = nullptr;
+
+    // ---- the cursor the 3D view draws -------------------------------------
+    bool CursorShown() const override { return panels.eventWindowEvent == -1; }
+    const Appearance& TemplatePreview() const override { return tmpl; }
+    bool HoldingEvent() const override { return copiedEvent != -1; }
 
     // ---- sheet picker and template ---------------------------------------
     void SheetMouseDown(int px, int py);

@@ -67,7 +67,9 @@ EditorWindow::EditorWindow(QWidget* view, IAsk* ask) : view_(view), ask_(ask) {
     qApp->installEventFilter(this);
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    if (form_ && form_->editorCursor == tools_.get()) form_->editorCursor = nullptr;
+}
 
 void EditorWindow::WithGl(const std::function<void()>& f) {
     if (makeCurrent_) makeCurrent_();
@@ -80,10 +82,11 @@ void EditorWindow::Attach(TForm1& form, std::function<void()> makeCurrent) {
     doc_ = std::make_unique<MapDocument>(form.world);
     tools_ = std::make_unique<ToolState>(*doc_, nullptr, form.camera);
     tools_->listener = this;
+    form.editorCursor = tools_.get();
     undo_ = std::make_unique<UndoAdapter>(doc_->stack(), this);
     QUndoStack* u = undo_->stack();
     connect(u, &QUndoStack::cleanChanged, this, [this] { RefreshTitle(); });
-    connect(u, &QUndoStack::indexChanged, this, [this] { RefreshView(); RefreshTitle(); });
+    connect(u, &QUndoStack::indexChanged, this, [this] { RefreshTitle(); });
     undoAction_ = u->createUndoAction(this, QStringLiteral("Visszavonás"));
     undoAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     redoAction_ = u->createRedoAction(this, QStringLiteral("Újra"));
@@ -237,8 +240,8 @@ void EditorWindow::BuildWidgets() {
     img5->move(tx + 20, 18);
     auto* img6 = PictureButton(objects, "Image6", QStringLiteral("Objektum világítás"), 19);
     img6->move(tx + 50, 18);
-    connect(img5, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(true); RefreshView(); });
-    connect(img6, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(false); RefreshView(); });
+    connect(img5, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(true); });
+    connect(img6, &QToolButton::clicked, this, [this] { if (tools_) tools_->TurnBlock(false); });
 
     // The light group "Világítás": the light colour of placed blocks and
     // events, hidden until "Objektum világítás" shows it.
@@ -353,7 +356,7 @@ void EditorWindow::BuildWidgets() {
     });
     connect(next("Button2", QStringLiteral("Button2")), &QPushButton::clicked, this, [this] {
         // Animation 1 on the cell at level 1, x 5, y 5, with no follow-up.
-        if (form_ && form_->db) form_->world.StartCellAnimation(*form_->db, 1, 5, 5, "1");
+        if (form_ && form_->db) form_->world.StartCellAnimation(form_->db->animations, 1, 5, 5, "1");
     });
     NotYet(next("Button10", QStringLiteral("bgm")), QStringLiteral("Zene"));
     bx += 8;
@@ -473,7 +476,6 @@ void EditorWindow::RefreshFromTools() {
         QSignalBlocker b(track_[i]);
         track_[i]->setValue(tools_->light[size_t(i)]);
     }
-    RefreshView();
     RefreshPicker();
     RefreshMarkers();
     RefreshToggles();
@@ -502,13 +504,6 @@ void EditorWindow::sheetRequested(int kind) {
     tools_->SheetShown(kind);
 }
 
-void EditorWindow::RefreshView() {
-    // What the 3D view draws of the tools: the template preview and the red
-    // cursor while an event is copied.
-    if (!form_ || !tools_) return;
-    form_->blockTemplate = tools_->tmpl;
-    form_->copiedEvent = tools_->copiedEvent;
-}
 
 void EditorWindow::Turn(int step) {
     if (!tools_) return;
@@ -606,7 +601,6 @@ void EditorWindow::Frame() {
             form_->kameraform->RefreshInput();
             tools_->CameraStep(form_->kameraform->input);
         }
-        RefreshView();
         form_->DXTimerTimer();
         if (form_->editorMode) tools_->HoldCheck(form_->MasterTik);
     });

@@ -115,7 +115,6 @@ private:
     void OnShapeClick();
     void OnSideClick();
     void sheetRequested(int kind) override;
-    void RefreshView();
     void OnViewMouse(QEvent* e);
     bool HandleKey(QKeyEvent* k);
     void NotYet(QWidget* w, const QString& what);

@@ -1,5 +1,5 @@
-// The headless runner: plays frames back to back with a fixed tick, feeds
-// scripted keys, takes screenshots and writes the JSON state dump.
+// The headless runner's options, its input files of scripted keys and the
+// writing of its JSON state dump; the game's and the editor's runners share them.
 #pragma once
 #include <string>
 #include <utility>
@@ -9,8 +9,6 @@
 
 namespace rw {
 
-class TForm1;
-class IAudio;
 
 struct HeadlessOptions {
     std::string project;
@@ -58,8 +56,5 @@ bool ParseInputFile(const std::string& text, std::vector<KeyEvent>& out, std::st
 bool ReadInputText(const std::string& path, std::string& text);
 // Writes a state dump (a line of JSON) atomically; says on stderr when it cannot.
 bool WriteStateDump(const std::string& path, const std::string& json);
-// Runs the game headlessly. Returns the process exit status. `audio` is the
-// sound output (null: the music and sounds run on a silent recording one).
-int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* audio = nullptr);
 
 }  // namespace rw

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "world/Unit1.h"
+#include "world/Event.h"
 
 namespace rw {
 
@@ -73,13 +73,11 @@ Mat4 ProjectionMatrix() {
     return p;
 }
 
-void TForm1::Kamera() {
-    Camera& c = camera;
-    double step = MasterTik * c.speed;
+void CameraStep(Camera& c, const NPC* hero, int masterTik, bool editorMode) {
+    double step = masterTik * c.speed;
     if (!editorMode) {
-        const NPC* hero = world.validEvent(heroEvent) ? &world.events[size_t(heroEvent)] : nullptr;
         c.speed = hero ? (double(hero->ap.speed) + 2) * 25 / 1000.0 : 0.3;   // any stored speed
-        step = MasterTik * c.speed;
+        step = masterTik * c.speed;
         if (hero) {
             const double hx = hero->px, hy = hero->py, hz = hero->pz;
             const auto& ef = c.eyeFollow;

@@ -60,4 +60,11 @@ Mat4 LookAt(const CamVec& C, const CamVec& T);
 // The projection: near plane 0.1, no far plane.
 Mat4 ProjectionMatrix();
 
+struct NPC;
+// One camera step of the frame: in the game the eye and look points follow
+// `hero` (null: none) as the camera mode says, in the editor the look point
+// follows the eye; both glide at the hero's speed; then the viewing
+// direction, the control direction and the view matrix.
+void CameraStep(Camera& c, const NPC* hero, int masterTik, bool editorMode);
+
 }  // namespace rw

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "render/Render.h"
-#include "runtime/GameData.h"
+#include "world/Animation.h"
 
 namespace rw {
 

@@ -13,6 +13,13 @@
 
 namespace rw {
 
+void TForm1::UpdateEvents() { functions->UpdateEvents(); }
+
+void TForm1::Kamera() {
+    CameraStep(camera, world.validEvent(heroEvent) ? &world.events[size_t(heroEvent)] : nullptr, MasterTik,
+               editorMode);
+}
+
 void TForm1::UpdateFps(uint32_t now) {
     RenderState& rs = *render;
     ++rs.fpsFrames;
@@ -194,7 +201,7 @@ SceneInput GameScene(const TForm1& f) {
     in.grid = &f.world.grid;
     in.events = &f.world.events;
     in.cells = &f.world.cells;
-    in.db = f.db.get();
+    in.animations = f.db ? &f.db->animations : nullptr;
     in.lightPercent = f.lightPercent;
     in.opaqueTiles = &f.render->opaqueTiles;
     in.panoramas = f.render->panoramaLoaded;
@@ -203,9 +210,12 @@ SceneInput GameScene(const TForm1& f) {
     in.projection = f.render->projection;
     in.masterTik = f.MasterTik;
     in.editorMode = f.editorMode;
-    in.cursor = f.editorMode && !f.eventWindowShown;
-    in.templatePreview = &f.blockTemplate;
-    in.holdingEvent = f.copiedEvent != -1;
+    // Without the editor's tools (a bare editor-mode root) the cursor shows
+    // an empty template.
+    static const Appearance kNoTemplate;
+    in.cursor = f.editorMode && (!f.editorCursor || f.editorCursor->CursorShown());
+    in.templatePreview = f.editorCursor ? &f.editorCursor->TemplatePreview() : &kNoTemplate;
+    in.holdingEvent = f.editorCursor && f.editorCursor->HoldingEvent();
     return in;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/GameData.h"
+#include "world/Animation.h"
 
 namespace rw {
 

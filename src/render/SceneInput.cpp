@@ -1,12 +1,10 @@
 #include "render/SceneInput.h"
 
-#include "runtime/GameData.h"
-
 namespace rw {
 
 const AnimationRecord* SceneInput::animation(int n) const {
-    if (!db || n < 1 || n > kAnimationCount) return nullptr;
-    return &db->animations[size_t(n)];
+    if (!animations || n < 1 || n > kAnimationCount) return nullptr;
+    return &(*animations)[size_t(n)];
 }
 
 MeshContext SceneInput::Mesh() const {

@@ -10,19 +10,27 @@
 
 #include "render/Camera.h"
 #include "render/Mesh.h"
+#include "world/Animation.h"
 #include "world/World.h"
 
 namespace rw {
 
-class GameDatabase;
-struct AnimationRecord;
+// The editor's cursor as its tools hold it: the game view draws it in editor
+// mode, reading it when it draws (nothing is copied into the root).
+class EditorCursor {
+public:
+    virtual ~EditorCursor() = default;
+    virtual bool CursorShown() const = 0;                 // the event window hides it
+    virtual const Appearance& TemplatePreview() const = 0;
+    virtual bool HoldingEvent() const = 0;                // a copied event: the marker shows red
+};
 
 struct SceneInput {
     // The world.
     const WorldGrid* grid = nullptr;
     const std::vector<NPC>* events = nullptr;
     const CellRuntime* cells = nullptr;       // event lists and playing animations
-    const GameDatabase* db = nullptr;          // animation records
+    const AnimationRecords* animations = nullptr;
     std::array<int, 3> lightPercent{100, 100, 100};
     // The sheets.
     const std::array<std::vector<uint8_t>, 3>* opaqueTiles = nullptr;  // per sheet kind

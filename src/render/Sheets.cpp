@@ -45,7 +45,6 @@ void TForm1::LoadChipset(const std::string& name, int kind) {
     if (!(editorMode || rs.reloading || name != rs.sheetNames[size_t(kind)])) return;
     texturesReady = false;
     currentSheetKind = kind;
-    blockTemplate.sheet = uint8_t(kind);
     const std::string path = ContentPath(kSheetFolders[kind], name);
     Image img;
     int w = 0, h = 0;

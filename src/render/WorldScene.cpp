@@ -6,7 +6,7 @@
 
 #include "render/DrawWorld.h"
 #include "render/Render.h"
-#include "runtime/GameData.h"
+#include "world/Animation.h"
 
 namespace rw {
 

@@ -24,23 +24,12 @@ void ItemFields(IO& io, I& it) {
     io.str(it.name); io.str(it.description); io.str(it.picture); io.str(it.useScript);
     io.u8(it.count); io.raw(it.reserved525, 3); io.u8(it.usage); io.u8(it.reserved529);
 }
-
-template <class IO, class A>
-void AnimationFields(IO& io, A& a) {
-    io.i32(a.left); io.i32(a.top); io.i32(a.right); io.i32(a.bottom);
-    io.u8(a.frames); io.raw(a.reserved17, 3); io.i32(a.speed);
-    io.u8(a.sheet); io.u8(a.drawOrder); io.u16(a.next);
-    io.str(a.name);
-    io.i8(a.lightR); io.i8(a.lightG); io.i8(a.lightB);
-}
 }  // namespace
 
 void HeroRecord::read(ByteReader& r) { FieldIn<ByteReader> io{r}; HeroFields(io, *this); }
 void HeroRecord::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; HeroFields(io, *this); }
 void ItemRecord::read(ByteReader& r) { FieldIn<ByteReader> io{r}; ItemFields(io, *this); }
 void ItemRecord::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; ItemFields(io, *this); }
-void AnimationRecord::read(ByteReader& r) { FieldIn<ByteReader> io{r}; AnimationFields(io, *this); }
-void AnimationRecord::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; AnimationFields(io, *this); }
 
 GameDatabase::GameDatabase() {
     formatTag.set("GM001");

@@ -9,6 +9,7 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
+#include "world/Animation.h"
 #include "world/Cell.h"
 
 namespace rw {
@@ -17,7 +18,6 @@ constexpr int kSwitchCount = 20000;
 constexpr int kVariableCount = 20000;
 constexpr int kHeroCount = 4;
 constexpr int kItemCount = 1000;
-constexpr int kAnimationCount = 666;
 constexpr size_t kGameDataFileSize = 1705668;
 
 struct HeroRecord {
@@ -56,23 +56,6 @@ struct ItemRecord {
     bool operator==(const ItemRecord&) const = default;
 };
 
-struct AnimationRecord {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;  // source area in 16-pixel cells
-    uint8_t frames = 0;
-    uint8_t reserved17[3] = {0, 0, 0};
-    int32_t speed = 0;           // 0..10
-    uint8_t sheet = 0;           // 0 chipset, 1 charset, 2 animation sheet
-    uint8_t drawOrder = 0;       // 0 after events, 1 before events
-    uint16_t next = 0;           // animation that follows, 0 = none
-    ShortStr<20> name;           // always lower case
-    int8_t lightR = 0, lightG = 0, lightB = 0;
-
-    static constexpr size_t kSize = 52;
-    void read(ByteReader& r);
-    void write(ByteWriter& w) const;
-    bool operator==(const AnimationRecord&) const = default;
-};
-
 // The five tables. Numbering follows the file: switches and variables from
 // 0, heroes, items and animations from 1 (index 0 of those arrays is unused).
 struct GameDatabase {
@@ -82,7 +65,7 @@ struct GameDatabase {
     std::array<ShortStr<25>, kSwitchCount> switchNames{};
     std::array<int32_t, kVariableCount> variables{};
     std::array<ShortStr<25>, kVariableCount> variableNames{};
-    std::array<AnimationRecord, kAnimationCount + 1> animations{};
+    AnimationRecords animations{};
     std::array<HeroRecord, kHeroCount + 1> heroes{};
     std::array<ItemRecord, kItemCount + 1> items{};
 

@@ -45,7 +45,7 @@ void Tfunctions::UpdateEvents() {
     if (!f.mapLoaded()) return;
     World& w = f.world;
     WorldGrid& g = w.grid;
-    w.CellRefresh(f.db.get(), f.MasterTik);
+    w.CellRefresh(f.db ? &f.db->animations : nullptr, f.MasterTik);
     if (w.events.empty()) return;
 
     if (f.heroEvent != -1) {

@@ -65,7 +65,6 @@ void TForm1::FormCreate() {
     heroEvent = -1;
     rng.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     editorMode = true;
-    copiedEvent = -1;
     lightPercent = {100, 100, 100};
     camera.world = Mat4::Identity();
     camera.L.v = 4.0;
@@ -193,7 +192,7 @@ bool TForm1::LoadMap() {
 
     ShowLoadingStep(2);
     heroEvent = -1;
-    world.CellRefresh(db.get(), MasterTik);
+    world.CellRefresh(db ? &db->animations : nullptr, MasterTik);
     functions->ClearTouchChecks();
     scriptRun->FreePreparedScripts();
 

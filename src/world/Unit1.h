@@ -25,6 +25,7 @@ class TBgzene;
 class Tkameraform;
 class Tgamemenu;
 struct RenderState;
+class EditorCursor;
 
 // A map reference: folder relative to the project folder with its trailing
 // "/", and the file name.
@@ -129,7 +130,6 @@ public:
     ScreenTone tone;   // targets and speed of the tone; lightPercent holds its current levels
     int heroEvent = -1;
     int heroNumber = 0;                           // 1..4: the hero the hero event shows; 0 none
-    int copiedEvent = -1;
     std::array<int, 3> lastHeroCell{-1, -1, -1};  // x, y, z
     std::array<int, 3> pendingHeroPlace{-1, 0, 0}; // x, y, z where the next map's hero stands; x -1 none
     bool terminateRequested = false;
@@ -160,8 +160,7 @@ public:
     // ---- drawing ---------------------------------------------------------------
     Camera camera;
     std::unique_ptr<RenderState> render;
-    Appearance blockTemplate;      // the editor's block template (cursor preview)
-    bool eventWindowShown = false; // the editor's event window hides the cursor
+    const EditorCursor* editorCursor = nullptr;   // the editor's tools; null in the game
 
     // ---- frame steps of other subsystems ------------------------------------
     // The main loop calls these in its fixed order; each is provided by its

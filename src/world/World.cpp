@@ -5,7 +5,6 @@
 
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "runtime/GameData.h"
 
 namespace rw {
 
@@ -153,7 +152,7 @@ void SpreadLight(WorldGrid& g, int z, int x, int y, int red, int green, int blue
     }
 }
 
-void World::StartCellAnimation(const GameDatabase& db, int z, int x, int y, const std::string& anim,
+void World::StartCellAnimation(const AnimationRecords& table, int z, int x, int y, const std::string& anim,
                                const std::string* next) {
     if (!grid.inside(z, x, y)) return;
     std::string a = LowerCp1250(Trim(anim));
@@ -163,15 +162,15 @@ void World::StartCellAnimation(const GameDatabase& db, int z, int x, int y, cons
         number = *n;
     } else {
         for (int i = 1; i <= kAnimationCount; ++i)
-            if (db.animations[size_t(i)].name.str() == a) { number = i; break; }
+            if (table[size_t(i)].name.str() == a) { number = i; break; }
     }
     if (number < 1 || number > kAnimationCount) return;
-    const AnimationRecord& rec = db.animations[size_t(number)];
+    const AnimationRecord& rec = table[size_t(number)];
     uint32_t idx = static_cast<uint32_t>(grid.index(z, x, y));
     auto found = cells.animations.find(idx);
     if (found != cells.animations.end() && found->second.number != 0) {
         // A new animation replaces the one playing; its light goes with it.
-        const AnimationRecord& old = db.animations[found->second.number];
+        const AnimationRecord& old = table[found->second.number];
         SpreadLight(grid, z, x, y, -old.lightR, -old.lightG, -old.lightB, LightTarget::Event);
     }
     PlayAnimation& pa = cells.animations[idx];
@@ -187,7 +186,7 @@ void World::StartCellAnimation(const GameDatabase& db, int z, int x, int y, cons
     }
 }
 
-void World::CellRefresh(const GameDatabase* db, int masterTik) {
+void World::CellRefresh(const AnimationRecords* table, int masterTik) {
     for (uint32_t idx : cells.flaggedCells) {
         if (idx < grid.cellCount()) {
             wmap& c = grid.atIndex(idx);
@@ -197,7 +196,7 @@ void World::CellRefresh(const GameDatabase* db, int masterTik) {
     }
     cells.flaggedCells.clear();
     cells.eventLists.clear();
-    if (!db || cells.animations.empty()) return;
+    if (!table || cells.animations.empty()) return;
     // Advance in cell order so chained starts behave the same on every run.
     std::vector<uint32_t>& order = cells.animationOrder;
     order.clear();
@@ -207,7 +206,7 @@ void World::CellRefresh(const GameDatabase* db, int masterTik) {
         auto it = cells.animations.find(idx);
         if (it == cells.animations.end() || it->second.number == 0) continue;
         PlayAnimation& pa = it->second;
-        const AnimationRecord& rec = db->animations[pa.number];
+        const AnimationRecord& rec = (*table)[pa.number];
         pa.timer -= static_cast<int32_t>(RoundHalfEven((rec.speed * 1250.0 + 1250.0) / 1000.0 * masterTik));
         if (pa.timer > 0) continue;
         pa.timer += 1000;
@@ -219,7 +218,7 @@ void World::CellRefresh(const GameDatabase* db, int masterTik) {
         int z = static_cast<int>(idx / (static_cast<uint32_t>(grid.yCount()) * static_cast<uint32_t>(grid.xCount())));
         SpreadLight(grid, z, x, y, -rec.lightR, -rec.lightG, -rec.lightB, LightTarget::Event);
         std::string next = pa.next;
-        if (next != "0") StartCellAnimation(*db, z, x, y, next);
+        if (next != "0") StartCellAnimation(*table, z, x, y, next);
         auto again = cells.animations.find(idx);
         if (again != cells.animations.end() && again->second.number == 0) cells.animations.erase(again);
     }

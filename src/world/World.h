@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "world/Animation.h"
 #include "world/Cell.h"
 #include "world/Event.h"
 
 namespace rw {
 
-struct GameDatabase;
 
 enum class LightTarget { Block, Event };
 
@@ -129,12 +129,12 @@ struct World {
 
     // Starts an animation on cell (z, x, y): `anim` is a number or a name of
     // the animation table; `next` optionally replaces what follows it.
-    void StartCellAnimation(const GameDatabase& db, int z, int x, int y, const std::string& anim,
+    void StartCellAnimation(const AnimationRecords& table, int z, int x, int y, const std::string& anim,
                             const std::string* next = nullptr);
     // The per-frame cell refresh: clears the by-event flags, advances every
     // playing cell animation by `masterTik` milliseconds and empties the cell
     // event lists. Touches only cells that carry such state.
-    void CellRefresh(const GameDatabase* db, int masterTik);
+    void CellRefresh(const AnimationRecords* table, int masterTik);
     // Adds an event to the list of its cell (once per list).
     void AddToCellList(int z, int x, int y, int32_t event);
     const std::vector<int32_t>* cellEvents(int z, int x, int y) const;

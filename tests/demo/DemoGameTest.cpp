@@ -13,7 +13,7 @@
 #include "common/Bytes.h"
 #include "common/Text.h"
 #include "demomaker/DemoProject.h"
-#include "platform/HeadlessRunner.h"
+#include "world/HeadlessGame.h"
 #include "runtime/GameData.h"
 #include "script/Prepare.h"
 #include "support/TestSupport.h"

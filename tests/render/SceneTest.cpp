@@ -180,8 +180,8 @@ void FillWorld(TForm1& f, unsigned seed) {
     f.db->animations[1].top = 1; f.db->animations[1].bottom = 2;
     f.db->animations[2].drawOrder = 0;
     f.db->animations[2].frames = 4;
-    f.world.StartCellAnimation(*f.db, 1, 2, 3, "1");
-    f.world.StartCellAnimation(*f.db, 1, 4, 4, "2");
+    f.world.StartCellAnimation(f.db->animations, 1, 2, 3, "1");
+    f.world.StartCellAnimation(f.db->animations, 1, 4, 4, "2");
     f.world.cells.animations[uint32_t(g.index(1, 2, 3))].currentFrame = 2;
     f.lightPercent = {90, 100, 60};
     f.skyBoxReady = true;
@@ -211,6 +211,14 @@ bool SameAnimationState(const TForm1& a, const TForm1& b) {
     return true;
 }
 
+// The editor's tools as the view reads them: a template and a copied event.
+struct HeldCursor : EditorCursor {
+    Appearance tmpl = CubeOf(Tile(3, 3));
+    bool CursorShown() const override { return true; }
+    const Appearance& TemplatePreview() const override { return tmpl; }
+    bool HoldingEvent() const override { return true; }
+};
+
 struct View {
     double ex, ez, ev, tx, tz;
 };
@@ -219,6 +227,7 @@ struct View {
 
 TEST(Scene, CachedDrawingMatchesFaceByFaceDrawing) {
     rwtest::TempDir dir;
+    const HeldCursor held;
     // Map size, repeating, editor mode.
     struct Case { int zc, xc, yc; bool repeat, editor; };
     const View views[] = {
@@ -233,10 +242,7 @@ TEST(Scene, CachedDrawingMatchesFaceByFaceDrawing) {
         auto b = rwtest::MakeForm(dir, c.zc, c.xc, c.yc, c.repeat, c.editor);
         FillWorld(*a, 7);
         FillWorld(*b, 7);
-        if (c.editor) {
-            a->blockTemplate = b->blockTemplate = CubeOf(Tile(3, 3));
-            a->copiedEvent = b->copiedEvent = 1;
-        }
+        if (c.editor) a->editorCursor = b->editorCursor = &held;
         for (const View& v : views) {
             for (int frame = 0; frame < 3; ++frame) {
                 Place(*a, v.ex, v.ez, v.ev, v.tx, v.tz);

@@ -12,7 +12,7 @@
 #include "common/Bytes.h"
 #include "common/Text.h"
 #include "demomaker/DemoProject.h"
-#include "platform/HeadlessRunner.h"
+#include "world/HeadlessGame.h"
 #include "runtime/GameData.h"
 #include "support/Builders.h"
 #include "support/TestSupport.h"

@@ -7,7 +7,7 @@
 
 #include "common/Bytes.h"
 #include "media/bgmusic.h"
-#include "platform/HeadlessRunner.h"
+#include "world/HeadlessGame.h"
 #include "runtime/Functionform.h"
 #include "runtime/camerr.h"
 #include "runtime/gmenu.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Bytes.h"
-#include "platform/HeadlessRunner.h"
+#include "world/HeadlessGame.h"
 #include "script/ScriptFixture.h"
 #include "support/Builders.h"
 #include "support/Game.h"

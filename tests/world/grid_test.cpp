@@ -110,19 +110,19 @@ TEST(CellAnimation, PlaysItsFramesThenRemovesItsLight) {
     a.lightR = 40;
     World w;
     w.grid.resize(1, 5, 5, true);
-    w.StartCellAnimation(*db, 0, 2, 2, "  SPARK ");
+    w.StartCellAnimation(db->animations, 0, 2, 2, "  SPARK ");
     ASSERT_NE(w.cellAnimation(0, 2, 2), nullptr);
     EXPECT_EQ(w.cellAnimation(0, 2, 2)->number, 7);
     EXPECT_EQ(w.grid.at(0, 2, 2).eventLight.r, 40);
     int frames = 0;
-    while (w.cellAnimation(0, 2, 2) && frames < 1000) { w.CellRefresh(db.get(), 20); ++frames; }
+    while (w.cellAnimation(0, 2, 2) && frames < 1000) { w.CellRefresh(&db->animations, 20); ++frames; }
     // 2 frames of 1000 units at 25 units per 20 ms frame.
     EXPECT_EQ(frames, 80);
     EXPECT_EQ(w.grid.at(0, 2, 2).eventLight.r, 0);
 
     // Unknown names and cells outside the grid start nothing.
-    w.StartCellAnimation(*db, 0, 2, 2, "nothing");
-    w.StartCellAnimation(*db, 3, 2, 2, "7");
+    w.StartCellAnimation(db->animations, 0, 2, 2, "nothing");
+    w.StartCellAnimation(db->animations, 3, 2, 2, "7");
     EXPECT_EQ(w.cellAnimation(0, 2, 2), nullptr);
 }
 
@@ -134,16 +134,16 @@ TEST(CellAnimation, NextAnimationStartsWhenOneEnds) {
     db->animations[2].name.set("two");
     World w;
     w.grid.resize(1, 3, 3, true);
-    w.StartCellAnimation(*db, 0, 1, 1, "1");
+    w.StartCellAnimation(db->animations, 0, 1, 1, "1");
     EXPECT_EQ(w.cellAnimation(0, 1, 1)->next, "2");
-    for (int i = 0; i < 48 && w.cellAnimation(0, 1, 1)->number == 1; ++i) w.CellRefresh(db.get(), 17);
+    for (int i = 0; i < 48 && w.cellAnimation(0, 1, 1)->number == 1; ++i) w.CellRefresh(&db->animations, 17);
     ASSERT_NE(w.cellAnimation(0, 1, 1), nullptr);
     EXPECT_EQ(w.cellAnimation(0, 1, 1)->number, 2);
     // An explicit next replaces the table's; "0" and negative numbers do not.
     const std::string two = "TWO", zero = "0";
-    w.StartCellAnimation(*db, 0, 0, 0, "1", &two);
+    w.StartCellAnimation(db->animations, 0, 0, 0, "1", &two);
     EXPECT_EQ(w.cellAnimation(0, 0, 0)->next, "two");
-    w.StartCellAnimation(*db, 0, 0, 0, "1", &zero);
+    w.StartCellAnimation(db->animations, 0, 0, 0, "1", &zero);
     EXPECT_EQ(w.cellAnimation(0, 0, 0)->next, "2");
 }
 

@@ -6,7 +6,7 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
-#include "platform/HeadlessRunner.h"
+#include "world/HeadlessGame.h"
 #include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
