@@ -9,10 +9,10 @@
 
 namespace rw {
 
-class TForm1;
+struct ScriptHost;
 class TScriptRun;
 
-// What a handler gets: the program, the interpreter, the run executing the
+// What a handler gets: the game's objects, the interpreter, the run executing the
 // statement, the statement's bracket argument and its remainder text, which
 // is also the in/out result text ("loadnext", "gotoIF_ELSE_END" and
 // "gotoIF_END" steer the step; commands clear it to end the step). The
@@ -25,7 +25,7 @@ class TScriptRun;
 // that replaces the world sets engine.abort. Exceptions escaping a handler
 // are reported as "Hibás kód: " and the run goes on.
 struct CommandContext {
-    TForm1& form;
+    const ScriptHost& host;
     TScriptRun& engine;
     int run;                 // index into the run table
     uint32_t code;

@@ -7,8 +7,10 @@
 
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "platform/Platform.h"
+#include "runtime/GameData.h"
 #include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "world/World.h"
 
 namespace rw {
 namespace {
@@ -31,7 +33,8 @@ bool NameIs(const ShortStr<N>& s, std::string_view text) {
 // ---- queries ---------------------------------------------------------------------
 
 struct QueryCtx {
-    TForm1& form;
+    TScriptRun& engine;
+    const ScriptHost& host;
     int run;
 };
 
@@ -52,7 +55,7 @@ struct QueryValue {
 using Lookup = bool (*)(QueryCtx&, std::string_view arg, QueryValue& value);
 
 void Report(QueryCtx& q, const char* utf8Text, std::string_view detail) {
-    ReportScriptError(q.form, q.run, Hu(utf8Text) + std::string(detail));
+    ReportScriptError(q.engine, q.run, Hu(utf8Text) + std::string(detail));
 }
 
 constexpr const char* kNoVariable = "Nincs ilyen változó: ";
@@ -62,14 +65,14 @@ constexpr const char* kNoItem = "Nincs ilyen tárgy: ";
 constexpr const char* kNoHero = "Nincs ilyen hős: ";
 
 
-int RunEvent(TForm1& form, int run) {
-    return form.scriptRun->validRun(run) ? form.scriptRun->runs[size_t(run)].event : -1;
+int RunEvent(const TScriptRun& engine, int run) {
+    return engine.validRun(run) ? engine.runs[size_t(run)].event : -1;
 }
 
 // var(: a number 0..19999 or the exact name of a variable (the empty text
 // included: it names the first variable without a name).
 bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
-    GameDatabase& db = *q.form.db;
+    GameDatabase& db = q.host.db();
     int idx = -1;
     if (auto n = ReadNumber(arg)) {
         if (*n >= 0 && *n < kVariableCount) idx = *n;
@@ -78,7 +81,7 @@ bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
             if (NameIs(db.variableNames[size_t(i)], arg)) { idx = i; break; }
         if (idx >= 0) {
             // Later executions of this statement find the number directly.
-            if (std::string* rem = q.form.scriptRun->CurrentRemainder(q.run)) {
+            if (std::string* rem = q.engine.CurrentRemainder(q.run)) {
                 std::string from = "var(" + std::string(arg) + ")";
                 std::string to = "var(" + std::to_string(idx) + ")";
                 ReplaceAllNoCase(*rem, from, to);
@@ -92,10 +95,10 @@ bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
 
 // Events: a number 0..count-1 or the first event with exactly that name.
 int EventArg(QueryCtx& q, std::string_view arg) {
-    const auto& events = q.form.world.events;
+    const auto& events = q.host.world.events;
     if (events.empty()) return -1;
     std::string_view t = TrimView(arg);
-    if (auto n = ReadNumber(t)) return q.form.world.validEvent(*n) ? *n : -1;
+    if (auto n = ReadNumber(t)) return q.host.world.validEvent(*n) ? *n : -1;
     for (size_t i = 0; i < events.size(); ++i)
         if (events[i].name == t) return static_cast<int>(i);
     return -1;
@@ -105,7 +108,7 @@ template <int Field>
 bool LookupEvent(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int e = EventArg(q, arg);
     if (e < 0) { Report(q, kNoEvent, arg); return false; }
-    const NPC& ev = q.form.world.events[size_t(e)];
+    const NPC& ev = q.host.world.events[size_t(e)];
     switch (Field) {
     case 0: value.set(ev.x); break;
     case 1: value.set(ev.y); break;
@@ -122,7 +125,7 @@ int HeroArg(QueryCtx& q, std::string_view arg) {
     if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kHeroCount ? *n : -1;
     std::string_view t = TrimView(arg);
     for (int h = 1; h <= kHeroCount; ++h)
-        if (NameIs(q.form.db->heroes[size_t(h)].name, t)) return h;
+        if (NameIs(q.host.db().heroes[size_t(h)].name, t)) return h;
     return -1;
 }
 
@@ -130,9 +133,9 @@ template <int Field>
 bool LookupHero(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int h = HeroArg(q, arg);
     if (h < 0) { Report(q, kNoHero, arg); return false; }
-    const HeroRecord& r = q.form.db->heroes[size_t(h)];
+    const HeroRecord& r = q.host.db().heroes[size_t(h)];
     switch (Field) {
-    case 0: value.set(q.form.heroEvent); break;
+    case 0: value.set(q.host.heroEvent); break;
     case 1: value.set(h); break;
     case 2: value.set(r.name.str()); break;
     default: value.set(r.face.str()); break;
@@ -144,7 +147,7 @@ bool LookupHero(QueryCtx& q, std::string_view arg, QueryValue& value) {
 int ItemArg(QueryCtx& q, std::string_view arg) {
     if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kItemCount ? *n : -1;
     std::string_view t = TrimView(arg);
-    const auto& items = q.form.db->items;
+    const auto& items = q.host.db().items;
     for (int i = 1; i <= kItemCount; ++i) {
         const auto& name = items[size_t(i)].name;
         std::string_view n(reinterpret_cast<const char*>(name.raw.data() + 1), name.length());
@@ -157,7 +160,7 @@ template <int Field>
 bool LookupItem(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int i = ItemArg(q, arg);
     if (i < 0) { Report(q, kNoItem, arg); return false; }
-    const ItemRecord& it = q.form.db->items[size_t(i)];
+    const ItemRecord& it = q.host.db().items[size_t(i)];
     switch (Field) {
     case 0: value.set(it.count); break;
     case 1: value.set(it.name.str()); break;
@@ -172,7 +175,7 @@ template <PictureField Field>
 bool LookupPicture(QueryCtx& q, std::string_view arg, QueryValue& value) {
     auto n = ReadNumber(arg);
     int32_t v = 0;
-    IPictureQueries* pics = q.form.scriptRun->pictures;
+    IPictureQueries* pics = q.engine.pictures;
     if (!n || *n < 1 || *n > 80 || !pics || !pics->PictureQuery(*n, Field, v)) {
         Report(q, kNoPicture, arg);
         return false;
@@ -302,8 +305,8 @@ void ExpandQuery(QueryCtx& q, std::string& text, const Query& query, bool fromLa
 }
 
 void ExpandThis(QueryCtx& q, std::string& text) {
-    int e = RunEvent(q.form, q.run);
-    const NPC* ev = q.form.world.validEvent(e) ? &q.form.world.events[size_t(e)] : nullptr;
+    int e = RunEvent(q.engine, q.run);
+    const NPC* ev = q.host.world.validEvent(e) ? &q.host.world.events[size_t(e)] : nullptr;
     struct Item { std::string_view word; int32_t value; };
     const Item items[] = {
         {"this.x", ev ? ev->x : 0},
@@ -355,20 +358,20 @@ void ExpandGroups(QueryCtx& q, std::string& text, unsigned groups) {
 
 // ---- public operations -----------------------------------------------------------------
 
-void ExpandQueries(TForm1& form, int run, std::string& text, unsigned groups) {
+void ExpandQueries(TScriptRun& engine, int run, std::string& text, unsigned groups) {
     // A plain number (the usual bracket argument) holds no query.
     if (!text.empty() && text.size() <= 11) {
         size_t i = text[0] == '-' ? 1 : 0;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
         if (i == text.size()) return;
     }
-    QueryCtx q{form, run};
+    QueryCtx q{engine, engine.host(), run};
     ExpandGroups(q, text, groups);
     TrimInPlace(text);
 }
 
-std::optional<int> ResolveId(TForm1& form, int run, const std::string& argIn, IdKind kind) {
-    QueryCtx q{form, run};
+std::optional<int> ResolveId(TScriptRun& engine, int run, const std::string& argIn, IdKind kind) {
+    QueryCtx q{engine, engine.host(), run};
     if (auto n = ReadNumber(argIn)) return *n;  // the common case first
     std::string expanded;
     const std::string* argp = &argIn;
@@ -378,23 +381,23 @@ std::optional<int> ResolveId(TForm1& form, int run, const std::string& argIn, Id
         argp = &expanded;
     }
     const std::string& arg = *argp;
-    if (std::string_view(arg) == "this" || std::string_view(arg) == "this.id") return RunEvent(form, run);
+    if (std::string_view(arg) == "this" || std::string_view(arg) == "this.id") return RunEvent(engine, run);
     if (auto n = ReadNumber(arg)) return *n;
 
     int found = -1;
     if (!arg.empty()) {
         switch (kind) {
         case IdKind::Event:
-            for (size_t i = 0; i < form.world.events.size() && found < 0; ++i)
-                if (form.world.events[i].name == arg) found = static_cast<int>(i);
+            for (size_t i = 0; i < q.host.world.events.size() && found < 0; ++i)
+                if (q.host.world.events[i].name == arg) found = static_cast<int>(i);
             break;
         case IdKind::Variable:
             for (int i = 0; i < kVariableCount && found < 0; ++i)
-                if (NameIs(form.db->variableNames[size_t(i)], arg)) found = i;
+                if (NameIs(q.host.db().variableNames[size_t(i)], arg)) found = i;
             break;
         case IdKind::Switch:
             for (int i = 0; i < kSwitchCount && found < 0; ++i)
-                if (NameIs(form.db->switchNames[size_t(i)], arg)) found = i;
+                if (NameIs(q.host.db().switchNames[size_t(i)], arg)) found = i;
             break;
         }
     }
@@ -406,7 +409,7 @@ std::optional<int> ResolveId(TForm1& form, int run, const std::string& argIn, Id
         return std::nullopt;
     }
     // Later executions of the statement read the number from its remainder.
-    if (std::string* rem = form.scriptRun->CurrentRemainder(run))
+    if (std::string* rem = engine.CurrentRemainder(run))
         ReplaceAllNoCase(*rem, arg, NumText(found).view());
     return found;
 }
@@ -457,8 +460,7 @@ void ApplySetFace(TScriptRun& engine, std::string& text) {
     }
 }
 
-void ReportScriptError(TForm1& form, int run, const std::string& text) {
-    TScriptRun& engine = *form.scriptRun;
+void ReportScriptError(TScriptRun& engine, int run, const std::string& text) {
     int event = -1, page = -1, line = 0;
     if (engine.validRun(run)) {
         const EventRun& r = engine.runs[size_t(run)];
@@ -469,7 +471,7 @@ void ReportScriptError(TForm1& form, int run, const std::string& text) {
     std::string full = text + " (EventID: " + std::to_string(event) + ", oldal: " + std::to_string(page + 1) +
                        ", sor: " + std::to_string(line + 1) + ")";
     if (engine.errors.size() < TScriptRun::kMaxRecorded) engine.errors.push_back(full);
-    if (form.platform.messages) form.platform.messages->ShowMessage(full);
+    if (Platform& platform = engine.host().platform; platform.messages) platform.messages->ShowMessage(full);
 }
 
 }  // namespace rw

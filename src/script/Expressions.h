@@ -19,7 +19,6 @@
 
 namespace rw {
 
-class TForm1;
 class TScriptRun;
 
 // ---- queries -------------------------------------------------------------------
@@ -47,7 +46,7 @@ enum QueryGroups : unsigned {
 // lookups are reported and leave their query in the text. A query without
 // its ")" is reported with the text after its prefix and not expanded.
 // Texts without "this" and without "(" are only trimmed.
-void ExpandQueries(TForm1& form, int run, std::string& text, unsigned groups = QueryAll);
+void ExpandQueries(TScriptRun& engine, int run, std::string& text, unsigned groups = QueryAll);
 
 // The numbered tables a bracket argument may name.
 enum class IdKind { Switch, Variable, Event };
@@ -59,7 +58,7 @@ enum class IdKind { Switch, Variable, Event };
 // by the number. No match is reported ("Nincs ilyen event: ", "Nincs ilyen
 // változó: ", "Nincs ilyen kapcsoló: " + argument) and gives nothing. An
 // empty argument never matches a name.
-std::optional<int> ResolveId(TForm1& form, int run, const std::string& arg, IdKind kind);
+std::optional<int> ResolveId(TScriptRun& engine, int run, const std::string& arg, IdKind kind);
 
 // Cuts k values off the front of `text` at each ",": with too few commas the
 // missing middle values are empty and the leftover lands in the last value.
@@ -91,7 +90,7 @@ public:
 // ", oldal: " page + 1, ", sor: " line + 1, ")". Shown through the platform's
 // modal message (the window front end leaves full screen first; headless it
 // is recorded and printed) and kept in TScriptRun::errors. The run goes on.
-void ReportScriptError(TForm1& form, int run, const std::string& text);
+void ReportScriptError(TScriptRun& engine, int run, const std::string& text);
 
 // ---- small text helpers used by commands ------------------------------------------
 

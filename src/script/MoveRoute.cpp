@@ -7,7 +7,7 @@
 #include "common/Text.h"
 #include "script/Expressions.h"
 #include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "world/World.h"
 
 namespace rw {
 namespace {
@@ -51,31 +51,32 @@ void Append(NPC& ev, MoveRecord rec) {
 
 // «face event id: n» and «unface event id: n»: the number follows the form's
 // length of characters counted from the piece's start.
-void FaceEvent(TForm1& form, int run, NPC& target, const std::string& piece, size_t cut, int32_t code) {
+void FaceEvent(TScriptRun& engine, int run, NPC& target, const std::string& piece, size_t cut, int32_t code) {
     std::string num = Trim(piece.size() > cut ? std::string_view(piece).substr(cut) : std::string_view());
     int32_t n = ReadNumber(num).value_or(-1);
     Append(target, {code, n, -1});
-    if (!form.world.validEvent(n))
-        ReportScriptError(form, run, Hu("Event mozgatás hiba: nem létezik ilyen event: #id ") + num);
+    if (!engine.host().world.validEvent(n))
+        ReportScriptError(engine, run, Hu("Event mozgatás hiba: nem létezik ilyen event: #id ") + num);
 }
 
 }  // namespace
 
-void ParseMovePiece(TForm1& form, int run, int target, std::string_view rawPiece, MoveParseState& st) {
-    if (!form.world.validEvent(target)) return;
+void ParseMovePiece(TScriptRun& engine, int run, int target, std::string_view rawPiece, MoveParseState& st) {
+    World& world = engine.host().world;
+    if (!world.validEvent(target)) return;
     const std::string written = Trim(rawPiece);
     const std::string piece = LowerAscii(written);
-    auto ev = [&]() -> NPC& { return form.world.events[size_t(target)]; };
+    auto ev = [&]() -> NPC& { return world.events[size_t(target)]; };
 
     if (piece == "wait moving") {
         ev().waitMarker = true;
-        if (form.scriptRun->validRun(run)) form.scriptRun->runs[size_t(run)].waitTarget = target;
+        if (engine.validRun(run)) engine.runs[size_t(run)].waitTarget = target;
         return;
     }
     for (const MoveWord& w : kWords)
         if (piece == w.word) { Append(ev(), {w.code, 0, -1}); return; }
     if (piece == "spin") {
-        int32_t turn = std::uniform_int_distribution<int>(0, 1)(form.rng) ? MoveTurnRight : MoveTurnLeft;
+        int32_t turn = std::uniform_int_distribution<int>(0, 1)(engine.host().rng) ? MoveTurnRight : MoveTurnLeft;
         for (int i = 0; i < 4; ++i) {
             if (i) Append(ev(), {MoveWait50, 0, -1});
             Append(ev(), {turn, 0, -1});
@@ -83,19 +84,19 @@ void ParseMovePiece(TForm1& form, int run, int target, std::string_view rawPiece
         return;
     }
     if (piece == "random") {
-        Append(ev(), {-std::uniform_int_distribution<int>(1, 4)(form.rng), 0, -1});
+        Append(ev(), {-std::uniform_int_distribution<int>(1, 4)(engine.host().rng), 0, -1});
         return;
     }
-    if (piece.find("unface event id:") != std::string::npos) { FaceEvent(form, run, ev(), piece, 16, MoveUnfaceEvent); return; }
-    if (piece.find("face event id:") != std::string::npos) { FaceEvent(form, run, ev(), piece, 14, MoveFaceEvent); return; }
+    if (piece.find("unface event id:") != std::string::npos) { FaceEvent(engine, run, ev(), piece, 16, MoveUnfaceEvent); return; }
+    if (piece.find("face event id:") != std::string::npos) { FaceEvent(engine, run, ev(), piece, 14, MoveFaceEvent); return; }
     if (piece == "forward") { Append(ev(), {MoveForward, 0, -1}); return; }
 
     // The goto form arrives in three pieces: «goto(x», «y», «z)».
     auto readPart = [&](std::string text, int32_t& out) {
         TrimInPlace(text);
-        ExpandQueries(form, run, text, QueryGoto);
+        ExpandQueries(engine, run, text, QueryGoto);
         if (auto v = ReadNumber(text)) { out = *v; return true; }
-        ReportScriptError(form, run, Hu("Hibás move event parancs: ") + written);
+        ReportScriptError(engine, run, Hu("Hibás move event parancs: ") + written);
         st.gotoStage = 0;
         return false;
     };
@@ -112,15 +113,15 @@ void ParseMovePiece(TForm1& form, int run, int target, std::string_view rawPiece
             if (ev().moveQueue.empty() || !(ev().moveQueue.back() == rec)) Append(ev(), rec);
         }
     } else {
-        ReportScriptError(form, run, Hu("Hibás move event parancs: ") + written);
+        ReportScriptError(engine, run, Hu("Hibás move event parancs: ") + written);
     }
 }
 
-void ParseMoveRoute(TForm1& form, int run, int target, std::string_view route) {
+void ParseMoveRoute(TScriptRun& engine, int run, int target, std::string_view route) {
     MoveParseState st;
     for (;;) {
         size_t p = route.find(',');
-        ParseMovePiece(form, run, target, route.substr(0, p), st);
+        ParseMovePiece(engine, run, target, route.substr(0, p), st);
         if (p == std::string_view::npos) break;
         route.remove_prefix(p + 1);
     }

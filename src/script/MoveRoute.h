@@ -8,7 +8,7 @@
 
 namespace rw {
 
-class TForm1;
+class TScriptRun;
 
 // The parse state of one «move_event[» statement: a goto arrives as three
 // pieces («goto(x», «y», «z)»).
@@ -27,10 +27,10 @@ constexpr size_t kMaxMoveQueue = 10000;
 // reports "Hibás move event parancs: " / "Event mozgatás hiba: nem létezik
 // ilyen event: #id ". A goto part that does not read as a number is reported
 // with "Hibás move event parancs: " and drops that goto.
-void ParseMovePiece(TForm1& form, int run, int target, std::string_view piece, MoveParseState& state);
+void ParseMovePiece(TScriptRun& engine, int run, int target, std::string_view piece, MoveParseState& state);
 
 // Cuts an (already expanded) route at every "," and parses the pieces in
 // order with one fresh parse state.
-void ParseMoveRoute(TForm1& form, int run, int target, std::string_view route);
+void ParseMoveRoute(TScriptRun& engine, int run, int target, std::string_view route);
 
 }  // namespace rw

@@ -8,9 +8,9 @@
 #include "common/Fields.h"
 #include "common/Text.h"
 #include "runtime/Functionform.h"
+#include "runtime/gmenu.h"
 #include "script/Expressions.h"
 #include "script/Prepare.h"
-#include "world/Unit1.h"
 
 namespace rw {
 namespace {
@@ -112,7 +112,7 @@ void CommandTable::replace(uint32_t code, CommandHandler h) {
 
 // ---- the engine -----------------------------------------------------------------
 
-TScriptRun::TScriptRun(TForm1& form) : menuOpen(form.gameMenuOpen), form_(form), world_(form.world) {
+TScriptRun::TScriptRun(const ScriptHost& host) : menuOpen(host.gamemenu.menuOpen), host_(host), world_(host.world) {
     RegisterVariableCommands(commands);
     RegisterEventCommands(commands);
     RegisterMediaCommands(commands);
@@ -136,8 +136,8 @@ int TScriptRun::StartRun(int event, int page) {
 StatementList* TScriptRun::PrepareRunScript(int r) {
     if (!validRun(r)) return nullptr;
     const EventRun& run = runs[size_t(r)];
-    if (!form_.world.validEvent(run.event) || run.page < -1 || run.page > 19) return nullptr;
-    NPC& ev = form_.world.events[size_t(run.event)];
+    if (!world_.validEvent(run.event) || run.page < -1 || run.page > 19) return nullptr;
+    NPC& ev = world_.events[size_t(run.event)];
     auto& slot = ev.scripts[size_t(run.page + 1)];
     if (!slot) slot = BuildStatementList(ev.scriptText(run.page + 1));
     return &*slot;
@@ -191,19 +191,19 @@ const std::string& TScriptRun::Execute(int r, StatementList& list, int line) {
         // replace the world (and with it this statement) while it runs.
         texts.arg.assign(tp.arg);
         DepthGuard depth(execDepth_);
-        CommandContext ctx{form_, *this, r, code, texts.arg, result};
+        CommandContext ctx{host_, *this, r, code, texts.arg, result};
         try {
             h(ctx);
         } catch (...) {
             const std::string* rem = CurrentRemainder(r);
-            ReportScriptError(form_, r, Hu("Hibás kód: ") + (rem ? *rem : std::string()));
+            ReportScriptError(*this, r, Hu("Hibás kód: ") + (rem ? *rem : std::string()));
             result.clear();
         }
         return result;
     }
     // Every statement has a handler (the table tests check it), so a code
     // without one is text that no statement reads as.
-    ReportScriptError(form_, r, Hu("Hibás kód: ") + result);
+    ReportScriptError(*this, r, Hu("Hibás kód: ") + result);
     result.clear();
     return result;
 }
@@ -218,7 +218,7 @@ bool TScriptRun::SkipForward(int r, bool fromFalseCondition) {
         ++run.line;
         if (run.line < 0 || run.line >= count) {
             run.line = std::max(run.line, count);
-            ReportScriptError(form_, r, Hu("Hiányzó elágazás lezárás!"));
+            ReportScriptError(*this, r, Hu("Hiányzó elágazás lezárás!"));
             return false;
         }
         const std::string& text = sl->remainders[size_t(run.line)];
@@ -231,12 +231,12 @@ bool TScriptRun::SkipForward(int r, bool fromFalseCondition) {
 
 void TScriptRun::EndOfScript(int r) {
     EventRun& run = runs[size_t(r)];
-    const NPC* ev = form_.world.validEvent(run.event) ? &form_.world.events[size_t(run.event)] : nullptr;
+    const NPC* ev = world_.validEvent(run.event) ? &world_.events[size_t(run.event)] : nullptr;
     if (!ev || ev->trigger < TriggerParallel || run.page == -1 || run.parent != -1) {
         run.event = -1;
         if (exclusiveEvent != -1 && r == exclusiveRun) {
-            if (temporary && form_.world.validEvent(exclusiveEvent))
-                form_.world.events[size_t(exclusiveEvent)].erased = true;
+            if (temporary && world_.validEvent(exclusiveEvent))
+                world_.events[size_t(exclusiveEvent)].erased = true;
             exclusiveEvent = -1;
             temporary = false;
         }
@@ -270,12 +270,12 @@ void TScriptRun::RunStep(int r) {
         bool skipped = false;
         Outcome outcome = Outcome::Stop;
         if (run->line < static_cast<int>(sl->prepared.size())) {
-            auto& events = form_.world.events;
+            auto& events = world_.events;
             bool ownMarker = events[size_t(run->event)].waitMarker;
             bool execute = true;
             if (ownMarker && run->page != -1) execute = false;
             if (run->waitTarget != -1 && run->page != -1) {
-                bool marker = form_.world.validEvent(run->waitTarget) && events[size_t(run->waitTarget)].waitMarker;
+                bool marker = world_.validEvent(run->waitTarget) && events[size_t(run->waitTarget)].waitMarker;
                 if (marker) execute = false;
                 else run->waitTarget = -1;
             }
@@ -317,8 +317,8 @@ void TScriptRun::RunStep(int r) {
     // run ends at its next step.
     if (!validRun(r)) return;
     int ev = runs[size_t(r)].event;
-    if (form_.world.validEvent(ev)) {
-        NPC& e = form_.world.events[size_t(ev)];
+    if (world_.validEvent(ev)) {
+        NPC& e = world_.events[size_t(ev)];
         if (e.erased && e.trigger == TriggerAutostart) e.trigger = TriggerPushKey;
     }
 }
@@ -357,10 +357,10 @@ void TScriptRun::RunScriptsFrame(int e) {
 }
 
 void TScriptRun::RunSetupScripts() {
-    if (form_.world.events.empty() || abort) return;
+    if (world_.events.empty() || abort) return;
     DepthGuard depth(setupDepth_);
-    for (size_t i = 0; i < form_.world.events.size(); ++i) {
-        if (form_.world.events[i].erased) continue;
+    for (size_t i = 0; i < world_.events.size(); ++i) {
+        if (world_.events[i].erased) continue;
         int r = StartRun(static_cast<int>(i), -1);
         // Each step executes or skips at least one statement of a setup run,
         // so this loop ends. Neither «wait x» nor a message holds it: nothing
@@ -383,15 +383,15 @@ void TScriptRun::StartScriptsOnMap() {
         pendingMapStart_ = true;
         return;
     }
-    if (form_.world.events.empty()) return;
-    form_.functions->ClearCoverFlags();
+    if (world_.events.empty()) return;
+    host_.functions.ClearCoverFlags();
     exclusiveEvent = -1;
     exclusiveRun = -1;
     temporary = false;
     RunSetupScripts();
     if (abort) return;  // a setup script replaced the map
-    for (size_t i = 0; i < form_.world.events.size(); ++i) {
-        const NPC& e = form_.world.events[i];
+    for (size_t i = 0; i < world_.events.size(); ++i) {
+        const NPC& e = world_.events[i];
         if (e.erased) continue;
         if (e.trigger == TriggerParallel) {
             StartRun(static_cast<int>(i), 0);
@@ -409,7 +409,7 @@ void TScriptRun::StartScriptsOnMap() {
 void TScriptRun::StartTemporaryScript(const std::string& text, bool heroBlock) {
     if (busy) return;
     FlagGuard guard(busy);
-    auto& events = form_.world.events;
+    auto& events = world_.events;
     size_t carrier = 0;
     while (carrier < events.size() && !events[carrier].erased) ++carrier;
     if (carrier == events.size()) events.emplace_back();
@@ -430,7 +430,7 @@ void TScriptRun::StartTemporaryScript(const std::string& text, bool heroBlock) {
 
 void TScriptRun::FreePreparedScripts() {
     ++generation_;
-    for (auto& e : form_.world.events) {
+    for (auto& e : world_.events) {
         if (e.scripts[0]) {
             e.erased = false;
             e.visible = true;

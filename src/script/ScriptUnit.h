@@ -20,11 +20,11 @@
 
 #include "common/Bytes.h"
 #include "script/Commands.h"
+#include "script/ScriptHost.h"
 #include "world/World.h"
 
 namespace rw {
 
-class TForm1;
 class IPictureQueries;
 
 // One running script. The fields keep the order and widths of the 28-byte
@@ -58,7 +58,7 @@ struct goMSG {
 
 class TScriptRun {
 public:
-    explicit TScriptRun(TForm1& form);
+    explicit TScriptRun(const ScriptHost& host);
 
     // ---- state --------------------------------------------------------------
     std::vector<EventRun> runs;
@@ -159,7 +159,7 @@ public:
     void WriteExclusive(ByteWriter& w) const;
     void ReadExclusive(ByteReader& r);
 
-    TForm1& form() { return form_; }
+    const ScriptHost& host() const { return host_; }
 
 private:
     const std::string& Execute(int r, StatementList& sl, int line);
@@ -168,8 +168,8 @@ private:
     void EndOfScript(int r);
     void StepRun(int r, int elapsedMs);
 
-    TForm1& form_;
-    World& world_;  // form_.world
+    ScriptHost host_;
+    World& world_;  // host_.world
     int setupDepth_ = 0;                 // RunSetupScripts in progress
     bool pendingMapStart_ = false;       // map entered by a setup script: start it next frame
     int execDepth_ = 0;                  // nesting of ExecuteStatement

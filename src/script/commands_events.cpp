@@ -5,12 +5,13 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "runtime/Functionform.h"
+#include "runtime/GameData.h"
 #include "runtime/camerr.h"
 #include "script/Commands.h"
 #include "script/Expressions.h"
 #include "script/MoveRoute.h"
 #include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "world/World.h"
 
 namespace rw {
 namespace {
@@ -26,11 +27,11 @@ struct EndsStep {
 // The event named by `text` (a bracket argument or a remainder): expanded,
 // resolved, and checked against the event table.
 std::optional<int> EventArg(CommandContext& c, std::string& text) {
-    ExpandQueries(c.form, c.run, text);
-    auto id = ResolveId(c.form, c.run, text, IdKind::Event);
+    ExpandQueries(c.engine, c.run, text);
+    auto id = ResolveId(c.engine, c.run, text, IdKind::Event);
     if (!id) return std::nullopt;
-    if (!c.form.world.validEvent(*id)) {
-        ReportScriptError(c.form, c.run, Hu("Nincs ilyen event: ") + text);
+    if (!c.host.world.validEvent(*id)) {
+        ReportScriptError(c.engine, c.run, Hu("Nincs ilyen event: ") + text);
         return std::nullopt;
     }
     return id;
@@ -39,9 +40,9 @@ std::optional<int> EventArg(CommandContext& c, std::string& text) {
 // The hero named by the statement's value: expanded, then a number 1..4 or
 // the name of one of the four heroes.
 int HeroArg(CommandContext& c, std::string& text) {
-    ExpandQueries(c.form, c.run, text);
-    int hero = Tkameraform::ResolveHero(*c.form.db, text);
-    if (hero == 0) ReportScriptError(c.form, c.run, Hu("Hibás hős azonosító: ") + text);
+    ExpandQueries(c.engine, c.run, text);
+    int hero = Tkameraform::ResolveHero(c.host.db(), text);
+    if (hero == 0) ReportScriptError(c.engine, c.run, Hu("Hibás hős azonosító: ") + text);
     return hero;
 }
 
@@ -53,8 +54,8 @@ void MoveEventCommand(CommandContext& c) {
     std::string& route = c.result;
     auto id = EventArg(c, c.arg);
     if (!id) return;
-    ExpandQueries(c.form, c.run, route);
-    ParseMoveRoute(c.form, c.run, *id, route);
+    ExpandQueries(c.engine, c.run, route);
+    ParseMoveRoute(c.engine, c.run, *id, route);
 }
 
 // «hide[e]», «show[e]», «erase[e]», «clear_moves[e]»
@@ -62,7 +63,7 @@ void EventStateCommand(CommandContext& c) {
     EndsStep end{c.result};
     auto id = EventArg(c, c.arg);
     if (!id) return;
-    Tfunctions& fn = *c.form.functions;
+    Tfunctions& fn = c.host.functions;
     switch (c.code) {
     case CodeHide: fn.HideEvent(*id); break;
     case CodeShow: fn.ShowEvent(*id); break;
@@ -77,11 +78,11 @@ void SetEventPlaceCommand(CommandContext& c) {
     std::string& rest = c.result;
     auto id = EventArg(c, c.arg);
     if (!id) return;
-    ExpandQueries(c.form, c.run, rest);
-    c.form.functions->RemoveEventLight(c.form.world.events[size_t(*id)]);
+    ExpandQueries(c.engine, c.run, rest);
+    c.host.functions.RemoveEventLight(c.host.world.events[size_t(*id)]);
     auto parts = ReadCommaList(rest, 3);
     auto x = ReadNumber(parts[0]), y = ReadNumber(parts[1]), z = ReadNumber(parts[2]);
-    if (x && y && z) c.form.functions->PlaceEvent(*id, *x, *y, *z);
+    if (x && y && z) c.host.functions.PlaceEvent(*id, *x, *y, *z);
 }
 
 // «copy_eventprop[target] = source» and «copy_eventlight[target] = source»
@@ -92,8 +93,8 @@ void CopyEventCommand(CommandContext& c) {
     if (!target) return;
     auto from = EventArg(c, source);
     if (!from) return;
-    if (c.code == CodeCopyEventProp) c.form.functions->CopyEventProp(*target, *from);
-    else c.form.functions->CopyEventLight(*target, *from);
+    if (c.code == CodeCopyEventProp) c.host.functions.CopyEventProp(*target, *from);
+    else c.host.functions.CopyEventLight(*target, *from);
 }
 
 // «carry_event[e] = carrier»: the carrier is a number (-1 releases; anything
@@ -104,8 +105,8 @@ void CarryEventCommand(CommandContext& c) {
     std::string& value = c.result;
     auto id = EventArg(c, c.arg);
     if (!id) return;
-    ExpandQueries(c.form, c.run, value);
-    c.form.world.events[size_t(*id)].carriedBy = ReadNumber(value).value_or(-1);
+    ExpandQueries(c.engine, c.run, value);
+    c.host.world.events[size_t(*id)].carriedBy = ReadNumber(value).value_or(-1);
 }
 
 // ---- camera and controls ----------------------------------------------------------
@@ -116,36 +117,27 @@ void CameraModeCommand(CommandContext& c) {
     const std::string mode = LowerAscii(c.arg);
     static constexpr const char* kModes[] = {"follow", "round_follow", "fix_position", "fix_look", "fix"};
     for (uint8_t m = 0; m < 5; ++m)
-        if (mode == kModes[m]) c.form.camera.mode = m;
+        if (mode == kModes[m]) c.host.actions.SetCameraMode(m);
 }
 
 // «camera_position[x, y, z]» and «camera_look_position[x, y, z]»: a value
 // left out (or not a number) is taken from the eye destination.
 void CameraPositionCommand(CommandContext& c) {
     EndsStep end{c.result};
-    Camera& cam = c.form.camera;
-    ExpandQueries(c.form, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, c.arg);
     auto parts = ReadCommaList(c.arg, 3);
-    const int32_t x = ReadNumber(parts[0]).value_or(Round32(cam.E.x / 16));
-    const int32_t y = ReadNumber(parts[1]).value_or(Round32(cam.E.z / 16));
-    const int32_t z = ReadNumber(parts[2]).value_or(Round32(cam.E.v / 16));
-    const bool eye = c.code == CodeCameraPosition;
-    if (cam.mode >= CamFixPosition) {
-        const CamVec place{(-double(z) - 1) * 16, 16.0 * x, 16.0 * y - 8};
-        (eye ? cam.E : cam.B) = place;
-    } else {
-        (eye ? cam.eyeFollow : cam.lookFollow) = {x, y, z};
-    }
+    c.host.actions.PlaceCamera(c.code == CodeCameraPosition, ReadNumber(parts[0]), ReadNumber(parts[1]),
+                               ReadNumber(parts[2]));
 }
 
 void CameraTeleportCommand(CommandContext& c) {
     EndsStep end{c.result};
-    c.form.kameraform->CameraTeleport();
+    c.host.kameraform.CameraTeleport();
 }
 
 void FixControlsCommand(CommandContext& c) {
     EndsStep end{c.result};
-    c.form.camera.fixedControls = c.code == CodeFixControls;
+    c.host.actions.SetFixedControls(c.code == CodeFixControls);
 }
 
 // ---- another map --------------------------------------------------------------------
@@ -156,12 +148,12 @@ void FixControlsCommand(CommandContext& c) {
 void TeleportCommand(CommandContext& c) {
     EndsStep end{c.result};
     std::string& rest = c.result;
-    ExpandQueries(c.form, c.run, c.arg);
-    ExpandQueries(c.form, c.run, rest);
+    ExpandQueries(c.engine, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, rest);
     auto parts = ReadCommaList(rest, 4);
     auto x = ReadNumber(parts[0]), y = ReadNumber(parts[1]), z = ReadNumber(parts[2]);
     if (!x || !y || !z) return;
-    c.form.functions->Teleport(c.arg, *x, *y, *z, parts[3]);
+    c.host.functions.Teleport(c.arg, *x, *y, *z, parts[3]);
     c.engine.abort = true;
 }
 
@@ -172,7 +164,7 @@ void TeleportCommand(CommandContext& c) {
 void HeroCommand(CommandContext& c) {
     EndsStep end{c.result};
     std::string& value = c.result;
-    Tkameraform& k = *c.form.kameraform;
+    Tkameraform& k = c.host.kameraform;
     if (c.code == CodeSetHeroId) {
         TrimInPlace(value);
         if (value.empty()) {

@@ -6,11 +6,12 @@
 #include "common/Text.h"
 #include "media/bgmusic.h"
 #include "media/panoramas.h"
+#include "media/scrtone.h"
 #include "runtime/Functionform.h"
 #include "script/Commands.h"
 #include "script/Expressions.h"
 #include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "world/World.h"
 
 namespace rw {
 namespace {
@@ -21,7 +22,7 @@ int32_t NumberOr0(std::string_view s) { return ReadNumber(s).value_or(0); }
 // «fadeout», «fadein», «flashin», «flashout»
 void CoverCommand(CommandContext& c) {
     c.result.clear();
-    Tfunctions& f = *c.form.functions;
+    Tfunctions& f = c.host.functions;
     switch (c.code) {
     case CodeFadeout: f.fadeCover = true; break;
     case CodeFadein: f.fadeCover = false; break;
@@ -33,11 +34,11 @@ void CoverCommand(CommandContext& c) {
 // Expands the bracket argument and the remainder and reads the picture
 // number 1..80; anything else is reported and gives nothing.
 std::optional<int> PictureArg(CommandContext& c) {
-    ExpandQueries(c.form, c.run, c.arg);
-    ExpandQueries(c.form, c.run, c.result);
+    ExpandQueries(c.engine, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, c.result);
     auto n = ReadNumber(TrimView(c.arg));
     if (!n || *n < 1 || *n > kPictureCount) {
-        ReportScriptError(c.form, c.run, Hu("Nincs ilyen kép azonosító: ") + c.arg);
+        ReportScriptError(c.engine, c.run, Hu("Nincs ilyen kép azonosító: ") + c.arg);
         return std::nullopt;
     }
     return *n;
@@ -48,7 +49,7 @@ void ShowPictureCommand(CommandContext& c) {
     auto n = PictureArg(c);
     if (n) {
         auto v = ReadCommaList(c.result, 8);
-        c.form.functions->ShowPicture(*n, v[0], NumberOr0(v[1]), NumberOr0(v[2]), NumberOr0(v[3]),
+        c.host.functions.ShowPicture(*n, v[0], NumberOr0(v[1]), NumberOr0(v[2]), NumberOr0(v[3]),
                                       NumberOr0(v[4]), NumberOr0(v[6]), NumberOr0(v[7]), v[5] == "wave");
     }
     c.result.clear();
@@ -59,7 +60,7 @@ void MovePictureCommand(CommandContext& c) {
     auto n = PictureArg(c);
     if (n) {
         auto v = ReadCommaList(c.result, 4);
-        c.form.functions->MovePicture(*n, NumberOr0(v[0]), NumberOr0(v[1]), NumberOr0(v[2]), NumberOr0(v[3]));
+        c.host.functions.MovePicture(*n, NumberOr0(v[0]), NumberOr0(v[1]), NumberOr0(v[2]), NumberOr0(v[3]));
     }
     c.result.clear();
 }
@@ -69,7 +70,7 @@ void RotatePictureCommand(CommandContext& c) {
     auto n = PictureArg(c);
     if (n) {
         auto v = ReadCommaList(c.result, 2);
-        c.form.functions->RotatePic(*n, NumberOr0(v[0]), NumberOr0(v[1]));
+        c.host.functions.RotatePic(*n, NumberOr0(v[0]), NumberOr0(v[1]));
     }
     c.result.clear();
 }
@@ -78,17 +79,17 @@ void RotatePictureCommand(CommandContext& c) {
 void PanoramaCommand(CommandContext& c) {
     const auto names = SplitPanoramaNames(c.result);
     c.result.clear();
-    c.form.LoadSkyBox(names);
+    c.host.actions.LoadSkyBox(names);
 }
 
 // «play_music[file, volume]»: volume 100 when it is not a number, taken
 // to its low eight bits.
 void PlayMusicCommand(CommandContext& c) {
-    ExpandQueries(c.form, c.run, c.arg);
-    ExpandQueries(c.form, c.run, c.result);
+    ExpandQueries(c.engine, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, c.result);
     const int32_t volume = ReadNumber(TrimView(c.result)).value_or(100);
     c.result.clear();
-    c.form.bgzene->PlayMusic(c.arg, uint8_t(volume & 0xFF));
+    c.host.bgzene.PlayMusic(c.arg, uint8_t(volume & 0xFF));
 }
 
 // «fade_music[volume, seconds]». A volume that does not read as a number
@@ -99,30 +100,30 @@ void FadeMusicCommand(CommandContext& c) {
     const int32_t seconds = ReadNumber(TrimView(c.result)).value_or(0);
     c.result.clear();
     if (!target) return;
-    c.form.bgzene->FadeChannel(0, *target, double(seconds));
+    c.host.bgzene.FadeChannel(0, *target, double(seconds));
 }
 
 // «play_sound[name, volume]»: volume 100 when it is not a number.
 void PlaySoundCommand(CommandContext& c) {
-    ExpandQueries(c.form, c.run, c.arg);
-    ExpandQueries(c.form, c.run, c.result);
+    ExpandQueries(c.engine, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, c.result);
     const int32_t volume = ReadNumber(TrimView(c.result)).value_or(100);
     c.result.clear();
-    c.form.bgzene->PlaySnd(c.arg, volume);
+    c.host.bgzene.PlaySnd(c.arg, volume);
 }
 
 // «stop_sounds»
 void StopSoundsCommand(CommandContext& c) {
     c.result.clear();
-    c.form.bgzene->StopSnd();
+    c.host.bgzene.StopSnd();
 }
 
 // «screen_tone[red, green, blue, speed]»
 void ScreenToneCommand(CommandContext& c) {
     c.result.clear();
-    ExpandQueries(c.form, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, c.arg);
     auto v = ReadCommaList(c.arg, 4);
-    c.form.tone.SetTone(NumberOr0(v[0]), NumberOr0(v[1]), NumberOr0(v[2]), NumberOr0(v[3]));
+    c.host.tone.SetTone(NumberOr0(v[0]), NumberOr0(v[1]), NumberOr0(v[2]), NumberOr0(v[3]));
 }
 
 }  // namespace

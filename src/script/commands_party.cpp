@@ -13,7 +13,7 @@
 #include "script/Commands.h"
 #include "script/Expressions.h"
 #include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "world/World.h"
 
 namespace rw {
 namespace {
@@ -22,39 +22,39 @@ namespace {
 void MsgboxBgCommand(CommandContext& c) {
     c.result.clear();
     const std::string v = Trim(c.arg);
-    if (v == "on") c.form.gamemenu->msgBackgroundOff = false;
-    else if (v == "off") c.form.gamemenu->msgBackgroundOff = true;
+    if (v == "on") c.host.gamemenu.msgBackgroundOff = false;
+    else if (v == "off") c.host.gamemenu.msgBackgroundOff = true;
 }
 
 // «msgbox_position[bottom|middle|top]», in lower case only.
 void MsgboxPositionCommand(CommandContext& c) {
     c.result.clear();
     const std::string v = Trim(c.arg);
-    if (v == "bottom") c.form.gamemenu->msgPosition = 0;
-    else if (v == "middle") c.form.gamemenu->msgPosition = 1;
-    else if (v == "top") c.form.gamemenu->msgPosition = 2;
+    if (v == "bottom") c.host.gamemenu.msgPosition = 0;
+    else if (v == "middle") c.host.gamemenu.msgPosition = 1;
+    else if (v == "top") c.host.gamemenu.msgPosition = 2;
 }
 
 // «party_add[hero]» / «party_remove[hero]».
 void PartyCommand(CommandContext& c) {
     c.result.clear();
-    ExpandQueries(c.form, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, c.arg);
     TrimInPlace(c.arg);
-    const int hero = Tkameraform::ResolveHero(*c.form.db, c.arg);
+    const int hero = Tkameraform::ResolveHero(c.host.db(), c.arg);
     if (hero == 0) {
-        ReportScriptError(c.form, c.run, Hu("Hibás hős azonosító: ") + c.arg);
+        ReportScriptError(c.engine, c.run, Hu("Hibás hős azonosító: ") + c.arg);
         return;
     }
-    c.form.db->heroes[size_t(hero)].inParty = c.code == CodePartyAdd ? 1 : 0;
+    c.host.db().heroes[size_t(hero)].inParty = c.code == CodePartyAdd ? 1 : 0;
 }
 
 // «add_item[item] count»: a negative count takes items away.
 void AddItemCommand(CommandContext& c) {
     std::string countText = c.result;
     c.result.clear();
-    ExpandQueries(c.form, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, c.arg);
     TrimInPlace(c.arg);
-    GameDatabase& db = *c.form.db;
+    GameDatabase& db = c.host.db();
     int item = 0;
     if (auto n = ReadNumber(c.arg)) {
         item = *n >= 1 && *n <= kItemCount ? *n : 0;
@@ -66,14 +66,14 @@ void AddItemCommand(CommandContext& c) {
             }
     }
     if (item == 0) {
-        ReportScriptError(c.form, c.run, Hu("Hibás tárgy azonosító: ") + c.arg);
+        ReportScriptError(c.engine, c.run, Hu("Hibás tárgy azonosító: ") + c.arg);
         return;
     }
-    ExpandQueries(c.form, c.run, countText);
+    ExpandQueries(c.engine, c.run, countText);
     TrimInPlace(countText);
     auto count = ReadNumber(countText);
     if (!count) {
-        ReportScriptError(c.form, c.run, Hu("Hibás tárgy mennyiség: ") + countText);
+        ReportScriptError(c.engine, c.run, Hu("Hibás tárgy mennyiség: ") + countText);
         return;
     }
     db.ChangeItemCount(item, *count);
@@ -82,12 +82,12 @@ void AddItemCommand(CommandContext& c) {
 // «exit_menu» and «enter_menu» both close the menu (or cancel its opening).
 void CloseMenuCommand(CommandContext& c) {
     c.result.clear();
-    c.form.gamemenu->CloseGameMenu();
+    c.host.gamemenu.CloseGameMenu();
 }
 
 void EnableMenuCommand(CommandContext& c) {
     c.result.clear();
-    c.form.gamemenu->menuDisabled = c.code == CodeDisableMenu;
+    c.host.gamemenu.menuDisabled = c.code == CodeDisableMenu;
 }
 
 // Queues a box for run `run` with the current face; the run waits for it.
@@ -102,7 +102,7 @@ void SaveGameCommand(CommandContext& c) {
     c.result.clear();
     TScriptRun& e = c.engine;
     if (e.validRun(c.run)) ++e.runs[size_t(c.run)].line;
-    const Tgamemenu::SaveResult res = c.form.gamemenu->SaveGame();
+    const Tgamemenu::SaveResult res = c.host.gamemenu.SaveGame();
     if (e.validRun(c.run)) --e.runs[size_t(c.run)].line;
     // A save that could not be written was reported; the box says so too
     // rather than confirm it.
@@ -112,12 +112,12 @@ void SaveGameCommand(CommandContext& c) {
 
 void LoadGameCommand(CommandContext& c) {
     c.result.clear();
-    c.form.gamemenu->OpenLoadList(c.run);
+    c.host.gamemenu.OpenLoadList(c.run);
 }
 
 void TitlescreenCommand(CommandContext& c) {
     c.result.clear();
-    c.form.gamemenu->GoToTitle();
+    c.host.gamemenu.GoToTitle();
     c.engine.abort = true;
 }
 

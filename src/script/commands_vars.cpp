@@ -6,10 +6,11 @@
 #include "common/Bytes.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "runtime/GameData.h"
 #include "script/Commands.h"
 #include "script/Expressions.h"
 #include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "world/World.h"
 
 namespace rw {
 namespace {
@@ -18,17 +19,17 @@ constexpr std::string_view kLoadNext = "loadnext";
 constexpr std::string_view kSkipElseEnd = "gotoIF_ELSE_END";
 
 void ReportBadCode(CommandContext& c, const std::string& statement) {
-    ReportScriptError(c.form, c.run, Hu("Hibás kód: ") + statement);
+    ReportScriptError(c.engine, c.run, Hu("Hibás kód: ") + statement);
 }
 
 // The switch named by the (expanded) bracket argument, range-checked.
 std::optional<int> SwitchArg(CommandContext& c) {
-    ExpandQueries(c.form, c.run, c.arg);
-    ExpandQueries(c.form, c.run, c.result);
-    auto id = ResolveId(c.form, c.run, c.arg, IdKind::Switch);
+    ExpandQueries(c.engine, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, c.result);
+    auto id = ResolveId(c.engine, c.run, c.arg, IdKind::Switch);
     if (!id) return std::nullopt;
     if (*id < 0 || *id >= kSwitchCount) {
-        ReportScriptError(c.form, c.run, Hu("Nincs ilyen kapcsoló: ") + c.arg);
+        ReportScriptError(c.engine, c.run, Hu("Nincs ilyen kapcsoló: ") + c.arg);
         return std::nullopt;
     }
     return id;
@@ -39,7 +40,7 @@ void SwitchCommand(CommandContext& c) {
     auto id = SwitchArg(c);
     c.result.clear();
     if (!id) return;
-    uint8_t& sw = c.form.db->switches[size_t(*id)];
+    uint8_t& sw = c.host.db().switches[size_t(*id)];
     if (c.code == CodeSwitchOn) sw = 1;
     else if (c.code == CodeSwitchOff) sw = 0;
     else sw = sw ? 0 : 1;
@@ -50,7 +51,7 @@ void SwitchCommand(CommandContext& c) {
 void SwitchCondition(CommandContext& c) {
     auto id = SwitchArg(c);
     if (!id) { c.result.clear(); return; }
-    bool on = c.form.db->switches[size_t(*id)] != 0;
+    bool on = c.host.db().switches[size_t(*id)] != 0;
     bool wanted = c.code == CodeIfSwitchOn;
     c.result.assign(on == wanted ? kLoadNext : kSkipElseEnd);
 }
@@ -73,8 +74,8 @@ void Comparison(CommandContext& c) {
     if (p != std::string::npos) {
         std::string left = p > 2 ? statement.substr(2, p - 2) : std::string();
         std::string right = statement.substr(p + op.size());
-        ExpandQueries(c.form, c.run, left);
-        ExpandQueries(c.form, c.run, right);
+        ExpandQueries(c.engine, c.run, left);
+        ExpandQueries(c.engine, c.run, right);
         a = ReadNumber(left);
         b = ReadNumber(right);
     }
@@ -99,12 +100,12 @@ void VariableCommand(CommandContext& c) {
     const std::string& statement = c.result;
     size_t eq = statement.find('=');
     std::string value = eq == std::string::npos ? statement : statement.substr(eq + 1);
-    ExpandQueries(c.form, c.run, c.arg);
-    ExpandQueries(c.form, c.run, value);
-    auto id = ResolveId(c.form, c.run, c.arg, IdKind::Variable);
+    ExpandQueries(c.engine, c.run, c.arg);
+    ExpandQueries(c.engine, c.run, value);
+    auto id = ResolveId(c.engine, c.run, c.arg, IdKind::Variable);
     if (!id) { c.result.clear(); return; }
     if (*id < 0 || *id >= kVariableCount) {
-        ReportScriptError(c.form, c.run, Hu("Nincs ilyen változó: ") + c.arg);
+        ReportScriptError(c.engine, c.run, Hu("Nincs ilyen változó: ") + c.arg);
         c.result.clear();
         return;
     }
@@ -136,7 +137,7 @@ void VariableCommand(CommandContext& c) {
         }
     }
     if (!out) ReportBadCode(c, statement);
-    else c.form.db->variables[size_t(*id)] = *out;
+    else c.host.db().variables[size_t(*id)] = *out;
     c.result.clear();
 }
 
@@ -161,10 +162,10 @@ void MsgCommand(CommandContext& c) {
     TScriptRun& e = c.engine;
     std::string text = c.result;
     c.result.clear();
-    ExpandQueries(c.form, c.run, text);
+    ExpandQueries(c.engine, c.run, text);
     ApplySetFace(e, text);
     if (!e.faceFile.empty()) {
-        std::string path = c.form.ContentPath("faceset/", e.faceFile);
+        std::string path = c.host.actions.ContentPath("faceset/", e.faceFile);
         if (path.empty() || !FileExists(path)) e.faceFile.clear();
     }
     TrimInPlace(text);

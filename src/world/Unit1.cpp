@@ -6,6 +6,7 @@
 
 #include "common/Bytes.h"
 #include "common/FileNames.h"
+#include "common/Numbers.h"
 #include "common/Text.h"
 #include "media/bgmusic.h"
 #include "render/Render.h"
@@ -16,6 +17,37 @@
 #include "world/MapFile.h"
 
 namespace rw {
+namespace {
+
+// The root's side of what scripts trigger.
+class RootScriptActions final : public ScriptActions {
+public:
+    explicit RootScriptActions(TForm1& form) : form_(form) {}
+    void LoadSkyBox(const std::array<std::string, 6>& names) override { form_.LoadSkyBox(names); }
+    std::string ContentPath(const std::string& folder, const std::string& name) const override {
+        return form_.ContentPath(folder, name);
+    }
+    void SetCameraMode(uint8_t mode) override { form_.camera.mode = mode; }
+    void PlaceCamera(bool eye, std::optional<int32_t> xs, std::optional<int32_t> ys,
+                     std::optional<int32_t> zs) override {
+        Camera& cam = form_.camera;
+        const int32_t x = xs.value_or(Round32(cam.E.x / 16));
+        const int32_t y = ys.value_or(Round32(cam.E.z / 16));
+        const int32_t z = zs.value_or(Round32(cam.E.v / 16));
+        if (cam.mode >= CamFixPosition) {
+            const CamVec place{(-double(z) - 1) * 16, 16.0 * x, 16.0 * y - 8};
+            (eye ? cam.E : cam.B) = place;
+        } else {
+            (eye ? cam.eyeFollow : cam.lookFollow) = {x, y, z};
+        }
+    }
+    void SetFixedControls(bool fixed) override { form_.camera.fixedControls = fixed; }
+
+private:
+    TForm1& form_;
+};
+
+}  // namespace
 
 TForm1::TForm1(std::string base, Platform p)
     : platform(p),
@@ -37,10 +69,13 @@ TForm1::TForm1(std::string base, Platform p)
     db = std::make_unique<GameDatabase>();
     render = std::make_unique<RenderState>();
     heroStartCopy = std::make_unique<std::array<HeroRecord, kHeroCount + 1>>();
-    scriptRun = std::make_unique<TScriptRun>(*this);
     functions = std::make_unique<Tfunctions>(*this);
     bgzene = std::make_unique<TBgzene>(*this);
     kameraform = std::make_unique<Tkameraform>(*this);
+    scriptActions_ = std::make_unique<RootScriptActions>(*this);
+    scriptRun = std::make_unique<TScriptRun>(ScriptHost{world, db, platform, rng, heroEvent, *functions, *gamemenu,
+                                                        *kameraform, *bgzene, tone, *scriptActions_});
+    scriptRun->pictures = functions.get();
     FormCreate();
 }
 

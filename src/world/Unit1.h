@@ -20,6 +20,7 @@
 namespace rw {
 
 class TScriptRun;
+class ScriptActions;
 class Tfunctions;
 class TBgzene;
 class Tkameraform;
@@ -194,6 +195,7 @@ private:
 
     std::unique_ptr<RecordingMessages> ownMessages_;
     std::unique_ptr<ManualClock> ownClock_;
+    std::unique_ptr<ScriptActions> scriptActions_;  // what scripts ask of the root
 };
 
 }  // namespace rw

@@ -75,22 +75,23 @@ struct Snapshot {
 // The save statement with a snapshot taken right after it wrote the file.
 Snapshot gAtSave;
 CommandHandler gSave = nullptr;
+TForm1* gForm = nullptr;  // the game whose save statement takes the snapshot
 void SaveAndRemember(CommandContext& c) {
     gSave(c);
-    gAtSave = Snapshot::Of(c.form);
+    gAtSave = Snapshot::Of(*gForm);
     // The live run was put back on «save_game»; the file holds the next line.
     ++gAtSave.runs[size_t(c.run)].line;
 }
 
 // Stands in for «set_hero[event] = hero» (the hero statements are built elsewhere).
 void TestSetHero(CommandContext& c) {
-    auto ev = ResolveId(c.form, c.run, c.arg, IdKind::Event);
+    auto ev = ResolveId(c.engine, c.run, c.arg, IdKind::Event);
     std::string rest = c.result;
     c.result.clear();
     const size_t eq = rest.find('=');
     if (eq != std::string::npos) rest = rest.substr(eq + 1);
-    const int hero = Tkameraform::ResolveHero(*c.form.db, Trim(rest));
-    if (ev && c.form.world.validEvent(*ev) && hero) c.form.kameraform->SetHero(*ev, hero);
+    const int hero = Tkameraform::ResolveHero(c.host.db(), Trim(rest));
+    if (ev && c.host.world.validEvent(*ev) && hero) c.host.kameraform.SetHero(*ev, hero);
 }
 
 NPC Event(const std::string& name, int x, int y, uint8_t trigger, const std::string& page,
@@ -135,6 +136,7 @@ class Game : public rwtest::Game {
 public:
     explicit Game(const rwtest::TempDir& dir) : rwtest::Game(dir.path()) {
         form->scriptRun->commands.replace(CodeSetHero, TestSetHero);
+        gForm = form.get();
         gSave = form->scriptRun->commands.get(CodeSaveGame);
         form->scriptRun->commands.replace(CodeSaveGame, SaveAndRemember);
     }

@@ -43,7 +43,7 @@ protected:
 
     std::string Expand(const std::string& utf8) {
         std::string t = Hu(utf8);
-        ExpandQueries(*w.form, run, t);
+        ExpandQueries(w.engine(), run, t);
         return Cp1250ToUtf8(t);
     }
 
@@ -146,20 +146,20 @@ TEST_F(Queries, ResolveIdTakesThisNumbersAndNames) {
     w.form->world.events[5].pages[0] = "switch[Door] on;";
     ASSERT_NE(w.engine().RunScript(run), nullptr);
     // A switch name is rewritten into the statement's remainder.
-    EXPECT_EQ(ResolveId(*w.form, run, "Door", IdKind::Switch), 9);
+    EXPECT_EQ(ResolveId(w.engine(), run, "Door", IdKind::Switch), 9);
     EXPECT_EQ(*w.engine().CurrentRemainder(run), "switch[9] on");
 
-    EXPECT_EQ(ResolveId(*w.form, run, "this", IdKind::Event), 5);
-    EXPECT_EQ(ResolveId(*w.form, run, "this.id", IdKind::Switch), 5);
-    EXPECT_EQ(ResolveId(*w.form, run, "-4", IdKind::Switch), -4);    // the caller checks the range
-    EXPECT_EQ(ResolveId(*w.form, run, "var(3)", IdKind::Variable), 7);
-    EXPECT_EQ(ResolveId(*w.form, run, "Door", IdKind::Event), 2);
-    EXPECT_EQ(ResolveId(*w.form, run, "Gold", IdKind::Variable), 12);
+    EXPECT_EQ(ResolveId(w.engine(), run, "this", IdKind::Event), 5);
+    EXPECT_EQ(ResolveId(w.engine(), run, "this.id", IdKind::Switch), 5);
+    EXPECT_EQ(ResolveId(w.engine(), run, "-4", IdKind::Switch), -4);    // the caller checks the range
+    EXPECT_EQ(ResolveId(w.engine(), run, "var(3)", IdKind::Variable), 7);
+    EXPECT_EQ(ResolveId(w.engine(), run, "Door", IdKind::Event), 2);
+    EXPECT_EQ(ResolveId(w.engine(), run, "Gold", IdKind::Variable), 12);
     EXPECT_TRUE(w.Errors().empty());
 
-    EXPECT_EQ(ResolveId(*w.form, run, "Nobody", IdKind::Event), std::nullopt);
-    EXPECT_EQ(ResolveId(*w.form, run, "Nobody", IdKind::Variable), std::nullopt);
-    EXPECT_EQ(ResolveId(*w.form, run, "", IdKind::Switch), std::nullopt);  // unnamed switches are not names
+    EXPECT_EQ(ResolveId(w.engine(), run, "Nobody", IdKind::Event), std::nullopt);
+    EXPECT_EQ(ResolveId(w.engine(), run, "Nobody", IdKind::Variable), std::nullopt);
+    EXPECT_EQ(ResolveId(w.engine(), run, "", IdKind::Switch), std::nullopt);  // unnamed switches are not names
     EXPECT_EQ(w.Errors(), (std::vector<std::string>{
         "Nincs ilyen event: Nobody (EventID: 5, oldal: 1, sor: 1)",
         "Nincs ilyen változó: Nobody (EventID: 5, oldal: 1, sor: 1)",
@@ -249,7 +249,7 @@ TEST_F(Queries, ExpansionAllocatesPerQueryNotPerCharacter) {
         t.reserve(4 * t.size());
         allocations = 0;
         counting = true;
-        ExpandQueries(*w.form, run, t);
+        ExpandQueries(w.engine(), run, t);
         counting = false;
         return allocations;
     };

@@ -183,7 +183,7 @@ TEST(Interpreter, WaitMarkersHoldPageRuns) {
 
     r = w.Trigger(0);
     MoveParseState st;
-    ParseMovePiece(*w.form, r, 1, "wait moving", st);
+    ParseMovePiece(w.engine(), r, 1, "wait moving", st);
     EXPECT_TRUE(w.form->world.events[1].waitMarker);
     EXPECT_EQ(w.engine().runs[size_t(r)].waitTarget, 1);
     w.Frames(2);

@@ -20,7 +20,7 @@ protected:
 
     std::vector<MoveRecord> Parse(const std::string& route) {
         w.form->world.events[3].moveQueue.clear();
-        ParseMoveRoute(*w.form, run, 3, route);
+        ParseMoveRoute(w.engine(), run, 3, route);
         return w.form->world.events[3].moveQueue;
     }
 
@@ -101,7 +101,7 @@ TEST_F(MoveRoutes, WaitMovingMarksTheTargetForTheRun) {
 TEST_F(MoveRoutes, AQueueStopsGrowingAtItsLimit) {
     std::string route = "up";
     for (int i = 0; i < 300; ++i) route += ", up";
-    for (size_t i = 0; i < kMaxMoveQueue / 300 + 2; ++i) ParseMoveRoute(*w.form, run, 1, route);
+    for (size_t i = 0; i < kMaxMoveQueue / 300 + 2; ++i) ParseMoveRoute(w.engine(), run, 1, route);
     EXPECT_EQ(w.form->world.events[1].moveQueue.size(), kMaxMoveQueue);
 }
 
