@@ -69,7 +69,7 @@ void MapInfo(JsonWriter& j, const MapData& m) {
     j.field("animation", U(m.settings.animation.str()));
     j.key("events").beginArray();
     for (size_t i = 0; i < m.events.size(); ++i) {
-        const NPC& e = m.events[i];
+        const EventRecord& e = m.events[i];
         j.beginObject();
         j.field("number", int(i)).field("name", U(e.name));
         j.key("cell").beginArray().value(e.x).value(e.y).value(e.z).endArray();

@@ -5,16 +5,14 @@
 
 namespace rw {
 
-AddEvent::AddEvent(MapDocument& doc, NPC record) : doc_(doc), record_(std::move(record)) {}
+AddEvent::AddEvent(MapDocument& doc, EventRecord record) : doc_(doc), record_(std::move(record)) {}
 
 std::string AddEvent::name() const { return Hu("Új esemény"); }
 
 bool AddEvent::apply() {
     auto& events = doc_.world().events;
-    events.push_back(record_);
+    events.emplace_back(record_);
     index_ = int(events.size()) - 1;
-    NPC& e = events.back();
-    if (e.lightPlaced) PlaceEventLight(doc_.grid(), e);
     doc_.notifyEvent(index_, EventChange::Added);
     return true;
 }

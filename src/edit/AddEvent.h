@@ -1,5 +1,6 @@
 // A new event appended to the map's event list (a click on an empty cell in
-// event mode, or a stamped copy of the copied event).
+// event mode, or a stamped copy of the copied event): the authored record,
+// made a runtime event the way a map load makes one.
 #pragma once
 #include "edit/EditCommand.h"
 #include "world/Event.h"
@@ -10,7 +11,7 @@ class MapDocument;
 
 class AddEvent : public EditCommand {
 public:
-    AddEvent(MapDocument& doc, NPC record);
+    AddEvent(MapDocument& doc, EventRecord record);
 
     bool apply() override;
     void revert() override;
@@ -20,7 +21,7 @@ public:
 
 private:
     MapDocument& doc_;
-    NPC record_;
+    EventRecord record_;
     int index_ = -1;
 };
 

@@ -6,19 +6,7 @@
 
 namespace rw {
 
-namespace {
-// The parts of a record the author edits and the map file stores.
-bool SameRecord(const NPC& a, const NPC& b) {
-    return a.ap == b.ap && a.light == b.light && a.fixedFacing == b.fixedFacing &&
-           a.alwaysAnimate == b.alwaysAnimate && a.setupScript == b.setupScript && a.pages == b.pages &&
-           a.visible == b.visible && a.lightPlaced == b.lightPlaced && a.fly == b.fly &&
-           a.slipThrough == b.slipThrough && a.skipBlockedStep == b.skipBlockedStep && a.x == b.x &&
-           a.y == b.y && a.z == b.z && a.trigger == b.trigger && a.carriedBy == b.carriedBy &&
-           a.name == b.name && a.px == b.px && a.py == b.py && a.pz == b.pz;
-}
-}  // namespace
-
-EditEvent::EditEvent(MapDocument& doc, int index, NPC after, uint64_t mergeKey)
+EditEvent::EditEvent(MapDocument& doc, int index, EventRecord after, uint64_t mergeKey)
     : doc_(doc), index_(index), after_(std::move(after)), mergeKey_(mergeKey) {}
 
 std::string EditEvent::name() const { return Hu("Esemény módosítása"); }
@@ -30,8 +18,8 @@ bool EditEvent::apply() {
         return false;
     }
     NPC& e = w.events[size_t(index_)];
-    before_ = e;
-    unchanged_ = SameRecord(before_, after_);
+    before_ = e.record();
+    unchanged_ = before_ == after_;
     if (unchanged_) return true;
     ReplaceEventRecord(doc_.grid(), e, after_);
     doc_.notifyEvent(index_, EventChange::Changed);
@@ -55,7 +43,7 @@ bool EditEvent::mergeWith(const EditCommand& next) {
 
 size_t EditEvent::memoryBytes() const {
     size_t n = sizeof(*this);
-    for (const NPC* r : {&before_, &after_}) {
+    for (const EventRecord* r : {&before_, &after_}) {
         n += r->setupScript.capacity() + r->name.capacity();
         for (auto& p : r->pages) n += p.capacity();
     }

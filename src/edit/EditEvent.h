@@ -1,6 +1,7 @@
-// An event record edited as a whole (the event window's OK, the tools
-// written into the event being edited): the record before and after. The
-// event light sums follow the record's light-placed flag.
+// An event's authored record edited as a whole (the event window's OK, the
+// tools written into the event being edited): the record before and after.
+// The runtime state stays: the event keeps its position (MoveEvent moves it)
+// and a placed light follows the new colour.
 #pragma once
 #include <cstdint>
 
@@ -15,7 +16,7 @@ class EditEvent : public EditCommand {
 public:
     // `mergeKey` != 0: consecutive edits of the same event with the same key
     // are one step (the look changing while the author drags on the sheet).
-    EditEvent(MapDocument& doc, int index, NPC after, uint64_t mergeKey = 0);
+    EditEvent(MapDocument& doc, int index, EventRecord after, uint64_t mergeKey = 0);
 
     bool apply() override;
     void revert() override;
@@ -27,7 +28,7 @@ public:
 private:
     MapDocument& doc_;
     int index_;
-    NPC before_, after_;
+    EventRecord before_, after_;
     uint64_t mergeKey_;
     bool unchanged_ = false;
 };

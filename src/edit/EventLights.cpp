@@ -2,10 +2,11 @@
 
 namespace rw {
 
-void ReplaceEventRecord(WorldGrid& g, NPC& slot, const NPC& next) {
+void ReplaceEventRecord(WorldGrid& g, NPC& slot, const EventRecord& next) {
+    const bool placed = slot.lightPlaced;
     LiftEventLight(g, slot);
-    slot = next;
-    if (slot.lightPlaced) PlaceEventLight(g, slot);
+    slot.record() = next;
+    if (placed) PlaceEventLight(g, slot);
 }
 
 }  // namespace rw

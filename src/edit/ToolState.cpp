@@ -323,19 +323,15 @@ void ToolState::placeEvent(const CursorCell& c) {
         if (listener) listener->eventWindowRequested(i);
         return;
     }
-    NPC e;
+    // The new event is shown, at rest on the cursor cell, not carried and
+    // without light placed: AddEvent makes it as a map load would.
+    EventRecord e;
     e.light = Rgb{light[0], light[1], light[2]};
     e.ap = tmpl;
-    if (w.validEvent(copiedEvent)) e = w.events[size_t(copiedEvent)];
+    if (w.validEvent(copiedEvent)) e = w.events[size_t(copiedEvent)].record();
     if (e.ap.shape == ShapeCharacter) e.ap.frameCount = 4;
-    e.visible = true;
-    e.lightPlaced = false;
     e.name = "event_" + std::to_string(w.events.size());
     e.x = c.x; e.y = c.y; e.z = c.z;
-    e.px = 16.0f * float(c.x);
-    e.py = 16.0f * float(c.y);
-    e.pz = 16.0f * float(c.z);
-    e.carriedBy = -1;
     map_.push(std::make_unique<AddEvent>(map_, std::move(e)));
 }
 
@@ -374,7 +370,7 @@ void ToolState::PickBlock() {
 void ToolState::CopySetEvent(int index, bool addToCopies) {
     const World& w = map_.world();
     if (!w.validEvent(index)) return;
-    const NPC e = w.events[size_t(index)];
+    const EventRecord e = w.events[size_t(index)].record();
     light = {e.light.r, e.light.g, e.light.b};
     tmpl = e.ap;
     shape = tmpl.shape;
@@ -390,7 +386,7 @@ void ToolState::CopySetEvent(int index, bool addToCopies) {
 void ToolState::ChangeEventProps() {
     const World& w = map_.world();
     if (!w.validEvent(panels.eventWindowEvent)) return;
-    NPC next = w.events[size_t(panels.eventWindowEvent)];
+    EventRecord next = w.events[size_t(panels.eventWindowEvent)].record();
     next.ap = tmpl;
     if (tmpl.shape == ShapeCharacter) next.ap.frameCount = 4;
     // Edits of the event's look while its window shows merge into one step.

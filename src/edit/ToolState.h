@@ -61,7 +61,7 @@ public:
     // Open the event window on event `index` (it sets panels.eventWindowEvent).
     virtual void eventWindowRequested(int index) {}
     // A copied event was added to the event copies list.
-    virtual void eventCopyAdded(const NPC& record) {}
+    virtual void eventCopyAdded(const EventRecord& record) {}
 };
 
 // The tool state listens to the map document so that the event numbers it
@@ -92,7 +92,7 @@ public:
     bool ignoreNextMouseUp = false;
     bool markersVisible = false;     // seltop and selbottom shown
     EditorPanels panels;
-    std::vector<NPC> eventCopies;    // records taken with a right click
+    std::vector<EventRecord> eventCopies;    // records taken with a right click
     ToolListener* listener = nullptr;
 
     // ---- the cursor the 3D view draws -------------------------------------

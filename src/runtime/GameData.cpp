@@ -7,6 +7,9 @@
 namespace rw {
 
 namespace {
+constexpr const char* kFormatTag = "GM001";
+constexpr const char* kRevision = "b0001";
+
 // Each record's fields, listed once in file order; the list drives both the
 // reader and the writer (see common/Fields.h).
 template <class IO, class H>
@@ -32,8 +35,8 @@ void ItemRecord::read(ByteReader& r) { FieldIn<ByteReader> io{r}; ItemFields(io,
 void ItemRecord::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; ItemFields(io, *this); }
 
 GameDatabase::GameDatabase() {
-    formatTag.set("GM001");
-    revision.set("b0001");
+    formatTag.set(kFormatTag);
+    revision.set(kRevision);
 }
 
 void GameDatabase::ChangeItemCount(int n, int delta) {
@@ -49,63 +52,83 @@ void GameDatabase::ChangeItemCount(int n, int delta) {
     }
 }
 
+namespace {
+// The file's top-level parts in file order: the header (format tag and
+// revision label), then the seven tables at their full sizes, each named for
+// the message about a file that ends inside it. This one list drives the
+// reader and the writer.
+template <class IO, class D>
+void GameDataParts(IO& io, D& db) {
+    io.header(db.formatTag, db.revision);
+    io.table("kapcsolók", [&] { io.raw(db.switches.data(), db.switches.size(), "switches"); });
+    io.table("kapcsolónevek", [&] { for (auto& n : db.switchNames) io.str(n); });
+    io.table("változók", [&] { for (auto& v : db.variables) io.i32(v); });
+    io.table("változónevek", [&] { for (auto& n : db.variableNames) io.str(n); });
+    io.table("animációk", [&] { for (int i = 1; i <= kAnimationCount; ++i) io.record(db.animations[size_t(i)]); });
+    io.table("hősök", [&] { for (int i = 1; i <= kHeroCount; ++i) io.record(db.heroes[size_t(i)]); });
+    io.table("tárgyak", [&] { for (int i = 1; i <= kItemCount; ++i) io.record(db.items[size_t(i)]); });
+}
+
+// Reads the tables in order and stops at the first one the file ends in;
+// the tables before it hold the file's contents, the ones after it stay as
+// they were. Another format tag changes nothing.
+struct GameDataIn : FieldIn<ByteReader> {
+    GameDataParse& res;
+    size_t fileSize;
+
+    void header(ShortStr<5>& formatTag, ShortStr<5>& revision) {
+        ShortStr<5> tag;
+        str(tag);
+        if (!r.ok() || tag.raw[0] != 5 || tag.str() != kFormatTag) {
+            res.status = GameDataParse::WrongVersion;
+            res.error = Hu(kMsgWrongVersion);
+            return;
+        }
+        formatTag = tag;
+        str(revision);
+    }
+    template <class F>
+    void table(const char* name, F&& fields) {
+        if (res.status != GameDataParse::Ok) return;
+        fields();
+        if (r.ok()) return;
+        // A short file is named by the table it ends in and the byte where
+        // it ends (the first one missing).
+        char buf[200];
+        std::snprintf(buf, sizeof buf, " (%s, %zu. bájt)", name, fileSize);
+        res.status = GameDataParse::Damaged;
+        res.offset = fileSize;
+        res.error = Hu(std::string("A gamedata.vx3 fájl sérült vagy csonka") + buf);
+    }
+};
+
+// The writer always writes this program's format tag and revision label.
+struct GameDataOut : FieldOut<ByteWriter> {
+    void header(const ShortStr<5>&, const ShortStr<5>&) {
+        ShortStr<5> tag, revision;
+        tag.set(kFormatTag);
+        revision.set(kRevision);
+        str(tag);
+        str(revision);
+    }
+    template <class F>
+    void table(const char*, F&& fields) { fields(); }
+};
+}  // namespace
+
 GameDataParse ParseGameData(const std::vector<uint8_t>& bytes, GameDatabase& db) {
     GameDataParse res;
     ByteReader r(bytes);
-    ShortStr<5> tag;
-    ReadShort(r, tag);
-    ShortStr<5> expect;
-    expect.set("GM001");
-    if (!r.ok() || tag.raw[0] != 5 || tag.str() != "GM001") {
-        res.status = GameDataParse::WrongVersion;
-        res.error = Hu(kMsgWrongVersion);
-        return res;
-    }
-    db.formatTag = tag;
-    ReadShort(r, db.revision);
-    // A short file is named by the table it ends in and the byte where it
-    // ends (the first one missing).
-    auto check = [&](const char* what) {
-        if (r.ok()) return true;
-        const size_t at = bytes.size();
-        char buf[200];
-        std::snprintf(buf, sizeof buf, " (%s, %zu. bájt)", what, at);
-        res.status = GameDataParse::Damaged;
-        res.offset = at;
-        res.error = Hu(std::string("A gamedata.vx3 fájl sérült vagy csonka") + buf);
-        return false;
-    };
-    r.bytes(db.switches.data(), db.switches.size(), "switches");
-    if (!check("kapcsolók")) return res;
-    for (auto& n : db.switchNames) ReadShort(r, n);
-    if (!check("kapcsolónevek")) return res;
-    for (auto& v : db.variables) v = r.i32();
-    if (!check("változók")) return res;
-    for (auto& n : db.variableNames) ReadShort(r, n);
-    if (!check("változónevek")) return res;
-    for (int i = 1; i <= kAnimationCount; ++i) db.animations[size_t(i)].read(r);
-    if (!check("animációk")) return res;
-    for (int i = 1; i <= kHeroCount; ++i) db.heroes[size_t(i)].read(r);
-    if (!check("hősök")) return res;
-    for (int i = 1; i <= kItemCount; ++i) db.items[size_t(i)].read(r);
-    if (!check("tárgyak")) return res;
+    GameDataIn io{{r}, res, bytes.size()};
+    GameDataParts(io, db);
     return res;
 }
 
 std::vector<uint8_t> BuildGameData(const GameDatabase& db) {
     ByteWriter w;
     w.reserve(kGameDataFileSize);
-    ShortStr<5> tag; tag.set("GM001");
-    ShortStr<5> rev; rev.set("b0001");
-    WriteShort(w, tag);
-    WriteShort(w, rev);
-    w.bytes(db.switches.data(), db.switches.size());
-    for (auto& n : db.switchNames) WriteShort(w, n);
-    for (auto v : db.variables) w.i32(v);
-    for (auto& n : db.variableNames) WriteShort(w, n);
-    for (int i = 1; i <= kAnimationCount; ++i) db.animations[size_t(i)].write(w);
-    for (int i = 1; i <= kHeroCount; ++i) db.heroes[size_t(i)].write(w);
-    for (int i = 1; i <= kItemCount; ++i) db.items[size_t(i)].write(w);
+    GameDataOut io{{w}};
+    GameDataParts(io, db);
     return std::move(w.buffer());
 }
 

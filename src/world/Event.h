@@ -1,4 +1,5 @@
-// Map events: the NPC record, its page record and prepared statements.
+// Map events: the authored record, its page record, the runtime state and
+// prepared statements.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -53,7 +54,8 @@ struct MoveRecord {
     bool operator==(const MoveRecord&) const = default;
 };
 
-// The page record: the part the event editor edits as a whole.
+// The page record: the part the event editor edits as a whole (its look,
+// its light, the two facing flags and the texts of its scripts).
 struct NPCPage {
     Appearance ap;
     Rgb light;                         // emitted light, -100..100 each
@@ -61,35 +63,72 @@ struct NPCPage {
     uint8_t alwaysAnimate = 0;
     std::string setupScript;
     std::array<std::string, 20> pages;
-    bool waitMarker = false;
-    bool visible = true;
-    bool erased = false;
-    // Element 0 is the setup script, element p the page shown as tab p.
-    // Empty until first run.
-    std::array<std::optional<StatementList>, 21> scripts;
-};
-
-struct NPC : NPCPage {
-    bool lightPlaced = false;
-    uint8_t fly = 0;
-    uint8_t slipThrough = 0;
-    uint8_t skipBlockedStep = 0;
-    int32_t x = 0, y = 0, z = 0;       // grid cell
-    int32_t reserved = 0;
-    std::vector<MoveRecord> moveQueue;
-    uint8_t trigger = 0;
-    uint8_t waitCounter = 0;
-    uint8_t jumpCounter = 0;
-    int32_t carriedBy = -1;
-    std::string name;                  // at most 25 characters
-    float px = 0, py = 0, pz = 0;      // position in world units
-    float jumpHeight = 0;
 
     // Text of page index i (0 = setup script, 1..20 = pages).
     const std::string& scriptText(int element) const {
         return element == 0 ? setupScript : pages[static_cast<size_t>(element - 1)];
     }
+    bool operator==(const NPCPage&) const = default;
 };
+
+// An event as the author makes it and the map file holds it. The editor's
+// commands edit this part only.
+struct EventRecord : NPCPage {
+    uint8_t fly = 0;
+    uint8_t skipBlockedStep = 0;
+    int32_t x = 0, y = 0, z = 0;       // grid cell
+    uint8_t trigger = 0;
+    std::string name;                  // at most 25 characters
+
+    EventRecord& record() { return *this; }
+    const EventRecord& record() const { return *this; }
+    bool operator==(const EventRecord&) const = default;
+};
+
+// What playing does to an event: where it is on its way, what it still has
+// to do, whether it is shown, and the prepared form of its scripts. Never
+// stored in a map file; a saved game keeps most of it.
+struct EventMotion {
+    bool waitMarker = false;
+    bool visible = true;
+    bool erased = false;
+    bool lightPlaced = false;
+    uint8_t slipThrough = 0;
+    int32_t reserved = 0;
+    std::vector<MoveRecord> moveQueue;
+    uint8_t waitCounter = 0;
+    uint8_t jumpCounter = 0;
+    int32_t carriedBy = -1;
+    float px = 0, py = 0, pz = 0;      // position in world units
+    float jumpHeight = 0;
+    // Element 0 is the setup script, element p the page shown as tab p.
+    // Empty until first run.
+    std::array<std::optional<StatementList>, 21> scripts;
+};
+
+// An event of the loaded map: its authored record and its runtime state.
+struct NPC : EventRecord, EventMotion {
+    NPC() = default;
+    // The event a map load makes of a record: at rest on its cell, shown,
+    // not carried, nothing queued, nothing prepared.
+    explicit NPC(EventRecord rec) : EventRecord(std::move(rec)) { ResetMotion(); }
+
+    EventMotion& motion() { return *this; }
+    const EventMotion& motion() const { return *this; }
+    // Records compare with record(); a whole event has no equality.
+    bool operator==(const NPC&) const = delete;
+
+    // Forgets everything playing did: the runtime state a map load gives.
+    void ResetMotion() {
+        motion() = EventMotion{};
+        px = 16.0f * float(x);
+        py = 16.0f * float(y);
+        pz = 16.0f * float(z);
+    }
+};
+
+// The runtime events of a map's records, numbered as the records are.
+std::vector<NPC> EventsFromRecords(std::vector<EventRecord> records);
 
 // The animation playing on one cell.
 struct PlayAnimation {

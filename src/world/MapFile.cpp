@@ -54,98 +54,185 @@ MapParseResult Fail(const ByteReader& r, const std::string& what) {
     res.error = Hu("A térképfájl sérült: " + what + buf);
     return res;
 }
+
+// The file's top-level parts in file order: the header, every cell's stored
+// part, the map settings, then the events (their count, then each event's
+// block followed by its script texts). This one list drives the reader and
+// both writers; the reader skips the parts after a damaged one.
+template <class Pass, class Map>
+void MapFileParts(Pass& p, Map& m) {
+    p.header(m);
+    p.cells(m);
+    p.settings(m);
+    p.events(m);
+}
+
+class MapReader {
+public:
+    MapReader(const uint8_t* data, size_t size) : data_(data), size_(size), r_(data, size) {}
+    MapParseResult result;
+
+    void header(MapData&) {
+        FieldIn<ByteReader> io{r_};
+        HeaderFields(io, header_);
+        if (!r_.ok()) { r_.fail("header"); fail(r_, "a fejléc csonka"); }
+    }
+
+    void cells(MapData& out) {
+        if (!result.ok) return;
+        const int zc = header_.z, xc = header_.x, yc = header_.y;
+        size_t cellCount = size_t(zc) * size_t(xc) * size_t(yc);
+        if (cellCount > r_.remaining() / wmap::kStoredSize) {
+            r_.fail("cells");
+            fail(r_, "a rács mérete (" + std::to_string(zc) + " x " + std::to_string(xc) + " x " +
+                         std::to_string(yc) + ") nagyobb, mint a fájlban maradt adat");
+            return;
+        }
+        std::vector<wmap> cells;
+        cells.reserve(cellCount);
+        RawIn in{r_.take(cellCount * wmap::kStoredSize)};  // size checked above
+        for (size_t i = 0; i < cellCount; ++i) {
+            wmap& c = cells.emplace_back();
+            c.read(in);
+            c.light = Rgb{};
+            c.eventLight = Rgb{};
+        }
+        out.grid.adopt(zc, xc, yc, std::move(cells));
+        out.grid.setRepeating(header_.repeat != 0);
+    }
+
+    void settings(MapData& out) {
+        if (!result.ok) return;
+        out.settings.read(r_);
+        if (!r_.ok()) fail(r_, "a térkép beállításai csonkák");
+    }
+
+    void events(MapData& out) {
+        if (!result.ok) return;
+        size_t countAt = r_.pos();
+        int32_t n = r_.i32();
+        if (!r_.ok()) return fail(r_, "hiányzik az eventek száma");
+        if (n < 0 || size_t(n) > r_.remaining() / kEventBlockSize) {
+            ByteReader at(data_, size_); at.skip(countAt); at.fail("count");
+            return fail(at, "hibás eventszám: " + std::to_string(n));
+        }
+        out.events.clear();
+        out.events.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) {
+            EventRecord& e = out.events[size_t(i)];
+            size_t blockAt = r_.pos();
+            EventBlockExtras x;
+            {
+                FieldIn<ByteReader> io{r_};
+                EventBlockFields(io, e, x);
+            }
+            if (!r_.ok()) return fail(r_, "csonka event (" + std::to_string(i) + ". event)");
+            e.name.assign(reinterpret_cast<const char*>(x.name), std::min<size_t>(x.nameLength, kStoredNameSize));
+            for (size_t k = 0; k < kScriptCount; ++k) {
+                const int32_t len = x.lengths[k];
+                if (len < 0 || size_t(len) > r_.remaining()) {
+                    ByteReader at(data_, size_); at.skip(blockAt + kLengthsOffset + 4 * k); at.fail("len");
+                    return fail(at, "hibás szkripthossz: " + std::to_string(len) + " (" + std::to_string(i) + ". event)");
+                }
+                std::string text = r_.str(size_t(len));
+                if (k == 0) e.setupScript = std::move(text); else e.pages[size_t(k - 1)] = std::move(text);
+            }
+        }
+    }
+
+private:
+    void fail(const ByteReader& r, const std::string& what) { result = Fail(r, what); }
+
+    const uint8_t* data_;
+    size_t size_;
+    ByteReader r_;
+    MapHeader header_;
+};
+
+// What a writer writes.
+struct MapImage {
+    const WorldGrid& grid;
+    const MapSettings& settings;
+    EventRecords events;
+};
+
+void WriteEvent(ByteWriter& w, const EventRecord& e) {
+    EventBlockExtras x;
+    for (size_t k = 0; k < kScriptCount; ++k) x.lengths[k] = int32_t(e.scriptText(int(k)).size());
+    const size_t nl = std::min(e.name.size(), kStoredNameSize);
+    x.nameLength = uint8_t(nl);
+    if (nl) std::memcpy(x.name, e.name.data(), nl);
+    FieldOut<ByteWriter> io{w};
+    EventBlockFields(io, e, x);
+    w.str(e.setupScript);
+    for (auto& p : e.pages) w.str(p);
+}
+
+// Writes the parts into a sink that hands out fixed-size regions (the header
+// and the cells) and a stream for the rest.
+template <class Sink>
+struct MapWriter {
+    Sink& out;
+
+    void header(const MapImage& m) {
+        MapHeader h;
+        h.z = uint16_t(m.grid.zCount()); h.x = uint16_t(m.grid.xCount()); h.y = uint16_t(m.grid.yCount());
+        h.repeat = m.grid.repeating() ? 1 : 0;
+        RawOut w = out.region(kMapHeaderSize);
+        FieldOut<RawOut> io{w};
+        HeaderFields(io, h);
+    }
+    void cells(const MapImage& m) {
+        const size_t perChunk = 4096, count = m.grid.cellCount();
+        for (size_t i = 0; i < count; i += perChunk) {
+            const size_t n = std::min(perChunk, count - i);
+            RawOut c = out.region(n * wmap::kStoredSize);
+            for (size_t k = 0; k < n; ++k) m.grid.atIndex(i + k).write(c);
+        }
+    }
+    void settings(const MapImage& m) { m.settings.write(out.stream()); }
+    void events(const MapImage& m) {
+        ByteWriter& w = out.stream();
+        w.i32(int32_t(m.events.size()));
+        for (size_t i = 0; i < m.events.size(); ++i) WriteEvent(w, m.events[i]);
+    }
+};
+
+// The file on disk: regions go straight into the file's buffer; the stream
+// gathers in memory and goes out before the next region and at the end.
+struct FileSink {
+    AtomicFileWriter& f;
+    ByteWriter pending;
+    RawOut region(size_t n) { flush(); return f.reserve(n); }
+    ByteWriter& stream() { return pending; }
+    void flush() {
+        if (!pending.size()) return;
+        f.write(pending.buffer().data(), pending.size());
+        pending.buffer().clear();
+    }
+};
+
+// The whole image in memory.
+struct MemorySink {
+    ByteWriter& w;
+    RawOut region(size_t n) { return w.extend(n); }
+    ByteWriter& stream() { return w; }
+};
+
+bool HasSize(const WorldGrid& grid) { return grid.zCount() > 0 && grid.xCount() > 0; }
+
 }  // namespace
 
 MapParseResult ParseMap(const uint8_t* data, size_t size, MapData& out) {
-    ByteReader r(data, size);
-    MapHeader header;
-    {
-        FieldIn<ByteReader> io{r};
-        HeaderFields(io, header);
-    }
-    if (!r.ok()) { r.fail("header"); return Fail(r, "a fejléc csonka"); }
-    const int zc = header.z, xc = header.x, yc = header.y;
-    size_t cellCount = size_t(zc) * size_t(xc) * size_t(yc);
-    if (cellCount > r.remaining() / wmap::kStoredSize) {
-        r.fail("cells");
-        return Fail(r, "a rács mérete (" + std::to_string(zc) + " x " + std::to_string(xc) + " x " +
-                           std::to_string(yc) + ") nagyobb, mint a fájlban maradt adat");
-    }
-    std::vector<wmap> cells;
-    cells.reserve(cellCount);
-    RawIn in{r.take(cellCount * wmap::kStoredSize)};  // size checked above
-    for (size_t i = 0; i < cellCount; ++i) {
-        wmap& c = cells.emplace_back();
-        c.read(in);
-        c.light = Rgb{};
-        c.eventLight = Rgb{};
-    }
-    out.grid.adopt(zc, xc, yc, std::move(cells));
-    out.grid.setRepeating(header.repeat != 0);
-    out.settings.read(r);
-    if (!r.ok()) return Fail(r, "a térkép beállításai csonkák");
-    size_t countAt = r.pos();
-    int32_t n = r.i32();
-    if (!r.ok()) return Fail(r, "hiányzik az eventek száma");
-    if (n < 0 || size_t(n) > r.remaining() / kEventBlockSize) {
-        ByteReader at(data, size); at.skip(countAt); at.fail("count");
-        return Fail(at, "hibás eventszám: " + std::to_string(n));
-    }
-    out.events.clear();
-    out.events.resize(size_t(n));
-    for (int32_t i = 0; i < n; ++i) {
-        NPC& e = out.events[size_t(i)];
-        size_t blockAt = r.pos();
-        EventBlockExtras x;
-        {
-            FieldIn<ByteReader> io{r};
-            EventBlockFields(io, e, x);
-        }
-        if (!r.ok()) return Fail(r, "csonka event (" + std::to_string(i) + ". event)");
-        e.name.assign(reinterpret_cast<const char*>(x.name), std::min<size_t>(x.nameLength, kStoredNameSize));
-        e.px = 16.0f * float(e.x); e.py = 16.0f * float(e.y); e.pz = 16.0f * float(e.z);
-        for (size_t k = 0; k < kScriptCount; ++k) {
-            const int32_t len = x.lengths[k];
-            if (len < 0 || size_t(len) > r.remaining()) {
-                ByteReader at(data, size); at.skip(blockAt + kLengthsOffset + 4 * k); at.fail("len");
-                return Fail(at, "hibás szkripthossz: " + std::to_string(len) + " (" + std::to_string(i) + ". event)");
-            }
-            std::string text = r.str(size_t(len));
-            if (k == 0) e.setupScript = std::move(text); else e.pages[size_t(k - 1)] = std::move(text);
-        }
-    }
-    return {};
+    MapReader pass(data, size);
+    MapFileParts(pass, out);
+    return pass.result;
 }
 
-namespace {
-void WriteHeader(RawOut& w, const WorldGrid& grid) {
-    MapHeader h;
-    h.z = uint16_t(grid.zCount()); h.x = uint16_t(grid.xCount()); h.y = uint16_t(grid.yCount());
-    h.repeat = grid.repeating() ? 1 : 0;
-    FieldOut<RawOut> io{w};
-    HeaderFields(io, h);
-}
-
-void WriteTail(ByteWriter& w, const MapSettings& settings, const std::vector<NPC>& events) {
-    settings.write(w);
-    w.i32(int32_t(events.size()));
-    for (auto& e : events) {
-        EventBlockExtras x;
-        for (size_t k = 0; k < kScriptCount; ++k) x.lengths[k] = int32_t(e.scriptText(int(k)).size());
-        const size_t nl = std::min(e.name.size(), kStoredNameSize);
-        x.nameLength = uint8_t(nl);
-        if (nl) std::memcpy(x.name, e.name.data(), nl);
-        FieldOut<ByteWriter> io{w};
-        EventBlockFields(io, e, x);
-        w.str(e.setupScript);
-        for (auto& p : e.pages) w.str(p);
-    }
-}
-}  // namespace
-
-bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSettings& settings,
-                  const std::vector<NPC>& events, std::string* error) {
-    if (grid.zCount() <= 0 || grid.xCount() <= 0) {
+bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSettings& settings, EventRecords events,
+                  std::string* error) {
+    const MapImage m{grid, settings, events};
+    if (!HasSize(m.grid)) {
         if (error) *error = "empty grid";
         return false;
     }
@@ -154,35 +241,28 @@ bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSetti
         if (error) *error = "cannot create " + path;
         return false;
     }
-    RawOut h = f.reserve(kMapHeaderSize);
-    WriteHeader(h, grid);
-    const size_t perChunk = 4096;
-    for (size_t i = 0; i < grid.cellCount(); i += perChunk) {
-        size_t n = std::min(perChunk, grid.cellCount() - i);
-        RawOut c = f.reserve(n * wmap::kStoredSize);
-        for (size_t k = 0; k < n; ++k) grid.atIndex(i + k).write(c);
-    }
-    ByteWriter tail;
-    WriteTail(tail, settings, events);
-    f.write(tail.buffer().data(), tail.size());
+    FileSink sink{f};
+    MapWriter<FileSink> pass{sink};
+    MapFileParts(pass, m);
+    sink.flush();
     return f.commit(error);
 }
 
-bool BuildMap(const WorldGrid& grid, const MapSettings& settings, const std::vector<NPC>& events,
-              std::vector<uint8_t>& out) {
-    if (grid.zCount() <= 0 || grid.xCount() <= 0) return false;
+bool BuildMap(const WorldGrid& grid, const MapSettings& settings, EventRecords events, std::vector<uint8_t>& out) {
+    const MapImage m{grid, settings, events};
+    if (!HasSize(m.grid)) return false;
     ByteWriter w;
     size_t scripts = 0;
-    for (auto& e : events) {
+    for (size_t i = 0; i < m.events.size(); ++i) {
+        const EventRecord& e = m.events[i];
         scripts += e.setupScript.size();
         for (auto& p : e.pages) scripts += p.size();
     }
-    w.reserve(kMapHeaderSize + grid.cellCount() * wmap::kStoredSize + MapSettings::kSize + 4 +
-              events.size() * kEventBlockSize + scripts);
-    RawOut cells = w.extend(kMapHeaderSize + grid.cellCount() * wmap::kStoredSize);
-    WriteHeader(cells, grid);
-    for (size_t i = 0; i < grid.cellCount(); ++i) grid.atIndex(i).write(cells);
-    WriteTail(w, settings, events);
+    w.reserve(kMapHeaderSize + m.grid.cellCount() * wmap::kStoredSize + MapSettings::kSize + 4 +
+              m.events.size() * kEventBlockSize + scripts);
+    MemorySink sink{w};
+    MapWriter<MemorySink> pass{sink};
+    MapFileParts(pass, m);
     out = std::move(w.buffer());
     return true;
 }

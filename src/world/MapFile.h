@@ -8,11 +8,12 @@
 
 namespace rw {
 
-// Everything a map file holds, read into fresh objects.
+// Everything a map file holds, read into fresh objects. The events are the
+// authored records; EventsFromRecords makes the runtime events of them.
 struct MapData {
     WorldGrid grid;
     MapSettings settings;
-    std::vector<NPC> events;
+    std::vector<EventRecord> events;
 };
 
 struct MapParseResult {
@@ -23,21 +24,37 @@ struct MapParseResult {
 
 // Parses a whole file image. Every count and length is checked against what
 // is left of the file before anything is allocated for it. Loading rules are
-// applied: emitted light and event light sums come back 0, events get their
-// load defaults.
+// applied: emitted light and event light sums come back 0.
 MapParseResult ParseMap(const uint8_t* data, size_t size, MapData& out);
 inline MapParseResult ParseMap(const std::vector<uint8_t>& bytes, MapData& out) {
     return ParseMap(bytes.data(), bytes.size(), out);
 }
+// The events a writer stores: authored records, or runtime events of which
+// only the authored record is stored.
+class EventRecords {
+public:
+    EventRecords() = default;
+    EventRecords(const std::vector<EventRecord>& v) : data_(v.data()), size_(v.size()), at_(&At<EventRecord>) {}
+    EventRecords(const std::vector<NPC>& v) : data_(v.data()), size_(v.size()), at_(&At<NPC>) {}
+    size_t size() const { return size_; }
+    const EventRecord& operator[](size_t i) const { return at_(data_, i); }
+
+private:
+    template <class E>
+    static const EventRecord& At(const void* data, size_t i) { return static_cast<const E*>(data)[i]; }
+    const void* data_ = nullptr;
+    size_t size_ = 0;
+    const EventRecord& (*at_)(const void*, size_t) = nullptr;
+};
+
 // Builds the file image of a world. Returns false (and writes nothing) for a
 // grid with no level or no column, which has no size to store.
-bool BuildMap(const WorldGrid& grid, const MapSettings& settings, const std::vector<NPC>& events,
-              std::vector<uint8_t>& out);
+bool BuildMap(const WorldGrid& grid, const MapSettings& settings, EventRecords events, std::vector<uint8_t>& out);
 
 // Writes the map file straight to disk (through a temporary file that
 // replaces `path` only when complete). Same bytes as BuildMap.
-bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSettings& settings,
-                  const std::vector<NPC>& events, std::string* error = nullptr);
+bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSettings& settings, EventRecords events,
+                  std::string* error = nullptr);
 
 constexpr size_t kMapHeaderSize = 8;
 constexpr size_t kEventBlockSize = 212;

@@ -104,7 +104,7 @@ std::string Member(std::string_view key, std::string_view value) {
     return k.str() + ": " + std::string(value);
 }
 
-std::string EventJson(const NPC& e, int indent) {
+std::string EventJson(const EventRecord& e, int indent) {
     Out o;
     std::vector<std::string> m;
     m.push_back(Member("name", JsonQuote(e.name)));
@@ -145,7 +145,7 @@ std::string EventJson(const NPC& e, int indent) {
     return o.s;
 }
 
-void ReadEvent(const JsonDocument& d, uint32_t node, const std::string& path, NPC& e) {
+void ReadEvent(const JsonDocument& d, uint32_t node, const std::string& path, EventRecord& e) {
     JsonObjectReader r(d, node, path);
     e.name = r.text("name", 15);
     e.x = int32_t(r.integer("x", INT32_MIN, INT32_MAX));
@@ -168,9 +168,6 @@ void ReadEvent(const JsonDocument& d, uint32_t node, const std::string& path, NP
             e.pages[i] = JsonCpText(d, c, pp + "[" + std::to_string(i) + "]", size_t(INT32_MAX));
     }
     r.finish();
-    e.px = 16.0f * float(e.x);
-    e.py = 16.0f * float(e.y);
-    e.pz = 16.0f * float(e.z);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ bool TForm1::LoadMap() {
     LoadSkyBox();
 
     ShowLoadingStep(8);
-    world.events.swap(data.events);
+    world.events = EventsFromRecords(std::move(data.events));
     ShowLoadingStep(9);
     ShowLoadingStep(10);
     if (!editorMode) scriptRun->StartScriptsOnMap();

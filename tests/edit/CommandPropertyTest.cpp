@@ -41,11 +41,9 @@ std::unique_ptr<EditCommand> RandomCommand(EditMap& m, std::mt19937& rng, uint64
             return std::make_unique<FloodLevel>(m.doc, int(rng() % uint32_t(g.zCount())), rwtest::RandomLook(rng));
         case 5: {
             cell(z, x, y);
-            NPC e;
+            EventRecord e;
             e.x = x; e.y = y; e.z = z;
-            e.px = 16.0f * x; e.py = 16.0f * y; e.pz = 16.0f * z;
             e.light = rwtest::RandomColour(rng);
-            e.lightPlaced = rng() % 2;
             e.name = "event_" + std::to_string(n);
             return std::make_unique<AddEvent>(m.doc, e);
         }
@@ -63,10 +61,9 @@ std::unique_ptr<EditCommand> RandomCommand(EditMap& m, std::mt19937& rng, uint64
             if (n == 0) break;
             {
                 const int i = int(rng() % uint32_t(n));
-                NPC after = m.world.events[size_t(i)];
+                EventRecord after = m.world.events[size_t(i)].record();
                 after.ap = rwtest::RandomLook(rng);
                 after.light = rwtest::RandomColour(rng);
-                after.lightPlaced = rng() % 2;
                 after.pages[rng() % 20] = "msg[" + std::to_string(rng() % 100) + "]";
                 return std::make_unique<EditEvent>(m.doc, i, after, rng() % 2);
             }

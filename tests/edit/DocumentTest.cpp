@@ -14,6 +14,7 @@
 #include "common/Bytes.h"
 #include "common/Text.h"
 #include "edit/DatabaseDocument.h"
+#include "edit/EditEvent.h"
 #include "edit/EditRecord.h"
 #include "edit/FloodLevel.h"
 #include "edit/PlayTest.h"
@@ -237,6 +238,45 @@ TEST(MapDocumentRename, TheFileMovesButNeverOverAnother) {
     EXPECT_EQ(m.doc.filePath(), dir / "b.map");
     EXPECT_FALSE(FileExists(dir / "a.map"));
     EXPECT_TRUE(FileBytes(dir / "b.map") == bytes);
+}
+
+TEST(EditEventCommand, EditsTheRecordAndNeverTheRuntimeState) {
+    EditMap m;
+    m.AddEvent(1, 2, 3, Rgb{30, 0, 0}, true);
+    // A play test left it half-way through its moves, carried, hidden, with
+    // a page prepared.
+    NPC& e = m.world.events[0];
+    e.px += 5; e.jumpHeight = 2;
+    e.carriedBy = 4; e.visible = false; e.waitMarker = true;
+    e.moveQueue = {{MoveUp, 0, 0}, {MoveJumpStart, 1, 2}};
+    e.scripts[3].emplace();
+    auto motion = [&] {
+        const NPC& n = m.world.events[0];
+        return std::make_tuple(n.px, n.py, n.pz, n.jumpHeight, n.carriedBy, n.visible, n.erased, n.waitMarker,
+                               n.lightPlaced, n.moveQueue, n.scripts[3].has_value());
+    };
+    const auto running = motion();
+    const auto start = rwtest::Snapshot(m.world);
+    const EventRecord before = e.record();
+
+    EventRecord after = before;
+    after.ap.shape = ShapeCube;
+    after.light = Rgb{0, 40, 0};
+    after.trigger = TriggerHeroTouch;
+    after.name = "door";
+    after.pages[2] = "msg[open];";
+    ASSERT_TRUE(m.doc.push(std::make_unique<EditEvent>(m.doc, 0, after)));
+    EXPECT_TRUE(m.world.events[0].record() == after);
+    EXPECT_TRUE(motion() == running);
+    // The placed light now has the new colour.
+    WorldGrid lit = m.world.grid;
+    SpreadLight(lit, 1, 2, 3, 0, -40, 0, LightTarget::Event);
+    for (size_t i = 0; i < lit.cellCount(); ++i) ASSERT_TRUE(lit.atIndex(i).eventLight.isZero()) << i;
+
+    m.doc.stack().undo();
+    EXPECT_TRUE(m.world.events[0].record() == before);
+    EXPECT_TRUE(motion() == running);
+    EXPECT_TRUE(rwtest::Snapshot(m.world) == start);
 }
 
 TEST(MapDocumentNotices, ViewsHearWhatChanged) {

@@ -96,10 +96,11 @@ TEST(MapFile, ForeignFileResavesByteForByteExceptResetFields) {
     EXPECT_EQ(m.events[0].name, "the-old-fisherm");
     EXPECT_EQ(m.events[0].pages[0], "msg Hello;\r\n");
     EXPECT_EQ(m.events[1].pages[1], Utf8ToCp1250("msg Árvíztűrő;"));
-    EXPECT_TRUE(m.events[0].visible);
-    EXPECT_EQ(m.events[1].carriedBy, -1);
-    EXPECT_EQ(m.events[1].px, 32.0f);
-    EXPECT_EQ(m.events[1].pz, 16.0f);
+    const std::vector<NPC> loaded = EventsFromRecords(m.events);
+    EXPECT_TRUE(loaded[0].visible);
+    EXPECT_EQ(loaded[1].carriedBy, -1);
+    EXPECT_EQ(loaded[1].px, 32.0f);
+    EXPECT_EQ(loaded[1].pz, 16.0f);
     EXPECT_EQ(m.grid.at(0, 0, 1).blockLight.r, 7);
     EXPECT_TRUE(m.grid.at(1, 1, 2).light.isZero());
     std::vector<uint8_t> out;
@@ -137,9 +138,10 @@ TEST(MapFile, SaveThenLoadGivesTheWorldBack) {
     EXPECT_EQ(m.events[0].pages[19], "last page;");
     EXPECT_EQ(m.events[1].setupScript, "x");
     EXPECT_EQ(m.events[2].trigger, 3);
-    EXPECT_TRUE(m.events[2].visible);
     EXPECT_EQ(m.events[2].ap.ladder, 1);
-    EXPECT_EQ(m.events[2].py, 32.0f);
+    const std::vector<NPC> loaded = EventsFromRecords(m.events);
+    EXPECT_TRUE(loaded[2].visible);
+    EXPECT_EQ(loaded[2].py, 32.0f);
 
     // Writing straight to disk gives the same bytes.
     rwtest::TempDir dir;
