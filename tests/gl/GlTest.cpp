@@ -22,6 +22,7 @@
 #include "render/gl/GlLiteral.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
+#include "render/gl/PaintCanvas.h"
 #include "support/Builders.h"
 #include "support/Golden.h"
 #include "support/TestSupport.h"
@@ -345,6 +346,31 @@ TEST(GlCanvas, PicturesTextAndOverlay) {
     r.Clear();
     canvas.Present();
     EXPECT_EQ(At(r.ReadFrame(), 510, 510).r, 0);
+}
+
+// The canvas without a GL surface behind it (an editor view of its own): it
+// paints into its own picture, knows what it painted, and erases only that.
+TEST(GlCanvas, PaintsIntoItsOwnPictureWithoutASurface) {
+    PaintCanvas c(40, 30);
+    Image red(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) red.set(x, y, 255, 0, 0);
+    const int pic = c.CreatePicture(red);
+    c.DrawPicture(pic, RectI{}, RectF{10, 10, 4, 4}, 1.0, 0.0, false);
+    c.FillRect(RectI{0, 0, 2, 2}, Color32{0, 255, 0, 255});
+    c.Present();
+    EXPECT_EQ(c.picture().pixelColor(11, 11), QColor(255, 0, 0));
+    EXPECT_EQ(c.picture().pixelColor(1, 1), QColor(0, 255, 0));
+    EXPECT_EQ(c.picture().pixelColor(30, 20).alpha(), 0);
+    EXPECT_TRUE(c.painted().contains(QRect(0, 0, 14, 14))) << "both drawings are marked for composing";
+    int w = 0, h = 0;
+    EXPECT_TRUE(c.PictureSize(c.TakeSnapshot(), w, h));
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    c.Erase();
+    EXPECT_TRUE(c.painted().isEmpty());
+    EXPECT_EQ(c.picture().pixelColor(11, 11).alpha(), 0);
+    EXPECT_EQ(c.picture().pixelColor(1, 1).alpha(), 0);
 }
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QOpenGLContext>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 namespace rw {
 
