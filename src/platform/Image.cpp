@@ -164,7 +164,7 @@ bool WritePng(const std::string& path, const Image& img) {
     return stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4) != 0;
 }
 
-bool WriteBmp(const std::string& path, const Image& img) {
+bool WriteBmpFile(const std::string& path, const Image& img) {
     if (img.empty()) return false;
     std::vector<uint8_t> rgb(size_t(img.width) * size_t(img.height) * 3);
     for (size_t i = 0, n = size_t(img.width) * size_t(img.height); i < n; ++i)

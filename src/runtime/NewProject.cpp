@@ -295,7 +295,7 @@ bool Database(const std::string& path, std::string& error) {
 }
 
 bool WritePicture(const std::string& path, const Image& img, std::string& error) {
-    if (WriteBmp(path, img)) return true;
+    if (WriteBmpFile(path, img)) return true;
     error = std::string("Nem írható: ") + path;
     return false;
 }

@@ -77,9 +77,9 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "picture");
         Image img = TestPicture();
-        ASSERT_TRUE(WriteBmp(dir / "picture/logo.bmp", img));
-        ASSERT_TRUE(WriteBmp(dir / "picture/other.bmp", img));
-        ASSERT_TRUE(WriteBmp(dir / "outside.bmp", img));
+        ASSERT_TRUE(WriteBmpFile(dir / "picture/logo.bmp", img));
+        ASSERT_TRUE(WriteBmpFile(dir / "picture/other.bmp", img));
+        ASSERT_TRUE(WriteBmpFile(dir / "outside.bmp", img));
         form = std::make_unique<TForm1>(dir.path());
         form->MasterTik = 17;
         fn().pictureCanvas = &canvas;
