@@ -163,7 +163,7 @@ void BM_DenseScene_Ours(benchmark::State& st) {
     st.counters["block_vertices"] = double(verts);
     st.counters["quads_built_per_frame"] = double((f->render->frame.quads.size() + f->render->frame.opaqueQuads.size()) / 4);
     st.counters["blocks_drawn"] = double(f->render->frame.chunks.size());
-    st.counters["draw_calls"] = g_gl->renderer().lastDrawCalls();
+    st.counters["draw_calls"] = g_gl->renderer().device().lastDrawCalls();
 }
 
 void BM_DenseScene_Reference(benchmark::State& st) {
@@ -172,7 +172,7 @@ void BM_DenseScene_Reference(benchmark::State& st) {
     for (auto _ : st) {
         Frame(*f);
         g_gl->renderer().Clear();
-        quads = DrawWorldFaceByFace(GameScene(*f), f->render->animations, g_gl->renderer());
+        quads = DrawWorldFaceByFace(GameScene(*f), f->render->animations, g_gl->renderer().device());
         Finish();
     }
     st.counters["draw_calls"] = quads;

@@ -71,8 +71,8 @@ int RunEditorWindow(const std::string& project, IAudio* audio, const std::string
             p.window = &win;
             p.audio = audio;
             if (GlRenderer* r = view->renderer(); r && r->ok()) {
-                p.device = r;
-                p.canvas = r;
+                p.device = &r->device();
+                p.canvas = &r->canvas();
                 r->onPresent = [view] { view->update(); };
             }
             form = std::make_unique<TForm1>(project, p);

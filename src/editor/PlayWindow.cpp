@@ -144,8 +144,8 @@ void PlayWindow::StartUp() {
     p.window = this;
     p.audio = audio_;
     if (r && r->ok()) {
-        p.device = r;
-        p.canvas = r;
+        p.device = &r->device();
+        p.canvas = &r->canvas();
         r->onPresent = [this] { dxdraw_->update(); };
         r->onContextLost = [this] { StopDrawing(); };
     }

@@ -8,7 +8,7 @@
 #include "common/Text.h"
 
 // The decoder stays private to this file: it is the program's one picture
-// loader. Writing (screenshots) uses the shared library.
+// loader. Writing (screenshots, new pictures) uses the shared library.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
@@ -162,6 +162,14 @@ void KeyOutColor(Image& img, uint8_t r, uint8_t g, uint8_t b) {
 bool WritePng(const std::string& path, const Image& img) {
     if (img.empty()) return false;
     return stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4) != 0;
+}
+
+bool WriteBmpFile(const std::string& path, const Image& img) {
+    if (img.empty()) return false;
+    std::vector<uint8_t> rgb(size_t(img.width) * size_t(img.height) * 3);
+    for (size_t i = 0, n = size_t(img.width) * size_t(img.height); i < n; ++i)
+        for (int c = 0; c < 3; ++c) rgb[i * 3 + size_t(c)] = img.rgba[i * 4 + size_t(c)];
+    return stbi_write_bmp(path.c_str(), img.width, img.height, 3, rgb.data()) != 0;
 }
 
 }  // namespace rw

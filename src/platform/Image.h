@@ -48,5 +48,7 @@ bool ImageInfo(const uint8_t* data, size_t size, int& width, int& height, ImageE
 void KeyOutColor(Image& img, uint8_t r, uint8_t g, uint8_t b);
 // Writes a PNG file (screenshots).
 bool WritePng(const std::string& path, const Image& img);
+// Writes a 24-bit BMP file (alpha dropped): the pictures of a new project.
+bool WriteBmpFile(const std::string& path, const Image& img);
 
 }  // namespace rw

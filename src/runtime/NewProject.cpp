@@ -8,8 +8,8 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
+#include "platform/Image.h"
 #include "runtime/GameData.h"
-#include "runtime/PictureImages.h"
 #include "world/MapFile.h"
 
 namespace rw {
@@ -25,26 +25,24 @@ struct C3 {
 constexpr C3 kKey{128, 0, 128};   // see-through on sheets
 constexpr C3 kBlack{0, 0, 0};     // see-through on menu pictures
 
-RgbaImage Picture(int w, int h, C3 c) {
-    RgbaImage img;
-    img.width = w;
-    img.height = h;
-    img.pixels.assign(size_t(w) * size_t(h) * 4, 255);
+Image Picture(int w, int h, C3 c) {
+    Image img(w, h);
+    std::fill(img.rgba.begin(), img.rgba.end(), uint8_t(255));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uint8_t* p = img.at(x, y);
+            uint8_t* p = img.pixel(x, y);
             p[0] = uint8_t(c.r); p[1] = uint8_t(c.g); p[2] = uint8_t(c.b);
         }
     return img;
 }
-void Set(RgbaImage& img, int x, int y, C3 c) {
+void Set(Image& img, int x, int y, C3 c) {
     if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
-    uint8_t* p = img.at(x, y);
+    uint8_t* p = img.pixel(x, y);
     p[0] = uint8_t(std::clamp(c.r, 0, 255));
     p[1] = uint8_t(std::clamp(c.g, 0, 255));
     p[2] = uint8_t(std::clamp(c.b, 0, 255));
 }
-void Fill(RgbaImage& img, int x0, int y0, int x1, int y1, C3 c) {
+void Fill(Image& img, int x0, int y0, int x1, int y1, C3 c) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) Set(img, x, y, c);
 }
@@ -61,13 +59,13 @@ int Noise(int x, int y) {
 
 // ---- the chipset: one row of 16 x 16 tiles, column 0 left see-through ----------
 
-void Tile(RgbaImage& img, int col, C3 base, int speckle) {
+void Tile(Image& img, int col, C3 base, int speckle) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) Set(img, col * 16 + x, y, Shade(base, Noise(x + col * 16, y) * speckle / 10));
 }
 
-RgbaImage Chipset() {
-    RgbaImage img = Picture(128, 32, kKey);
+Image Chipset() {
+    Image img = Picture(128, 32, kKey);
     Tile(img, kGrass, C3{70, 150, 60}, 12);
     Tile(img, kDirt, C3{120, 85, 50}, 10);
     for (int x = 0; x < 16; ++x)   // the grass edge on top of the dirt side
@@ -102,8 +100,8 @@ RgbaImage Chipset() {
 // View v lies in rows 2v and 2v+1 (view 0 seen from behind, 2 from the
 // front); the standing picture in column 1, the two steps in columns 0 and 2.
 
-RgbaImage Charset() {
-    RgbaImage img = Picture(48, 128, kKey);
+Image Charset() {
+    Image img = Picture(48, 128, kKey);
     const C3 skin{240, 200, 165}, hair{120, 70, 30}, tunic{50, 90, 170}, legs{90, 60, 40}, eye{30, 30, 40};
     for (int v = 0; v < 4; ++v)
         for (int step = 0; step < 3; ++step) {
@@ -121,8 +119,8 @@ RgbaImage Charset() {
     return img;
 }
 
-RgbaImage AnimationSheet() {
-    RgbaImage img = Picture(32, 16, kKey);
+Image AnimationSheet() {
+    Image img = Picture(32, 16, kKey);
     for (int f = 0; f < 2; ++f)
         for (int d = -(5 + f); d <= 5 + f; ++d) {
             Set(img, f * 16 + 8 + d, 8, C3{255, 240, 140});
@@ -132,8 +130,8 @@ RgbaImage AnimationSheet() {
 }
 
 // Panorama n: 1 ground, 2 top, 3..6 the four sides.
-RgbaImage Panorama(int n) {
-    RgbaImage img = Picture(64, 64, kBlack);
+Image Panorama(int n) {
+    Image img = Picture(64, 64, kBlack);
     for (int y = 0; y < 64; ++y) {
         C3 c = n == 1 ? C3{60, 90, 60} : n == 2 ? C3{70, 120, 200} : Mix(C3{70, 120, 200}, C3{200, 225, 245}, y / 63.0);
         Fill(img, 0, y, 64, y + 1, c);
@@ -143,8 +141,8 @@ RgbaImage Panorama(int n) {
 
 // ---- title and menu pictures (black is see-through) --------------------------------
 
-RgbaImage Title() {
-    RgbaImage img = Picture(800, 600, kBlack);
+Image Title() {
+    Image img = Picture(800, 600, kBlack);
     for (int y = 0; y < 600; ++y)
         Fill(img, 0, y, 800, y + 1, y < 380 ? Mix(C3{30, 50, 120}, C3{150, 190, 230}, y / 380.0) : Mix(C3{70, 140, 60}, C3{40, 90, 40}, (y - 380) / 220.0));
     // A few blocks standing on the grass.
@@ -157,20 +155,20 @@ RgbaImage Title() {
     return img;
 }
 
-RgbaImage MenuBackground() {
-    RgbaImage img = Picture(32, 32, kBlack);
+Image MenuBackground() {
+    Image img = Picture(32, 32, kBlack);
     for (int y = 0; y < 32; ++y) Fill(img, 0, y, 32, y + 1, Mix(C3{30, 45, 110}, C3{12, 18, 64}, y / 31.0));
     return img;
 }
-RgbaImage Border(int w, int h) { return Picture(w, h, C3{220, 190, 110}); }
-RgbaImage Cursor(int w, bool active) {
-    RgbaImage img = Picture(w, 30, active ? C3{110, 140, 230} : C3{80, 100, 190});
+Image Border(int w, int h) { return Picture(w, h, C3{220, 190, 110}); }
+Image Cursor(int w, bool active) {
+    Image img = Picture(w, 30, active ? C3{110, 140, 230} : C3{80, 100, 190});
     Fill(img, 0, 0, w, 1, C3{200, 210, 250});
     Fill(img, 0, 29, w, 30, C3{200, 210, 250});
     return img;
 }
-RgbaImage Arrow(bool up) {
-    RgbaImage img = Picture(18, 14, kBlack);
+Image Arrow(bool up) {
+    Image img = Picture(18, 14, kBlack);
     for (int y = 0; y < 14; ++y) {
         const int half = (up ? y : 13 - y) * 9 / 14;
         Fill(img, 9 - half, y, 9 + half, y + 1, C3{235, 205, 120});
@@ -296,8 +294,8 @@ bool Database(const std::string& path, std::string& error) {
     return WriteFileAtomic(path, BuildGameData(*db), &error);
 }
 
-bool WritePicture(const std::string& path, const RgbaImage& img, std::string& error) {
-    if (WriteImageBmp(path, img)) return true;
+bool WritePicture(const std::string& path, const Image& img, std::string& error) {
+    if (WriteBmpFile(path, img)) return true;
     error = std::string("Nem írható: ") + path;
     return false;
 }
@@ -336,7 +334,7 @@ bool MakeNewProject(const std::string& dirIn, std::string& error) {
     for (int i = 0; i < 6; ++i)
         if (!WritePicture(dir + "panorama/" + pano[i], Panorama(i + 1), error)) return false;
     if (!WritePicture(dir + "title/titlescreen.bmp", Title(), error)) return false;
-    const std::pair<const char*, RgbaImage> menu[] = {
+    const std::pair<const char*, Image> menu[] = {
         {"menu_bg.bmp", MenuBackground()},      {"border_u.bmp", Border(8, 2)},         {"border_d.bmp", Border(8, 2)},
         {"border_l.bmp", Border(2, 8)},         {"border_r.bmp", Border(2, 8)},         {"border_ul.bmp", Border(2, 2)},
         {"border_ur.bmp", Border(2, 2)},        {"border_dl.bmp", Border(2, 2)},        {"border_dr.bmp", Border(2, 2)},

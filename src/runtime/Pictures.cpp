@@ -5,7 +5,7 @@
 #include "common/Fields.h"
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
-#include "runtime/PictureImages.h"
+#include "platform/Image.h"
 #include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
@@ -102,7 +102,7 @@ bool Tfunctions::LoadPictureSlot(int n, const std::string& name) {
     int w = 0, h = 0;
     ImageError err;
     if (path.empty()) return false;
-    if (!ReadImageSize(path, w, h, &err)) {
+    if (!ImageFileInfo(path, w, h, &err)) {
         if (err.kind == ImageError::TooBig) form_.Message(ImageErrorText(name, err));
         return false;
     }

@@ -12,36 +12,33 @@ uint8_t Mix(int src, int dst, int a) { return uint8_t((src * a + dst * (255 - a)
 
 }  // namespace
 
-SoftPictureCanvas::SoftPictureCanvas(int width, int height) {
-    target.width = width;
-    target.height = height;
-    target.pixels.assign(size_t(width) * size_t(height) * 4, 0);
-    for (size_t i = 3; i < target.pixels.size(); i += 4) target.pixels[i] = 255;
+SoftPictureCanvas::SoftPictureCanvas(int width, int height) : target(width, height) {
+    for (size_t i = 3; i < target.rgba.size(); i += 4) target.rgba[i] = 255;
 }
 
-const RgbaImage* SoftPictureCanvas::Image(const PictureImage& img) {
+const Image* SoftPictureCanvas::Source(const PictureImage& img) {
     if (img.path.empty()) return nullptr;
     Cached& c = cache_[img.path];
     if (!c.tried || c.version != img.version) {
         c.tried = true;
         c.version = img.version;
-        c.ok = LoadImageRgba(img.path, c.image);
+        c.ok = LoadImageFile(img.path, c.image);
     }
     return c.ok ? &c.image : nullptr;
 }
 
-void SoftPictureCanvas::Put(const RgbaImage& src, int sx, int sy, int tx, int ty, int opacity) {
+void SoftPictureCanvas::Put(const Image& src, int sx, int sy, int tx, int ty, int opacity) {
     if (tx < 0 || ty < 0 || tx >= target.width || ty >= target.height) return;
     sx = std::clamp(sx, 0, src.width - 1);
     sy = std::clamp(sy, 0, src.height - 1);
-    const uint8_t* s = src.at(sx, sy);
+    const uint8_t* s = src.pixel(sx, sy);
     if (s[0] == 0 && s[1] == 0 && s[2] == 0) return;
-    uint8_t* d = target.at(tx, ty);
+    uint8_t* d = target.pixel(tx, ty);
     for (int c = 0; c < 3; ++c) d[c] = Mix(s[c], d[c], opacity);
 }
 
 void SoftPictureCanvas::DrawStretched(const PictureImage& img, int x, int y, int w, int h, int opacity, bool blend) {
-    const RgbaImage* src = Image(img);
+    const Image* src = Source(img);
     if (!src || w <= 0 || h <= 0) return;
     int a = blend ? std::clamp(opacity, 0, 255) : 255;
     int x0 = std::max(x, 0), x1 = std::min(x + w, target.width);
@@ -53,7 +50,7 @@ void SoftPictureCanvas::DrawStretched(const PictureImage& img, int x, int y, int
 
 void SoftPictureCanvas::DrawRotated(const PictureImage& img, int x, int y, int w, int h, double anchorX,
                                     double anchorY, int angle, int opacity) {
-    const RgbaImage* src = Image(img);
+    const Image* src = Source(img);
     if (!src || w <= 0 || h <= 0) return;
     double t = angle * std::numbers::pi / 180.0;
     double cs = std::cos(t), sn = std::sin(t);
@@ -80,7 +77,7 @@ void SoftPictureCanvas::DrawRotated(const PictureImage& img, int x, int y, int w
 
 void SoftPictureCanvas::DrawWaved(const PictureImage& img, int x, int y, int w, int h, int amplitude,
                                   int waveLength, int phase, int opacity) {
-    const RgbaImage* src = Image(img);
+    const Image* src = Source(img);
     if (!src || w <= 0 || h <= 0 || waveLength == 0) return;
     int a = std::clamp(opacity, 0, 255);
     for (int r = 0; r < h; ++r) {
@@ -101,7 +98,7 @@ void SoftPictureCanvas::DrawCover(uint32_t rgb, int x0, int y0, int x1, int y1, 
     int col[3] = {int((rgb >> 16) & 255), int((rgb >> 8) & 255), int(rgb & 255)};
     for (int ty = std::max(y0, 0); ty < std::min(y1, target.height); ++ty)
         for (int tx = std::max(x0, 0); tx < std::min(x1, target.width); ++tx) {
-            uint8_t* d = target.at(tx, ty);
+            uint8_t* d = target.pixel(tx, ty);
             for (int c = 0; c < 3; ++c) d[c] = Mix(col[c], d[c], a);
         }
 }

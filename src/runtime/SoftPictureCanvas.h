@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/PictureCanvas.h"
-#include "runtime/PictureImages.h"
+#include "platform/Image.h"
 
 namespace rw {
 
@@ -22,19 +22,19 @@ public:
                    int phase, int opacity) override;
     void DrawCover(uint32_t rgb, int x0, int y0, int x1, int y1, int opacity) override;
 
-    RgbaImage target;   // opaque; starts black
+    Image target;   // opaque; starts black
 
 private:
     struct Cached {
         uint32_t version = 0;
         bool tried = false;
         bool ok = false;
-        RgbaImage image;
+        Image image;
     };
-    const RgbaImage* Image(const PictureImage& img);
+    const Image* Source(const PictureImage& img);
     // Blends source texel (sx, sy) of `src` onto target pixel (tx, ty);
     // black texels are skipped.
-    void Put(const RgbaImage& src, int sx, int sy, int tx, int ty, int opacity);
+    void Put(const Image& src, int sx, int sy, int tx, int ty, int opacity);
 
     std::map<std::string, Cached> cache_;
 };

@@ -22,6 +22,7 @@
 #include "render/gl/GlLiteral.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
+#include "render/gl/PaintCanvas.h"
 #include "support/Builders.h"
 #include "support/Golden.h"
 #include "support/TestSupport.h"
@@ -138,7 +139,7 @@ struct SmallWorld {
         form->MasterTik = 17;
         form->Kamera();
         gl->renderer().Clear();
-        if (faceByFace) DrawWorldFaceByFace(GameScene(*form), form->render->animations, gl->renderer());
+        if (faceByFace) DrawWorldFaceByFace(GameScene(*form), form->render->animations, gl->renderer().device());
         else form->DrawWorld();
         return gl->renderer().ReadFrame();
     }
@@ -320,16 +321,16 @@ TEST(GlCanvas, PicturesTextAndOverlay) {
     r.Clear();
     Image white(10, 20);
     for (size_t i = 0; i < white.rgba.size(); ++i) white.rgba[i] = 255;
-    const int pic = r.CreatePicture(white);
-    ICanvas& canvas = r;
+    ICanvas& canvas = r.canvas();
+    const int pic = canvas.CreatePicture(white);
     canvas.DrawPicture(pic, RectI{}, RectF{100, 100, 10, 20}, 0.5);
     canvas.DrawPicture(pic, RectI{}, RectF{300, 100, 10, 20}, 1.0, 90);
-    r.FillRect(RectI{500, 500, 20, 20}, Color32{255, 0, 0, 255});
+    canvas.FillRect(RectI{500, 500, 20, 20}, Color32{255, 0, 0, 255});
     FontStyle f;
     f.family = "Comic Sans MS";
     f.pointSize = 10;
-    r.DrawText(600, 50, "MasterTik: 17", f);
-    r.Present();
+    canvas.DrawText(600, 50, "MasterTik: 17", f);
+    canvas.Present();
     Image img = r.ReadFrame();
     EXPECT_NEAR(At(img, 105, 110).r, 128, 2) << "half opacity over black";
     // Turned by 90 degrees about its middle: 20 wide, 10 tall.
@@ -340,11 +341,36 @@ TEST(GlCanvas, PicturesTextAndOverlay) {
     for (int y = 50; y < 70; ++y)
         for (int x = 600; x < 700; ++x) lit += At(img, x, y).r > 128;
     EXPECT_GT(lit, 30) << "text was written";
-    EXPECT_GT(r.TextWidth("MasterTik: 17", f), 40);
+    EXPECT_GT(canvas.TextWidth("MasterTik: 17", f), 40);
     // After presenting, the next frame starts clean.
     r.Clear();
-    r.Present();
+    canvas.Present();
     EXPECT_EQ(At(r.ReadFrame(), 510, 510).r, 0);
+}
+
+// The canvas without a GL surface behind it (an editor view of its own): it
+// paints into its own picture, knows what it painted, and erases only that.
+TEST(GlCanvas, PaintsIntoItsOwnPictureWithoutASurface) {
+    PaintCanvas c(40, 30);
+    Image red(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) red.set(x, y, 255, 0, 0);
+    const int pic = c.CreatePicture(red);
+    c.DrawPicture(pic, RectI{}, RectF{10, 10, 4, 4}, 1.0, 0.0, false);
+    c.FillRect(RectI{0, 0, 2, 2}, Color32{0, 255, 0, 255});
+    c.Present();
+    EXPECT_EQ(c.picture().pixelColor(11, 11), QColor(255, 0, 0));
+    EXPECT_EQ(c.picture().pixelColor(1, 1), QColor(0, 255, 0));
+    EXPECT_EQ(c.picture().pixelColor(30, 20).alpha(), 0);
+    EXPECT_TRUE(c.painted().contains(QRect(0, 0, 14, 14))) << "both drawings are marked for composing";
+    int w = 0, h = 0;
+    EXPECT_TRUE(c.PictureSize(c.TakeSnapshot(), w, h));
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    c.Erase();
+    EXPECT_TRUE(c.painted().isEmpty());
+    EXPECT_EQ(c.picture().pixelColor(11, 11).alpha(), 0);
+    EXPECT_EQ(c.picture().pixelColor(1, 1).alpha(), 0);
 }
 
 namespace {

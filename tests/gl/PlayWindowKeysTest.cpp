@@ -187,37 +187,39 @@ TEST(GlContextLoss, TheRendererStopsTouchingTheDeadContext) {
     {
         GlRenderer r(64, 48);
         ASSERT_TRUE(r.ok());
+        GlDevice& device = r.device();
+        ICanvas& canvas = r.canvas();
         int lost = 0;
         r.onContextLost = [&] { ++lost; };
         // Some of everything the renderer keeps: sheets, a panorama, a frame.
         Image sheet(2048, 2048), pano(16, 16);
-        r.SetSheet(0, &sheet);
-        r.SetPanorama(1, &pano);
+        device.SetSheet(0, &sheet);
+        device.SetPanorama(1, &pano);
         SceneFrame frame;
-        r.DrawScene(frame);
-        r.FillRect(RectI{0, 0, 8, 8}, Color32{255, 0, 0, 255});
-        r.Present();
+        device.DrawScene(frame);
+        canvas.FillRect(RectI{0, 0, 8, 8}, Color32{255, 0, 0, 255});
+        canvas.Present();
 
         context.reset();   // Qt destroys the context
         EXPECT_EQ(lost, 1);
         EXPECT_TRUE(r.contextLost());
         EXPECT_FALSE(r.ok());
-        EXPECT_FALSE(r.CanDraw());
+        EXPECT_FALSE(device.CanDraw());
         // Nothing of the dead context is touched again; the 2D canvas answers.
         r.Clear();
-        r.SetSheet(1, &sheet);
-        r.SetPanorama(1, &pano);
-        r.SetPanorama(2, nullptr);
-        r.DrawScene(frame);
-        r.DrawSingleQuads(Mat4::Identity(), {});
-        r.FillRect(RectI{0, 0, 8, 8}, Color32{255, 0, 0, 255});
-        const int pic = r.CreatePicture(pano);
+        device.SetSheet(1, &sheet);
+        device.SetPanorama(1, &pano);
+        device.SetPanorama(2, nullptr);
+        device.DrawScene(frame);
+        device.DrawSingleQuads(Mat4::Identity(), {});
+        canvas.FillRect(RectI{0, 0, 8, 8}, Color32{255, 0, 0, 255});
+        const int pic = canvas.CreatePicture(pano);
         int pw = 0, ph = 0;
-        EXPECT_TRUE(r.PictureSize(pic, pw, ph));
-        r.Present();
+        EXPECT_TRUE(canvas.PictureSize(pic, pw, ph));
+        canvas.Present();
         r.Resize(80, 60);
         r.ReadFrame();
-        r.TakeSnapshot();
+        canvas.TakeSnapshot();
         EXPECT_EQ(lost, 1);
     }
     const std::string log = testing::internal::GetCapturedStderr();

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "runtime/Functionform.h"
-#include "runtime/PictureImages.h"
 #include "runtime/SoftPictureCanvas.h"
 #include "support/Golden.h"
 #include "support/TestSupport.h"
@@ -59,14 +58,11 @@ struct RecordingCanvas : IPictureCanvas {
 // A 64 x 32 picture on a black (transparent) ground: a red body, a yellow
 // stripe along the top and a blue block at the right end, so turns and
 // waves show.
-RgbaImage TestPicture() {
-    RgbaImage img;
-    img.width = 64;
-    img.height = 32;
-    img.pixels.assign(64 * 32 * 4, 0);
+Image TestPicture() {
+    Image img(64, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {
-            uint8_t* p = img.at(x, y);
+            uint8_t* p = img.pixel(x, y);
             p[3] = 255;
             if (x < 2 || y < 2 || x > 61 || y > 29) continue;
             if (x > 48) { p[0] = 40; p[1] = 60; p[2] = 230; }
@@ -80,10 +76,10 @@ class PicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "picture");
-        RgbaImage img = TestPicture();
-        ASSERT_TRUE(WriteImageBmp(dir / "picture/logo.bmp", img));
-        ASSERT_TRUE(WriteImageBmp(dir / "picture/other.bmp", img));
-        ASSERT_TRUE(WriteImageBmp(dir / "outside.bmp", img));
+        Image img = TestPicture();
+        ASSERT_TRUE(WriteBmpFile(dir / "picture/logo.bmp", img));
+        ASSERT_TRUE(WriteBmpFile(dir / "picture/other.bmp", img));
+        ASSERT_TRUE(WriteBmpFile(dir / "outside.bmp", img));
         form = std::make_unique<TForm1>(dir.path());
         form->MasterTik = 17;
         fn().pictureCanvas = &canvas;
@@ -333,10 +329,10 @@ TEST_F(PicturesTest, SavedRecordsKeepTheirByteLayoutAndReloadTheirFiles) {
 // ---- golden images ------------------------------------------------------------
 
 // A stand-in for a frame of the world: sky above, rows of lit blocks below.
-void PaintBackdrop(RgbaImage& t) {
+void PaintBackdrop(Image& t) {
     for (int y = 0; y < t.height; ++y)
         for (int x = 0; x < t.width; ++x) {
-            uint8_t* p = t.at(x, y);
+            uint8_t* p = t.pixel(x, y);
             if (y < t.height / 2) {
                 p[0] = uint8_t(60 + y / 2); p[1] = uint8_t(110 + y / 3); p[2] = 220;
             } else {
@@ -348,10 +344,8 @@ void PaintBackdrop(RgbaImage& t) {
         }
 }
 
-void CheckGolden(const RgbaImage& img, const std::string& name) {
-    Image got(img.width, img.height);
-    got.rgba = img.pixels;
-    EXPECT_TRUE(rwtest::MatchesGolden(got, rwtest::GoldenPath("runtime", name + ".png")));
+void CheckGolden(const Image& img, const std::string& name) {
+    EXPECT_TRUE(rwtest::MatchesGolden(img, rwtest::GoldenPath("runtime", name + ".png")));
 }
 
 TEST_F(PicturesTest, GoldenImagesOfRotatedWavedAndHalfTransparentPictures) {

@@ -2,7 +2,7 @@
 
 namespace rw {
 
-int DrawWorldFaceByFace(const SceneInput& in, ViewAnimations& anim, GlRenderer& r) {
+int DrawWorldFaceByFace(const SceneInput& in, ViewAnimations& anim, GlDevice& r) {
     GlLiteralDevice dev;
     DrawWorldLiteral(in, anim, dev);
     r.DrawSingleQuads(in.camera->world * in.camera->view * in.projection, dev.quads);

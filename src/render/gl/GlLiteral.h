@@ -2,7 +2,7 @@
 // far to near, every quad its own draw call.
 #pragma once
 #include "render/DrawWorld.h"
-#include "render/gl/GlRenderer.h"
+#include "render/gl/GlDevice.h"
 
 namespace rw {
 
@@ -11,7 +11,7 @@ public:
     void SetDepth(bool on) override { depth_ = on; }
     void SetMaterial(const std::array<float, 3>& colour) override { colour_ = colour; }
     void DrawQuad(const Quad& q) override { quads.push_back({q, colour_, depth_}); }
-    std::vector<GlRenderer::SingleQuad> quads;
+    std::vector<GlDevice::SingleQuad> quads;
 
 private:
     bool depth_ = true;
@@ -20,6 +20,6 @@ private:
 
 // Draws the scene face by face (camera already placed), stepping the
 // animations in `anim`. Returns the number of quads drawn.
-int DrawWorldFaceByFace(const SceneInput& in, ViewAnimations& anim, GlRenderer& r);
+int DrawWorldFaceByFace(const SceneInput& in, ViewAnimations& anim, GlDevice& r);
 
 }  // namespace rw

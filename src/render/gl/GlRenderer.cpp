@@ -1,65 +1,10 @@
 #include "render/gl/GlRenderer.h"
 
-#include <QFontMetrics>
-#include <QOpenGLContext>
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-
-#include "common/Text.h"
 
 namespace rw {
 
 namespace {
-
-const char* kWorldVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec3 aLight;
-layout(location = 3) in uvec2 aLayerFlags;
-uniform mat4 uMvp;
-uniform vec3 uOffset;
-uniform vec3 uGlobal;
-uniform int uSkyLast;
-out vec2 vUv;
-out vec3 vCol;
-flat out uint vLayer;
-void main() {
-    vUv = aUv;
-    vLayer = aLayerFlags.x;
-    if ((aLayerFlags.y & 1u) != 0u) vCol = clamp(aLight, 0.0, 1.0);
-    else vCol = clamp((aLight + uGlobal) / 100.0, 0.0, 1.0);
-    gl_Position = uMvp * vec4(aPos + uOffset, 1.0);
-    // The sky box lies at the far end of the depth range, where only the
-    // pixels that nothing else covered remain.
-    if (uSkyLast == 1) gl_Position.z = gl_Position.w;
-}
-)";
-
-const char* kWorldFs = R"(
-in vec2 vUv;
-in vec3 vCol;
-flat in uint vLayer;
-uniform sampler2DArray uSheets;
-uniform sampler2D uPano;
-uniform int uPanoMode;
-out vec4 fragColor;
-void main() {
-    vec4 t;
-    if (uPanoMode == 1) {
-        t = texture(uPano, vUv);
-    } else {
-#ifdef KEYED
-        if (vLayer > 2u) discard;
-#endif
-        t = texture(uSheets, vec3(vUv, float(vLayer)));
-    }
-#ifdef KEYED
-    if (t.a < 0.5) discard;  // the purple of the sheets
-#endif
-    fragColor = vec4(t.rgb * vCol, 1.0);
-}
-)";
 
 const char* kBlitVs = R"(#version 330 core
 out vec2 vUv;
@@ -77,499 +22,73 @@ out vec4 fragColor;
 void main() { fragColor = texture(uOverlay, vUv); }
 )";
 
-QImage ToQImage(const Image& img) {
-    QImage q(img.width, img.height, QImage::Format_RGBA8888);
-    for (int y = 0; y < img.height; ++y) std::memcpy(q.scanLine(y), img.pixel(0, y), size_t(img.width) * 4);
-    return q.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 }  // namespace
 
-GlRenderer::GlRenderer(int width, int height) {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context) {
-        lost_ = true;
-        return;
-    }
-    // Qt may destroy the context under us (a widget's context goes with its
-    // window); the objects named below go with it.
-    contextWatch_ = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [this] { ContextLost(); });
+GlRenderer::GlRenderer(int width, int height) : device_(width, height) {
+    device_.beforeDraw = [this] { FlushOverlay(); };
+    device_.onClear = [this] { canvas_.Erase(); };
+    device_.onContextLost = [this] { ContextLost(); };
+    canvas_.snapshot = [this] { return ReadFrame(); };
+    canvas_.present = [this] { Present(); };
+    if (device_.contextLost()) return;
     initializeOpenGLFunctions();
-    auto compile = [&](const char* vs, const char* fs) -> unsigned {
-        auto shader = [&](GLenum type, const char* src) -> unsigned {
-            unsigned s = glCreateShader(type);
-            glShaderSource(s, 1, &src, nullptr);
-            glCompileShader(s);
-            GLint okc = 0;
-            glGetShaderiv(s, GL_COMPILE_STATUS, &okc);
-            if (!okc) {
-                char log[2048];
-                glGetShaderInfoLog(s, sizeof log, nullptr, log);
-                std::fprintf(stderr, "shader: %s\n", log);
-                glDeleteShader(s);
-                return 0;
-            }
-            return s;
-        };
-        unsigned v = shader(GL_VERTEX_SHADER, vs), f = shader(GL_FRAGMENT_SHADER, fs);
-        if (!v || !f) return 0;
-        unsigned p = glCreateProgram();
-        glAttachShader(p, v);
-        glAttachShader(p, f);
-        glLinkProgram(p);
-        glDeleteShader(v);
-        glDeleteShader(f);
-        GLint okl = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &okl);
-        if (!okl) {
-            glDeleteProgram(p);
-            return 0;
-        }
-        return p;
-    };
-    const std::string opaqueFs = std::string("#version 330 core\n") + kWorldFs;
-    const std::string keyedFs = std::string("#version 330 core\n#define KEYED\n") + kWorldFs;
-    for (int k = 0; k < 2; ++k) {
-        WorldProgram& w = progs_[k];
-        w.id = compile(kWorldVs, (k ? keyedFs : opaqueFs).c_str());
-        if (!w.id) return;
-        w.uMvp = glGetUniformLocation(w.id, "uMvp");
-        w.uOffset = glGetUniformLocation(w.id, "uOffset");
-        w.uGlobal = glGetUniformLocation(w.id, "uGlobal");
-        w.uPanoMode = glGetUniformLocation(w.id, "uPanoMode");
-        w.uSkyLast = glGetUniformLocation(w.id, "uSkyLast");
-        glUseProgram(w.id);
-        glUniform1i(glGetUniformLocation(w.id, "uSheets"), 0);
-        glUniform1i(glGetUniformLocation(w.id, "uPano"), 1);
-    }
-    cur_ = &progs_[1];
-    blitProg_ = compile(kBlitVs, kBlitFs);
+    blitProg_ = CompileGlProgram(*this, kBlitVs, kBlitFs);
     if (!blitProg_) return;
     glUseProgram(blitProg_);
     glUniform1i(glGetUniformLocation(blitProg_, "uOverlay"), 2);
     glUseProgram(0);
-
-    glGenBuffers(1, &ibo_);
-    glGenBuffers(1, &frameIbo_);
-    glGenVertexArrays(1, &dynVao_);
-    glGenBuffers(1, &dynVbo_);
-    glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    SetupAttributes();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBindVertexArray(0);
-    EnsureIndices(4096);
     glGenVertexArrays(1, &blitVao_);
-
-    width_ = width;
-    height_ = height;
-    ok_ = MakeFramebuffer();
-    Clear();
+    canvas_.Resize(device_.width(), device_.height());
+    MakeOverlayTexture();
 }
 
 GlRenderer::~GlRenderer() {
-    QObject::disconnect(contextWatch_);
-    painter_.reset();
-    if (lost_) return;
-    for (auto& [id, g] : chunks_) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-    }
-    FreeFramebuffer();
-    if (sheets_) glDeleteTextures(1, &sheets_);
-    for (unsigned& t : panoramas_)
-        if (t) glDeleteTextures(1, &t);
-    glDeleteBuffers(1, &dynVbo_);
-    glDeleteBuffers(1, &ibo_);
-    glDeleteBuffers(1, &frameIbo_);
-    glDeleteVertexArrays(1, &dynVao_);
-    glDeleteVertexArrays(1, &blitVao_);
-
-    for (auto& w : progs_)
-        if (w.id) glDeleteProgram(w.id);
+    device_.beforeDraw = nullptr;
+    device_.onClear = nullptr;
+    device_.onContextLost = nullptr;
+    canvas_.Release();
+    if (device_.contextLost()) return;
+    if (overlayTex_) glDeleteTextures(1, &overlayTex_);
+    if (blitVao_) glDeleteVertexArrays(1, &blitVao_);
     if (blitProg_) glDeleteProgram(blitProg_);
 }
 
 void GlRenderer::ContextLost() {
-    if (lost_) return;
-    lost_ = true;
-    ok_ = false;
-    painter_.reset();
-    QObject::disconnect(contextWatch_);
     // The names belong to the dying context: forget them, never use them.
-    chunks_.clear();
-    fbo_ = colorTex_ = depthRb_ = overlayTex_ = 0;
-    for (WorldProgram& w : progs_) w = WorldProgram{};
-    blitProg_ = sheets_ = 0;
-    for (unsigned& t : panoramas_) t = 0;
-    dynVao_ = dynVbo_ = ibo_ = frameIbo_ = blitVao_ = 0;
-    frameIboCapacity_ = iboQuads_ = dynCapacity_ = 0;
-    std::fprintf(stderr, "realmwright3d: the OpenGL context was destroyed; the game runs on without drawing\n");
+    canvas_.Release();
+    blitProg_ = blitVao_ = overlayTex_ = 0;
     if (onContextLost) onContextLost();
 }
 
-bool GlRenderer::MakeFramebuffer() {
-    glGenTextures(1, &colorTex_);
-    glBindTexture(GL_TEXTURE_2D, colorTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenRenderbuffers(1, &depthRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
+void GlRenderer::MakeOverlayTexture() {
     glGenTextures(1, &overlayTex_);
     glBindTexture(GL_TEXTURE_2D, overlayTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, device_.width(), device_.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    overlay_ = QImage(width_, height_, QImage::Format_RGBA8888_Premultiplied);
-    overlay_.setDotsPerMeterX(3780);  // 96 dots per inch, as the game's fonts expect
-    overlay_.setDotsPerMeterY(3780);
-    overlay_.fill(Qt::transparent);
-    dirty_ = QRect();
-    return complete;
-}
-
-void GlRenderer::FreeFramebuffer() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (colorTex_) glDeleteTextures(1, &colorTex_);
-    if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
-    if (overlayTex_) glDeleteTextures(1, &overlayTex_);
-    fbo_ = colorTex_ = depthRb_ = overlayTex_ = 0;
 }
 
 void GlRenderer::Resize(int width, int height) {
-    if (lost_ || (width == width_ && height == height_)) return;
-    painter_.reset();
-    FreeFramebuffer();
-    width_ = width;
-    height_ = height;
-    ok_ = MakeFramebuffer() && progs_[0].id && progs_[1].id && blitProg_;
-    Clear();
+    if (device_.contextLost() || (width == device_.width() && height == device_.height())) return;
+    canvas_.Resize(width, height);
+    if (overlayTex_) glDeleteTextures(1, &overlayTex_);
+    overlayTex_ = 0;
+    device_.Resize(width, height);
+    MakeOverlayTexture();
 }
-
-void GlRenderer::SetupAttributes() {
-    const GLsizei stride = sizeof(SceneVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SceneVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SceneVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SceneVertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribIPointer(3, 2, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(SceneVertex, layer)));
-}
-
-void GlRenderer::EnsureIndices(size_t quads) {
-    if (quads <= iboQuads_) return;
-    size_t n = std::max(quads, iboQuads_ * 2);
-    std::vector<uint32_t> idx(n * 6);
-    for (size_t q = 0; q < n; ++q) {
-        const uint32_t b = uint32_t(q * 4);
-        uint32_t* p = &idx[q * 6];
-        p[0] = b; p[1] = b + 1; p[2] = b + 2;
-        p[3] = b + 2; p[4] = b + 1; p[5] = b + 3;
-    }
-    glBindVertexArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-    iboQuads_ = n;
-}
-
-void GlRenderer::Upload(GpuChunk& g, const ChunkMesh& m) {
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        SetupAttributes();
-        glBindVertexArray(0);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.verts.size() * sizeof(SceneVertex)), m.verts.data(), GL_STATIC_DRAW);
-    g.version = m.version;
-}
-
-void GlRenderer::Clear() {
-    if (!fbo_) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    painter_.reset();
-    if (!dirty_.isEmpty()) {
-        QPainter p(&overlay_);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(dirty_, Qt::transparent);
-        dirty_ = QRect();
-    }
-}
-
-void GlRenderer::SetSheet(int kind, const Image* image) {
-    if (lost_ || kind < 0 || kind > 2) return;
-    if (!image) return;  // the texture stays until replaced; nothing draws without all three
-    if (!sheets_) {
-        glGenTextures(1, &sheets_);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, sheets_);
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 2048, 2048, 3, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
-    }
-    if (image->width != 2048 || image->height != 2048) return;
-    glBindTexture(GL_TEXTURE_2D_ARRAY, sheets_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, kind, 2048, 2048, 1, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
-}
-
-void GlRenderer::SetPanorama(int n, const Image* image) {
-    if (lost_ || n < 1 || n > 6) return;
-    unsigned& t = panoramas_[n - 1];
-    if (!image) {
-        if (t) glDeleteTextures(1, &t);
-        t = 0;
-        return;
-    }
-    if (!t) glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image->rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-}
-
-void GlRenderer::DrawScene(const SceneFrame& f) {
-    if (!ok_) return;
-    FlushOverlay();
-    drawCalls_ = 0;
-    for (uint64_t id : f.freedChunks) {
-        auto it = chunks_.find(id);
-        if (it == chunks_.end()) continue;
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
-        chunks_.erase(it);
-    }
-    // This frame's quads (the sky box, the opaque ones, the keyed ones) share
-    // one stream buffer.
-    std::vector<SceneVertex> sky;
-    sky.reserve(f.sky.size() * 4);
-    for (const Quad& q : f.sky)
-        for (const QuadVertex& v : q.v) {
-            SceneVertex s;
-            s.x = v.x; s.y = v.y; s.z = v.z; s.u = v.u; s.v = v.v;
-            s.r = f.skyColour[0]; s.g = f.skyColour[1]; s.b = f.skyColour[2];
-            s.flags = SceneVertex::FlagDirectColour;
-            sky.push_back(s);
-        }
-    const size_t skyQuads = sky.size() / 4, opaqueQuads = f.opaqueQuads.size() / 4, keyedQuads = f.quads.size() / 4;
-    const size_t total = (sky.size() + f.opaqueQuads.size() + f.quads.size());
-    if (total) {
-        EnsureIndices(total / 4);
-        glBindVertexArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-        const size_t bytes = total * sizeof(SceneVertex);
-        if (bytes > dynCapacity_) dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynCapacity_), nullptr, GL_STREAM_DRAW);
-        size_t at = 0;
-        for (const std::vector<SceneVertex>* part : {static_cast<const std::vector<SceneVertex>*>(&sky), &f.opaqueQuads, &f.quads}) {
-            if (part->empty()) continue;
-            glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(at), GLsizeiptr(part->size() * sizeof(SceneVertex)), part->data());
-            at += part->size() * sizeof(SceneVertex);
-        }
-    }
-    if (!f.indices.empty()) {
-        glBindVertexArray(0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIbo_);
-        const size_t bytes = f.indices.size() * 4;
-        if (bytes > frameIboCapacity_) frameIboCapacity_ = std::max(bytes, frameIboCapacity_ * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(frameIboCapacity_), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), f.indices.data());
-    }
-    for (const ChunkDraw& d : f.chunks) {
-        GpuChunk& g = chunks_[d.mesh->id];
-        if (g.version != d.mesh->version || !g.vao) Upload(g, *d.mesh);
-    }
-    auto drawChunk = [&](const ChunkDraw& d, uint32_t first, uint32_t count) {
-        if (!count) return;
-        const GpuChunk& g = chunks_[d.mesh->id];
-        glUniform3f(cur_->uOffset, d.offsetX, 0, d.offsetZ);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIbo_);
-        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * 4));
-        ++drawCalls_;
-    };
-    auto drawStream = [&](size_t firstQuad, size_t quads) {
-        if (!quads) return;
-        glUniform3f(cur_->uOffset, 0, 0, 0);
-        glBindVertexArray(dynVao_);
-        glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, reinterpret_cast<void*>(firstQuad * 6 * 4));
-        ++drawCalls_;
-    };
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, sheets_);
-
-    // Opaque pictures nearest first (hidden pixels are then never shaded),
-    // then the colour-keyed ones; the cached blocks before what was built now,
-    // which keeps its drawing order.
-    UseWorldProgram(0, f.viewProj, f.lightPercent);
-    for (const ChunkDraw& d : f.chunks) drawChunk(d, d.opaqueFirst, d.opaqueCount);
-    drawStream(skyQuads, opaqueQuads);
-    UseWorldProgram(1, f.viewProj, f.lightPercent);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    for (const ChunkDraw& d : f.chunks) drawChunk(d, d.keyedFirst, d.keyedCount);
-    drawStream(skyQuads + opaqueQuads, keyedQuads);
-
-    // The sky box, drawn first without depth by the description, comes last
-    // where nothing covers it: the same picture without shading hidden sky.
-    if (!f.sky.empty()) {
-        glDepthFunc(GL_EQUAL);
-        glDepthMask(GL_FALSE);
-        glUniform1i(cur_->uPanoMode, 1);
-        glUniform1i(cur_->uSkyLast, 1);
-        glUniform3f(cur_->uOffset, 0, 0, 0);
-        glBindVertexArray(dynVao_);
-        glActiveTexture(GL_TEXTURE1);
-        for (size_t k = 0; k < f.sky.size(); ++k) {
-            const int n = f.sky[k].texture - TexPanoramaBase;
-            if (n < 1 || n > 6 || !panoramas_[n - 1]) continue;
-            glBindTexture(GL_TEXTURE_2D, panoramas_[n - 1]);
-            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, reinterpret_cast<void*>(k * 6 * 4));
-            ++drawCalls_;
-        }
-        glUniform1i(cur_->uPanoMode, 0);
-        glUniform1i(cur_->uSkyLast, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-    }
-    glBindVertexArray(0);
-    glUseProgram(0);
-}
-
-void GlRenderer::UseWorldProgram(int keyed, const Mat4& viewProj, const std::array<int, 3>& light) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    cur_ = &progs_[keyed ? 1 : 0];
-    glUseProgram(cur_->id);
-    // World to GL clip space: the device's depth 0..1 becomes -1..1.
-    float m[16];
-    for (int i = 0; i < 4; ++i) {
-        const auto& r = viewProj.m[size_t(i)];
-        m[i * 4 + 0] = float(r[0]);
-        m[i * 4 + 1] = float(r[1]);
-        m[i * 4 + 2] = float(2 * r[2] - r[3]);
-        m[i * 4 + 3] = float(r[3]);
-    }
-    glUniformMatrix4fv(cur_->uMvp, 1, GL_FALSE, m);
-    glUniform3f(cur_->uGlobal, float(light[0]), float(light[1]), float(light[2]));
-    glUniform3f(cur_->uOffset, 0, 0, 0);
-    glUniform1i(cur_->uPanoMode, 0);
-    glUniform1i(cur_->uSkyLast, 0);
-}
-
-void GlRenderer::DrawSingleQuads(const Mat4& viewProj, const std::vector<SingleQuad>& quads) {
-    if (!ok_) return;
-    FlushOverlay();
-    UseWorldProgram(1, viewProj, {100, 100, 100});
-    std::vector<SceneVertex> verts(quads.size() * 4);
-    for (size_t k = 0; k < quads.size(); ++k) {
-        const SingleQuad& s = quads[k];
-        for (size_t i = 0; i < 4; ++i) {
-            SceneVertex& v = verts[k * 4 + i];
-            const QuadVertex& p = s.q.v[i];
-            v.x = p.x; v.y = p.y; v.z = p.z; v.u = p.u; v.v = p.v;
-            v.r = s.colour[0]; v.g = s.colour[1]; v.b = s.colour[2];
-            v.layer = s.q.texture >= 0 && s.q.texture <= 2 ? uint8_t(s.q.texture) : uint8_t(255);
-            v.flags = SceneVertex::FlagDirectColour;
-        }
-    }
-    EnsureIndices(quads.size());
-    glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    const size_t bytes = verts.size() * sizeof(SceneVertex);
-    if (bytes > dynCapacity_) dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynCapacity_), nullptr, GL_STREAM_DRAW);
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), verts.data());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, sheets_);
-    glActiveTexture(GL_TEXTURE1);
-    int depth = -1, pano = -1, bound = -1;
-    drawCalls_ = 0;
-    for (size_t k = 0; k < quads.size(); ++k) {
-        const SingleQuad& s = quads[k];
-        if (int(s.depth) != depth) {
-            depth = s.depth;
-            if (depth) {
-                glEnable(GL_DEPTH_TEST);
-                glDepthFunc(GL_LEQUAL);
-                glDepthMask(GL_TRUE);
-            } else {
-                glDisable(GL_DEPTH_TEST);
-                glDepthMask(GL_FALSE);
-            }
-        }
-        const bool isPano = s.q.texture > TexPanoramaBase;
-        if (isPano) {
-            const int n = s.q.texture - TexPanoramaBase;
-            if (n < 1 || n > 6 || !panoramas_[n - 1]) continue;
-            if (bound != n) {
-                glBindTexture(GL_TEXTURE_2D, panoramas_[n - 1]);
-                bound = n;
-            }
-        }
-        if (int(isPano) != pano) {
-            pano = isPano;
-            glUniform1i(cur_->uPanoMode, pano);
-        }
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, reinterpret_cast<void*>(k * 6 * 4));
-        ++drawCalls_;
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
-    glUseProgram(0);
-}
-
-// ---- 2D ----------------------------------------------------------------------
-
-QPainter& GlRenderer::Painter() {
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>(&overlay_);
-        painter_->setRenderHint(QPainter::TextAntialiasing, true);
-    }
-    return *painter_;
-}
-
-void GlRenderer::Touch(const QRect& r) { dirty_ |= r.intersected(overlay_.rect()); }
 
 void GlRenderer::FlushOverlay() {
-    painter_.reset();
-    if (dirty_.isEmpty() || !ok_) return;
+    const QImage& overlay = canvas_.picture();
+    const QRect dirty = canvas_.painted();
+    if (dirty.isEmpty() || !ok()) return;
+    const int width = device_.width(), height = device_.height();
     glBindTexture(GL_TEXTURE_2D, overlayTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty_.top(), width_, dirty_.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                    overlay_.constScanLine(dirty_.top()));
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty.top(), width, dirty.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    overlay.constScanLine(dirty.top()));
+    glBindFramebuffer(GL_FRAMEBUFFER, device_.framebuffer());
+    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -585,140 +104,32 @@ void GlRenderer::FlushOverlay() {
     glUseProgram(0);
     glDepthMask(GL_TRUE);
     // The composed part goes back to see-through (texture and picture).
-    {
-        QPainter p(&overlay_);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(dirty_, Qt::transparent);
-    }
+    canvas_.Erase();
     glBindTexture(GL_TEXTURE_2D, overlayTex_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty_.top(), width_, dirty_.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                    overlay_.constScanLine(dirty_.top()));
-    dirty_ = QRect();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty.top(), width, dirty.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    overlay.constScanLine(dirty.top()));
 }
 
 Image GlRenderer::ReadFrame() {
     FlushOverlay();
-    Image img(width_, height_);
-    if (!ok_) return img;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    const int width = device_.width(), height = device_.height();
+    Image img(width, height);
+    if (!ok()) return img;
+    glBindFramebuffer(GL_FRAMEBUFFER, device_.framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    std::vector<uint8_t> rows(size_t(width_) * size_t(height_) * 4);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(img.pixel(0, y), rows.data() + size_t(height_ - 1 - y) * size_t(width_) * 4, size_t(width_) * 4);
+    std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(img.pixel(0, y), rows.data() + size_t(height - 1 - y) * size_t(width) * 4, size_t(width) * 4);
     return img;
 }
-
-int GlRenderer::LoadPicture(const std::string& path, ColorKey key) {
-    auto k = std::make_pair(path, int(key));
-    auto it = pictureFiles_.find(k);
-    if (it != pictureFiles_.end()) return it->second;
-    Image img;
-    if (!LoadImageFile(path, img)) return 0;
-    if (key == ColorKey::Black) KeyOutColor(img, 0, 0, 0);
-    if (key == ColorKey::Purple) KeyOutColor(img, 128, 0, 128);
-    int id = CreatePicture(img);
-    pictureFiles_[k] = id;
-    return id;
-}
-
-int GlRenderer::CreatePicture(const Image& image) {
-    int id = nextPicture_++;
-    pictures_[id] = ToQImage(image);
-    return id;
-}
-
-void GlRenderer::FreePicture(int picture) {
-    pictures_.erase(picture);
-    for (auto it = pictureFiles_.begin(); it != pictureFiles_.end(); ++it)
-        if (it->second == picture) {
-            pictureFiles_.erase(it);
-            break;
-        }
-}
-
-bool GlRenderer::PictureSize(int picture, int& width, int& height) {
-    auto it = pictures_.find(picture);
-    if (it == pictures_.end()) return false;
-    width = it->second.width();
-    height = it->second.height();
-    return true;
-}
-
-void GlRenderer::DrawPicture(int picture, RectI src, RectF dst, double opacity, double degrees, bool mirror) {
-    auto it = pictures_.find(picture);
-    if (it == pictures_.end() || opacity <= 0 || dst.w == 0 || dst.h == 0) return;
-    const QImage& img = it->second;
-    QRect s = (src.w <= 0 || src.h <= 0) ? img.rect() : QRect(src.x, src.y, src.w, src.h);
-    QPainter& p = Painter();
-    p.save();
-    p.setOpacity(std::min(opacity, 1.0));
-    QTransform t;
-    t.translate(dst.x + dst.w / 2, dst.y + dst.h / 2);
-    t.rotate(degrees);
-    if (mirror) t.scale(-1, 1);
-    p.setTransform(t);
-    const QRectF target(-dst.w / 2, -dst.h / 2, dst.w, dst.h);
-    p.drawImage(target, img, s);
-    p.restore();
-    Touch(t.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1));
-}
-
-void GlRenderer::FillRect(RectI r, Color32 c) {
-    Painter().fillRect(QRect(r.x, r.y, r.w, r.h), QColor(c.r, c.g, c.b, c.a));
-    Touch(QRect(r.x, r.y, r.w, r.h));
-}
-
-void GlRenderer::FrameRect(RectI r, Color32 c) {
-    QPainter& p = Painter();
-    p.save();
-    p.setPen(QColor(c.r, c.g, c.b, c.a));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(r.x, r.y, r.w - 1, r.h - 1));
-    p.restore();
-    Touch(QRect(r.x, r.y, r.w, r.h));
-}
-
-QFont GlRenderer::ToQFont(const FontStyle& f) {
-    QFont font(QString::fromStdString(f.family));
-    if (f.pixelHeight > 0) font.setPixelSize(f.pixelHeight);
-    else font.setPointSize(std::max(f.pointSize, 1));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    return font;
-}
-
-void GlRenderer::DrawText(int x, int y, const std::string& text, const FontStyle& f) {
-    QPainter& p = Painter();
-    const QFont font = ToQFont(f);
-    const QString s = QString::fromStdString(Cp1250ToUtf8(text));
-    p.setFont(font);
-    p.setPen(QColor(f.color.r, f.color.g, f.color.b, f.color.a));
-    QFontMetrics fm(font, &overlay_);
-    p.drawText(QPoint(x, y + fm.ascent()), s);
-    Touch(QRect(x - 2, y - 2, fm.horizontalAdvance(s) + 6, fm.height() + 4));
-}
-
-int GlRenderer::TextWidth(const std::string& text, const FontStyle& f) {
-    QFontMetrics fm(ToQFont(f), &overlay_);
-    return fm.horizontalAdvance(QString::fromStdString(Cp1250ToUtf8(text)));
-}
-
-int GlRenderer::TextHeight(const FontStyle& f) {
-    QFontMetrics fm(ToQFont(f), &overlay_);
-    return fm.height();
-}
-
-int GlRenderer::TakeSnapshot() { return CreatePicture(ReadFrame()); }
-
-void GlRenderer::Release() { painter_.reset(); }
 
 void GlRenderer::Present() {
     FlushOverlay();
     // Hand the frame to the driver now. Without a window nothing else ever
     // flushes (no buffer swap): Mesa's llvmpipe then keeps binning frame
     // after frame and its memory climbs past 2 GB.
-    if (ok_) glFlush();
+    if (ok()) glFlush();
     if (onPresent) onPresent();
 }
 

@@ -38,8 +38,8 @@ HeadlessGl::~HeadlessGl() {
 void HeadlessGl::MakeCurrent() { context_->makeCurrent(surface_.get()); }
 
 void HeadlessGl::Attach(Platform& p) {
-    p.device = renderer_.get();
-    p.canvas = renderer_.get();
+    p.device = &renderer_->device();
+    p.canvas = &renderer_->canvas();
 }
 
 bool HeadlessGl::SaveScreenshot(const std::string& path) { return WritePng(path, renderer_->ReadFrame()); }
