@@ -626,14 +626,7 @@ FrameLoopResult RunScriptFrames(WidgetScript& script, const std::vector<EditorLi
 
 int RunEditorHeadless(const HeadlessOptions& o) {
     std::vector<EditorLine> lines;
-    if (!o.inputFile.empty()) {
-        std::string text, err;
-        if (!ReadInputText(o.inputFile, text)) return 2;
-        if (!ParseEditorInput(text, lines, err)) {
-            std::fprintf(stderr, "%s\n", err.c_str());
-            return 2;
-        }
-    }
+    if (!o.inputFile.empty() && !ReadInputFile(o.inputFile, lines, ParseEditorInput)) return 2;
     auto gl = HeadlessGl::Create(800, 600);
     if (!gl)
         std::fprintf(stderr, "no GL context: running without drawing%s\n",

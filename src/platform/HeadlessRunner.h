@@ -1,6 +1,7 @@
 // The headless runner's options, its input files of scripted keys and the
 // writing of its JSON state dump; the game's and the editor's runners share them.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,17 @@ bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions&
 bool ParseInputFile(const std::string& text, std::vector<KeyEvent>& out, std::string& error);
 // Reads a runner input file; says on stderr when it cannot.
 bool ReadInputText(const std::string& path, std::string& text);
+// Reads and parses a runner input file with `parse` (ParseInputFile, the
+// editor's line parser); says on stderr why when it cannot.
+template <class Line>
+bool ReadInputFile(const std::string& path, std::vector<Line>& out,
+                   bool (*parse)(const std::string&, std::vector<Line>&, std::string&)) {
+    std::string text, error;
+    if (!ReadInputText(path, text)) return false;
+    if (parse(text, out, error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
 // Writes a state dump (a line of JSON) atomically; says on stderr when it cannot.
 bool WriteStateDump(const std::string& path, const std::string& json);
 

@@ -10,14 +10,7 @@ namespace rw {
 
 int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* audio) {
     std::vector<KeyEvent> keys;
-    if (!o.inputFile.empty()) {
-        std::string text, err;
-        if (!ReadInputText(o.inputFile, text)) return 2;
-        if (!ParseInputFile(text, keys, err)) {
-            std::fprintf(stderr, "%s\n", err.c_str());
-            return 2;
-        }
-    }
+    if (!o.inputFile.empty() && !ReadInputFile(o.inputFile, keys, ParseInputFile)) return 2;
     std::multimap<long, KeyEvent> byFrame;
     for (auto& k : keys) byFrame.emplace(k.frame, k);
 
