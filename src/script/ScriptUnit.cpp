@@ -8,6 +8,7 @@
 #include "common/Fields.h"
 #include "common/Text.h"
 #include "runtime/Functionform.h"
+#include "runtime/gmenu.h"
 #include "script/Expressions.h"
 #include "script/Prepare.h"
 #include "world/Unit1.h"
@@ -112,7 +113,7 @@ void CommandTable::replace(uint32_t code, CommandHandler h) {
 
 // ---- the engine -----------------------------------------------------------------
 
-TScriptRun::TScriptRun(TForm1& form) : menuOpen(form.gameMenuOpen), form_(form), world_(form.world) {
+TScriptRun::TScriptRun(TForm1& form) : form_(form), world_(form.world), menu_(*form.gamemenu) {
     RegisterVariableCommands(commands);
     RegisterEventCommands(commands);
     RegisterMediaCommands(commands);
@@ -337,7 +338,7 @@ void TScriptRun::StepRun(int r, int e) {
 
 void TScriptRun::RunScriptsFrame(int e) {
     if (abort) abort = false;
-    if (menuOpen || busy || !enabled) return;
+    if (menu_.menuOpen || busy || !enabled) return;
     FlagGuard guard(busy);
     if (pendingMapStart_) {
         // A map entered from inside a setup script starts its scripts here.

@@ -26,6 +26,7 @@ namespace rw {
 
 class TForm1;
 class IPictureQueries;
+struct MenuFlags;
 
 // One running script. The fields keep the order and widths of the 28-byte
 // record that saved games store.
@@ -69,7 +70,6 @@ public:
     int32_t exclusiveEvent = -1; // while not -1 only exclusiveRun steps
     int32_t exclusiveRun = -1;
     bool temporary = false;      // the exclusive run is a temporary script
-    bool& menuOpen;              // a game menu is open: no script runs (the menus' flag)
 
     // Face used by every message, set by «setface(».
     std::string faceFile;
@@ -170,6 +170,7 @@ private:
 
     TForm1& form_;
     World& world_;  // form_.world
+    const MenuFlags& menu_;  // no script runs while a game menu is open
     int setupDepth_ = 0;                 // RunSetupScripts in progress
     bool pendingMapStart_ = false;       // map entered by a setup script: start it next frame
     int execDepth_ = 0;                  // nesting of ExecuteStatement

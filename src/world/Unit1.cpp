@@ -20,10 +20,7 @@ namespace rw {
 TForm1::TForm1(std::string base, Platform p)
     : platform(p),
       basePath(std::move(base)),
-      gamemenu(std::make_unique<Tgamemenu>(*this)),
-      gameRunning(gamemenu->gameRunning),
-      gameMenuOpen(gamemenu->menuOpen),
-      gameMenuOpening(gamemenu->menuOpening) {
+      gamemenu(std::make_unique<Tgamemenu>(*this)) {
     if (basePath.empty()) basePath = "./";
     if (basePath.back() != '/') basePath += '/';
     if (!platform.messages) {

@@ -151,7 +151,7 @@ public:
     std::unique_ptr<TBgzene> bgzene;
     std::unique_ptr<Tkameraform> kameraform;
     // The title screen, the menus, the message boxes and saved games; owns
-    // the menu flags that gameRunning, gameMenuOpen and gameMenuOpening name.
+    // the menu flags (gameRunning, menuOpen, menuOpening).
     std::unique_ptr<Tgamemenu> gamemenu;
 
     // Texts of the music list ("music/*.mp3"), filled at start.
@@ -166,10 +166,6 @@ public:
     // ---- frame steps of other subsystems ------------------------------------
     // The main loop calls these in its fixed order; each is provided by its
     // subsystem.
-    // The menu flags live in the game menus (gamemenu); these name them.
-    bool& gameRunning;             // false while the title screen shows
-    bool& gameMenuOpen;
-    bool& gameMenuOpening;
     void UpdateEvents();           // event movement and the cell refresh
     void iranyitas();              // hero control or the editor camera step
     void ToneFrame();              // per-frame screen tone update

@@ -4,6 +4,7 @@
 #include "media/bgmusic.h"
 #include "media/panoramas.h"
 #include "media/scrtone.h"
+#include "runtime/gmenu.h"
 #include "platform/Audio.h"
 #include "support/Game.h"
 #include "support/TestSupport.h"
@@ -70,12 +71,12 @@ TEST(ScreenTone, FrozenWhileTheGameMenuIsOpenButMusicGoesOn) {
 
     form.bgzene->channels[0].hasPlayer = true;   // a piece fading in
     form.bgzene->FadeChannel(0, 100, 1.0);
-    form.gameMenuOpen = true;
+    form.gamemenu->menuOpen = true;
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(form.lightPercent, (std::array<int, 3>{89, 89, 89}));
     EXPECT_NEAR(form.bgzene->channels[0].volume, 8.5f, 0.001f);
 
-    form.gameMenuOpen = false;
+    form.gamemenu->menuOpen = false;
     frame();
     EXPECT_EQ(form.lightPercent, (std::array<int, 3>{78, 78, 78}));
 }
