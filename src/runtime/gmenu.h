@@ -24,7 +24,7 @@
 
 namespace rw {
 
-class TForm1;
+struct PlayContext;
 class ICanvas;
 
 // Menu states.
@@ -119,7 +119,7 @@ struct MenuFlags {
 
 class Tgamemenu : public MenuFlags {
 public:
-    explicit Tgamemenu(TForm1& form);
+    explicit Tgamemenu(PlayContext& play);
     ~Tgamemenu();
     Tgamemenu(const Tgamemenu&) = delete;
     Tgamemenu& operator=(const Tgamemenu&) = delete;
@@ -240,7 +240,7 @@ private:
     void DrawTitle();
     std::string TitlePicturePath() const;
 
-    TForm1& form_;
+    PlayContext& play_;
     ICanvas* canvasOf_ = nullptr;        // the canvas the handles below belong to
     bool picturesLoaded_ = false;
     std::array<MenuPicture, 14> slots_{};

@@ -15,6 +15,7 @@
 #include "render/Camera.h"
 #include "render/Mesh.h"
 #include "runtime/GameData.h"
+#include "runtime/PlayContext.h"
 #include "world/World.h"
 
 namespace rw {
@@ -26,19 +27,11 @@ class Tkameraform;
 class Tgamemenu;
 struct RenderState;
 
-// A map reference: folder relative to the project folder with its trailing
-// "/", and the file name.
-struct MapRef {
-    std::string folder;
-    std::string file;
-    bool operator==(const MapRef&) const = default;
-};
-
 // Whether a folder holds a game at all (its "maps/" folder or its
 // "gameicon.ico"): start-up says so plainly when it does not.
 bool LooksLikeProject(const std::string& folder);
 
-class TForm1 {
+class TForm1 : public IGameHost {
 public:
     // `basePath` is the project folder; a trailing separator is added when
     // missing. The platform pointers left null get headless implementations.
@@ -75,7 +68,7 @@ public:
     // Editor mode: sizes the drawing surface to a window of width x height.
     void FormResize(int width, int height);
     // One camera step (glide, viewing direction, transforms).
-    void Kamera();
+    void Kamera() override;
     // Draws the world of this frame (and advances what its drawing animates).
     void DrawWorld();
     // Sets the material colour for cell (z, x, y); true when it changed.
@@ -90,7 +83,7 @@ public:
     // ---- files --------------------------------------------------------------
     // Loads the map to load. Returns false (world unchanged, message shown)
     // when the file is missing or damaged.
-    bool LoadMap();
+    bool LoadMap() override;
     // Full path of a map file; empty when the reference leaves "maps/".
     std::string MapFilePath(const MapRef& ref) const;
     // Writes the open map. Returns false when nothing could be written.
@@ -98,7 +91,7 @@ public:
     // Reads "gamedata.vx3". Missing file: tables unchanged, true. Damaged
     // file: message, tables unchanged, false. Another version: message,
     // the application is asked to end, false.
-    bool LoadGameData();
+    bool LoadGameData() override;
     bool SaveGameData();
     void ShowLoadingStep(int n);
 
@@ -179,9 +172,11 @@ public:
     void DrawMessageBox();
 
     bool mapLoaded() const { return gridReady && !world.grid.empty(); }
-    void Message(const std::string& cp1250Text);
+    // What the runtime services are handed: references to the state above.
+    PlayContext& playContext() { return *play_; }
+    void Message(const std::string& cp1250Text) override;
     // Closes the main window, which ends the program normally.
-    void CloseMainWindow();
+    void CloseMainWindow() override;
 
 private:
     void IntroStep();
@@ -189,6 +184,7 @@ private:
     void UpdateFps(uint32_t now);
     void EndProgram();
 
+    std::unique_ptr<PlayContext> play_;
     std::unique_ptr<RecordingMessages> ownMessages_;
     std::unique_ptr<ManualClock> ownClock_;
 };

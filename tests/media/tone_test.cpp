@@ -99,7 +99,12 @@ TEST(Panorama, SettingTheNamesPutsThemIntoTheMapSettings) {
     rwtest::TempDir dir;
     TForm1 form(dir.path());
     std::array<std::string, 6> names{"sky_dn.bmp", "sky_up.bmp", "", std::string(250, 'x'), "n.bmp", "w.bmp"};
-    SetPanorama(form, names);
+    int reloads = 0;
+    SetPanorama(form.world.settings, names, [&] {
+        ++reloads;
+        form.LoadSkyBox();
+    });
+    EXPECT_EQ(reloads, 1) << "the sky box is loaded from the new names";
     EXPECT_EQ(form.world.settings.panorama[PanoBottom].str(), "sky_dn.bmp");
     EXPECT_EQ(form.world.settings.panorama[PanoSouth].str(), "");
     EXPECT_EQ(form.world.settings.panorama[PanoEast].str(), std::string(200, 'x'));
