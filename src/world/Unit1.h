@@ -156,9 +156,9 @@ public:
     Appearance blockTemplate;      // the editor's block template (cursor preview)
     bool eventWindowShown = false; // the editor's event window hides the cursor
 
-    // ---- frame steps of other subsystems ------------------------------------
-    // The main loop calls these in its fixed order; each is provided by its
-    // subsystem.
+    // ---- frame steps of the services ------------------------------------------
+    // The main loop calls these in its fixed order; each hands the step to
+    // the service that does it.
     void UpdateEvents();           // event movement and the cell refresh
     void iranyitas();              // hero control or the editor camera step
     void ToneFrame();              // per-frame screen tone update
