@@ -139,7 +139,7 @@ std::vector<uint8_t> MakeSaveImage() {
     w.form->scriptRun->StartRun(1, 0);
     w.Frames(3);
     rw::SaveData d;
-    rw::CaptureSave(*w.form, d, 0);
+    rw::CaptureSave(w.form->playContext(), d, 0);
     return rw::BuildSaveFile(d);
 }
 
@@ -200,7 +200,7 @@ int SaveFile(const uint8_t* data, size_t size) {
     if (!rw::ParseSaveFile(written, *again).ok) Broken("a written save cannot be read back");
     if (rw::BuildSaveFile(*again) != written) Broken("a save read back is written differently");
     SmallWorld w;
-    rw::ApplySave(*w.form, *d);
+    rw::ApplySave(w.form->playContext(), *d);
     w.Frames(8);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "edit/ToolState.h"
 #include "editor/UndoAdapter.h"
 #include "runtime/camerr.h"
+#include "runtime/gmenu.h"
 #include "editor/EditorWidgets.h"
 #include "editor/PlayWindow.h"
 #include "render/Render.h"
@@ -595,8 +596,8 @@ void EditorWindow::closeEvent(QCloseEvent* e) {
 void EditorWindow::Frame() {
     if (!form_ || !tools_) return;
     WithGl([&] {
-        const bool ready = form_->editorMode && form_->render->intro.done && form_->gameRunning &&
-                           form_->texturesReady && form_->gridReady && !form_->gameMenuOpen;
+        const bool ready = form_->editorMode && form_->render->intro.done && form_->gamemenu->gameRunning &&
+                           form_->texturesReady && form_->gridReady && !form_->gamemenu->menuOpen;
         if (ready) {
             form_->kameraform->RefreshInput();
             tools_->CameraStep(form_->kameraform->input);

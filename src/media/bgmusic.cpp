@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "common/Fields.h"
+#include "common/FileNames.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "platform/Audio.h"
-#include "world/Unit1.h"
 
 namespace rw {
 
@@ -31,8 +31,8 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ex
 
 }  // namespace
 
-TBgzene::TBgzene(TForm1& form) : form_(form) {
-    audio_ = form_.platform.audio;
+TBgzene::TBgzene(IAudio* audio, const std::string& basePath) : basePath_(basePath) {
+    audio_ = audio;
     if (!audio_) {
         ownAudio_ = std::make_unique<RecordingAudio>();
         audio_ = ownAudio_.get();
@@ -44,15 +44,15 @@ TBgzene::~TBgzene() { ReleaseAll(); }
 
 // The lists hold the names as the game's texts do (Windows-1250).
 void TBgzene::FillMusicList(std::vector<std::string>& list) {
-    list = ListFiles(form_.ProjectPath("music/"), ".mp3");
+    list = ListFiles(ProjectPath("music/"), ".mp3");
     for (std::string& name : list) name = Utf8ToCp1250(name);
 }
 
 void TBgzene::LoadSounds() {
     sounds.clear();
-    for (const std::string& name : ListFiles(form_.ProjectPath("sound/"), ".wav")) {
+    for (const std::string& name : ListFiles(ProjectPath("sound/"), ".wav")) {
         // A sound is played by its exact name, letter case included.
-        int h = audio_->LoadSound(form_.ProjectPath("sound/" + name));
+        int h = audio_->LoadSound(ProjectPath("sound/" + name));
         sounds.push_back({Utf8ToCp1250(name), h});
     }
 }
@@ -85,7 +85,7 @@ void TBgzene::ReleaseAll() {
 
 void TBgzene::PlayMusic(std::string name, uint8_t volume) {
     lastVolume = volume;
-    std::string path = form_.ContentPath("music/", name);
+    std::string path = ResolveContentPath(basePath_, "music/", name);
     MusicChannel& cur = channels[0];
     MusicChannel& out = channels[1];
     if (cur.hasPlayer && !path.empty() && cur.file == path) {
@@ -140,8 +140,6 @@ void TBgzene::UpdateMusic(int elapsed) {
         if (c == 1 && ch.volume == 0) Release(ch);
     }
 }
-
-void TForm1::MusicFrame() { bgzene->UpdateMusic(MasterTik); }
 
 void TBgzene::PlaySnd(const std::string& name, int volume) {
     int v = std::clamp(volume, 0, 100);

@@ -16,7 +16,6 @@
 
 namespace rw {
 
-class TForm1;
 class IAudio;
 class RecordingAudio;
 
@@ -35,9 +34,10 @@ public:
     // The title screen's music, in "music/" like every piece.
     static constexpr const char* kTitleMusic = "titlescreen.mp3";
 
-    // Takes the sound output from the platform, or keeps a silent recording
-    // one, and loads the sound effects.
-    explicit TBgzene(TForm1& form);
+    // Plays through `audio`, or keeps a silent recording output when it is
+    // null, and loads the sound effects. Files come from the project folder
+    // `basePath` (with its trailing "/"), which the owner keeps.
+    TBgzene(IAudio* audio, const std::string& basePath);
     ~TBgzene();
     TBgzene(const TBgzene&) = delete;
     TBgzene& operator=(const TBgzene&) = delete;
@@ -92,7 +92,9 @@ private:
     void Release(MusicChannel& ch);
     void SetDeviceVolume(MusicChannel& ch);
 
-    TForm1& form_;
+    std::string ProjectPath(const std::string& relative) const { return basePath_ + relative; }
+
+    const std::string& basePath_;
     std::unique_ptr<RecordingAudio> ownAudio_;
     IAudio* audio_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "media/panoramas.h"
 
-#include "world/Unit1.h"
 
 namespace rw {
 
@@ -25,9 +24,10 @@ std::array<std::string, kPanoramaSlots> SplitPanoramaNames(std::string_view text
     return names;
 }
 
-void SetPanorama(TForm1& form, const std::array<std::string, kPanoramaSlots>& names) {
-    for (int i = 0; i < kPanoramaSlots; ++i) form.world.settings.panorama[i].set(names[size_t(i)]);
-    form.LoadSkyBox();
+void SetPanorama(MapSettings& settings, const std::array<std::string, kPanoramaSlots>& names,
+                 const std::function<void()>& loadSkyBox) {
+    for (int i = 0; i < kPanoramaSlots; ++i) settings.panorama[i].set(names[size_t(i)]);
+    if (loadSkyBox) loadSkyBox();
 }
 
 }  // namespace rw

@@ -2,12 +2,13 @@
 // the map settings record as names of files in "panorama/".
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
-namespace rw {
+#include "world/Cell.h"
 
-class TForm1;
+namespace rw {
 
 constexpr int kPanoramaSlots = 6;
 constexpr size_t kPanoramaNameCapacity = 200;
@@ -23,8 +24,9 @@ extern const std::array<const char*, kPanoramaSlots> kPanoramaCaptions;
 // empty. Names are not trimmed.
 std::array<std::string, kPanoramaSlots> SplitPanoramaNames(std::string_view text);
 
-// Puts the six names (cut to 200 characters) into the map settings and
-// loads the sky box from them.
-void SetPanorama(TForm1& form, const std::array<std::string, kPanoramaSlots>& names);
+// Puts the six names (cut to 200 characters) into the map settings, then
+// calls `loadSkyBox` to load the sky box from them.
+void SetPanorama(MapSettings& settings, const std::array<std::string, kPanoramaSlots>& names,
+                 const std::function<void()>& loadSkyBox);
 
 }  // namespace rw

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "world/Unit1.h"
-
 namespace rw {
 
 void ScreenTone::SetTone(int red, int green, int blue, int spd) {
@@ -25,8 +23,5 @@ void ScreenTone::Reset(std::array<int, 3>& current) {
     target = {100, 100, 100};
     speed = 1;
 }
-
-// The world's global light level is the current tone.
-void TForm1::ToneFrame() { tone.Update(lightPercent, MasterTik); }
 
 }  // namespace rw

@@ -1,15 +1,13 @@
 // The screen tone: three percentages for red, green and blue that the
 // renderer applies to the world's lighting (the current levels are the main
 // window's global light level). The current levels move toward the targets
-// at the set speed once per frame (TForm1::ToneFrame, which the main loop
-// skips while the game menu is open).
+// at the set speed once per frame (the frame loop's tone step, skipped while
+// the game menu is open).
 #pragma once
 #include <array>
 #include <cstdint>
 
 namespace rw {
-
-class TForm1;
 
 struct ScreenTone {
     std::array<int32_t, 3> target{100, 100, 100};

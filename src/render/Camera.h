@@ -4,16 +4,9 @@
 #include <array>
 #include <cstdint>
 
-namespace rw {
+#include "runtime/CameraState.h"
 
-// A position in render space in the order (vertical, x, z); vertical is
-// render y, which grows downward.
-struct CamVec {
-    double v = 0, x = 0, z = 0;
-    double& operator[](int i) { return i == 0 ? v : (i == 1 ? x : z); }
-    double operator[](int i) const { return i == 0 ? v : (i == 1 ? x : z); }
-    bool operator==(const CamVec&) const = default;
-};
+namespace rw {
 
 // 4 x 4 matrix for row vectors (p' = p * M), m[row][column].
 struct Mat4 {
@@ -24,28 +17,11 @@ struct Mat4 {
     std::array<double, 4> Apply(double x, double y, double z) const;
 };
 
-// Camera modes of the camera script command.
-enum CameraMode : uint8_t { CamFollow = 0, CamRoundFollow = 1, CamFixPosition = 2, CamFixLook = 3, CamFix = 4 };
-
-struct Camera {
-    CamVec E;               // eye destination
-    CamVec B;               // look destination
-    CamVec C;               // displayed eye
-    CamVec T;               // displayed look point
-    CamVec L{4.0, 0, 4.0};  // editor offsets: level offset, x offset, z offset
+// The kept state (positions, destinations, mode, control state) and what
+// the camera step derives from it each frame.
+struct Camera : CameraState {
     double speed = 0;       // world units per millisecond
     int viewDir = 0;        // d: 0 toward +y, 1 toward +x, 2 toward -y, 3 toward -x
-    int rotStep = 0;        // r: the editor facing in editor mode, (d + 2) mod 4 in play mode
-
-    // Values the hero control shares with the camera.
-    uint8_t mode = CamFollow;
-    std::array<int, 3> eyeFollow{0, 5, 3};   // x, y, z in cells
-    std::array<int, 3> lookFollow{0, 0, 0};
-    float roundX = 0, roundZ = 0;            // round-follow offsets in cells
-    int controlDir = 0;
-    bool fixedControls = false;
-    bool directionHeld = false;
-    int lastKey = 0;
 
     Mat4 world = Mat4::Identity();
     Mat4 view = Mat4::Identity();

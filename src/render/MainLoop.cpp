@@ -8,6 +8,7 @@
 #include "render/FrameLoop.h"
 #include "render/Render.h"
 #include "runtime/Functionform.h"
+#include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
 #include "world/Unit1.h"
 
@@ -55,8 +56,9 @@ void TForm1::DXTimerTimer() {
             return;
         }
     }
-    if (gameRunning) scriptRun->RunScriptsFrame(MasterTik);
-    if (!gameRunning) {
+    const MenuFlags& menu = *gamemenu;
+    if (menu.gameRunning) scriptRun->RunScriptsFrame(MasterTik);
+    if (!menu.gameRunning) {
         MusicFrame();
         DrawTitleScreen();
         DrawCovers();
@@ -65,9 +67,9 @@ void TForm1::DXTimerTimer() {
     }
     // Render states (white ambient light, no culling, depth test and writes,
     // colour key) are set by the device for every scene it draws.
-    if (!gameMenuOpen) ToneFrame();
+    if (!menu.menuOpen) ToneFrame();
     MusicFrame();
-    if (texturesReady && gridReady && !gameMenuOpen) {
+    if (texturesReady && gridReady && !menu.menuOpen) {
         UpdateEvents();
         iranyitas();
         Kamera();
@@ -75,8 +77,8 @@ void TForm1::DXTimerTimer() {
     }
     DrawPictures();
     DrawCovers();
-    if (gameMenuOpen) DrawGameMenu();
-    else if (gameMenuOpening) TakeMenuSnapshot();
+    if (menu.menuOpen) DrawGameMenu();
+    else if (menu.menuOpening) TakeMenuSnapshot();
     if (!MessageQueueEmpty()) {
         if (canvas) canvas->Release();
         DrawMessageBox();

@@ -4,27 +4,26 @@
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
 #include "runtime/camerr.h"
-#include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "runtime/ScriptControl.h"
 
 namespace rw {
 
 void Tfunctions::HideEvent(int n) {
-    NPC& e = form_.world.events[size_t(n)];
+    NPC& e = play_.world.events[size_t(n)];
     e.visible = false;
     RemoveEventLight(e);
 }
 
-void Tfunctions::ShowEvent(int n) { form_.world.events[size_t(n)].visible = true; }
+void Tfunctions::ShowEvent(int n) { play_.world.events[size_t(n)].visible = true; }
 
 void Tfunctions::EraseEvent(int n) {
-    NPC& e = form_.world.events[size_t(n)];
+    NPC& e = play_.world.events[size_t(n)];
     e.erased = true;
     RemoveEventLight(e);
 }
 
 void Tfunctions::ClearMoves(int n) {
-    NPC& e = form_.world.events[size_t(n)];
+    NPC& e = play_.world.events[size_t(n)];
     e.moveQueue.clear();
     e.x = Round32(e.px / 16.0);
     e.y = Round32(e.py / 16.0);
@@ -32,7 +31,7 @@ void Tfunctions::ClearMoves(int n) {
 }
 
 void Tfunctions::PlaceEvent(int n, int x, int y, int z) {
-    NPC& e = form_.world.events[size_t(n)];
+    NPC& e = play_.world.events[size_t(n)];
     e.x = x; e.y = y; e.z = z;
     e.px = 16.0f * static_cast<float>(x);
     e.py = 16.0f * static_cast<float>(y);
@@ -40,18 +39,18 @@ void Tfunctions::PlaceEvent(int n, int x, int y, int z) {
 }
 
 void Tfunctions::CopyEventProp(int target, int source) {
-    NPC& t = form_.world.events[size_t(target)];
+    NPC& t = play_.world.events[size_t(target)];
     RemoveEventLight(t);
-    const NPC& s = form_.world.events[size_t(source)];
+    const NPC& s = play_.world.events[size_t(source)];
     t.ap = s.ap;
     t.fixedFacing = s.fixedFacing;
     t.alwaysAnimate = s.alwaysAnimate;
 }
 
 void Tfunctions::CopyEventLight(int target, int source) {
-    NPC& t = form_.world.events[size_t(target)];
+    NPC& t = play_.world.events[size_t(target)];
     RemoveEventLight(t);
-    t.light = form_.world.events[size_t(source)].light;
+    t.light = play_.world.events[size_t(source)].light;
 }
 
 MapRef Tfunctions::ScriptMapRef(const std::string& path) {
@@ -64,9 +63,9 @@ MapRef Tfunctions::ScriptMapRef(const std::string& path) {
 }
 
 bool Tfunctions::Teleport(const std::string& path, int x, int y, int z, const std::string& direction) {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     f.pendingHeroPlace = {-1, 0, 0};
-    HeroRecord* hero = f.db->hero(f.heroNumber);
+    HeroRecord* hero = f.db().hero(f.heroNumber);
     if (f.world.validEvent(f.heroEvent) && hero) {
         hero->ap = f.world.events[size_t(f.heroEvent)].ap;
         if (direction == "up") hero->ap.setFacing(2);
@@ -76,8 +75,8 @@ bool Tfunctions::Teleport(const std::string& path, int x, int y, int z, const st
         f.pendingHeroPlace = {x, y, z};
     }
     f.mapToLoad = ScriptMapRef(path);
-    f.scriptRun->ClearRuns();
-    const bool loaded = f.LoadMap();
+    f.script->ClearRuns();
+    const bool loaded = f.host.LoadMap();
     f.kameraform->CameraJump();
     return loaded;
 }

@@ -10,13 +10,11 @@
 #include "runtime/CanvasPictures.h"
 #include "runtime/PictureCanvas.h"
 #include "runtime/Pictures.h"
-#include "script/Expressions.h"
+#include "runtime/PlayContext.h"
 
 namespace rw {
 
-class TForm1;
 struct NPC;
-struct MapRef;
 
 // One pending touch check.
 struct NPCCheckPoint {
@@ -26,8 +24,7 @@ struct NPCCheckPoint {
 
 class Tfunctions : public IPictureQueries {
 public:
-    // Also makes the picture table the one the script queries read.
-    explicit Tfunctions(TForm1& form);
+    explicit Tfunctions(PlayContext& play);
     ~Tfunctions() override;
 
     // ---- event movement (Movement.cpp) ---------------------------------------
@@ -138,7 +135,7 @@ private:
     bool LoadPictureSlot(int n, const std::string& name);
     void CoverStep(bool flag, float& level, uint32_t rgb);
 
-    TForm1& form_;
+    PlayContext& play_;
     CanvasPictures overlay_;
 };
 

@@ -7,7 +7,7 @@
 #include "common/Bytes.h"
 #include "platform/Platform.h"
 #include "runtime/gmenu.h"
-#include "world/Unit1.h"
+#include "runtime/PlayContext.h"
 
 namespace rw {
 
@@ -74,7 +74,7 @@ void Repeat(Image& dst, const Image& src, bool horizontal, int fixed, int from, 
 const char* MenuSlotFile(int slot) { return slot >= 1 && slot <= 13 ? kSlotFiles[slot] : ""; }
 
 ICanvas* Tgamemenu::Canvas() {
-    ICanvas* c = form_.platform.canvas;
+    ICanvas* c = play_.platform.canvas;
     if (c != canvasOf_) {
         // Handles belong to the canvas that made them.
         dinMenus_.clear();
@@ -95,8 +95,8 @@ void Tgamemenu::LoadMenuPictures() {
     for (int i = 1; i <= 13; ++i) {
         MenuPicture& p = slots_[size_t(i)];
         ImageError err;
-        p.loaded = LoadImageFile(form_.ProjectPath(std::string("menu/") + kSlotFiles[i]), p.image, &err);
-        if (err.kind == ImageError::TooBig) form_.Message(ImageErrorText(std::string("menu/") + kSlotFiles[i], err));
+        p.loaded = LoadImageFile(play_.ProjectPath(std::string("menu/") + kSlotFiles[i]), p.image, &err);
+        if (err.kind == ImageError::TooBig) play_.host.Message(ImageErrorText(std::string("menu/") + kSlotFiles[i], err));
         if (p.loaded) KeyOutColor(p.image, 0, 0, 0);
     }
 }
@@ -285,7 +285,7 @@ void Tgamemenu::SetCursor(int rows, int x, int gap, int rowHeight, int width, in
 }
 
 void Tgamemenu::DrawCursor() {
-    const int tik = form_.MasterTik;
+    const int tik = play_.MasterTik;
     if (int(blinkTimer) - tik < 0) {
         blinkTimer = uint16_t(std::max(0, 400 - tik));
         blinkPhase = blinkPhase ? 0 : 1;

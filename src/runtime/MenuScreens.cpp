@@ -4,8 +4,8 @@
 
 #include "platform/Platform.h"
 #include "runtime/gmenu.h"
-#include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "runtime/PlayContext.h"
+#include "runtime/ScriptControl.h"
 
 namespace rw {
 
@@ -13,7 +13,7 @@ namespace {
 std::string Num(long v) { return std::to_string(v); }
 }  // namespace
 
-std::string Tgamemenu::TitlePicturePath() const { return form_.ProjectPath("title/titlescreen.bmp"); }
+std::string Tgamemenu::TitlePicturePath() const { return play_.ProjectPath("title/titlescreen.bmp"); }
 
 void Tgamemenu::DrawTitleScreen() {
     if (state == MenuLoadTitle) DrawLoadScreen();
@@ -62,25 +62,25 @@ void Tgamemenu::DrawItemScreen() {
     const int count = static_cast<int>(itemList.size());
     SetCursor(count - 1, 250, 0, 34, 500, 40);
     DrawCursor();
-    const GameDatabase& db = *form_.db;
+    const GameDatabase& db = play_.db();
     const int page = std::max(0, cursor) / kItemsPerPage;
     for (int i = 0; i < kItemsPerPage; ++i) {
         const int idx = page * kItemsPerPage + i;
         if (idx >= count) break;
         const ItemRecord& it = db.items[size_t(itemList[size_t(idx)])];
-        DrawPictureFile(296, 56 + 34 * i, form_.ContentPath("items/", it.picture.str()), 30, 30);
+        DrawPictureFile(296, 56 + 34 * i, play_.ContentPath("items/", it.picture.str()), 30, 30);
         DrawTextShadowed(336, 62 + 34 * i, styles::f15, it.name.str(), 680, 440);
         DrawTextShadowed(684, 64 + 34 * i, styles::f11b, "x" + Num(it.count), 750, 440);
     }
     if (ArrowsVisible()) {
-        if (cursor >= kItemsPerPage) DrawPictureFile(500, 48, form_.ProjectPath("menu/arrow_up.bmp"), -1, -1);
+        if (cursor >= kItemsPerPage) DrawPictureFile(500, 48, play_.ProjectPath("menu/arrow_up.bmp"), -1, -1);
         if ((page + 1) * kItemsPerPage < count)
-            DrawPictureFile(500, 420, form_.ProjectPath("menu/arrow_down.bmp"), -1, -1);
+            DrawPictureFile(500, 420, play_.ProjectPath("menu/arrow_down.bmp"), -1, -1);
     }
     DrawWindow(250, 470, "ItemDescMenu", 100, 500);
     if (cursor >= 0 && cursor < count) {
         const ItemRecord& it = db.items[size_t(itemList[size_t(cursor)])];
-        DrawPictureFile(266, 486, form_.ContentPath("items/", it.picture.str()), 64, 64);
+        DrawPictureFile(266, 486, play_.ContentPath("items/", it.picture.str()), 64, 64);
         DrawTextShadowed(346, 486, styles::f11b, it.name.str(), 734, 554);
         DrawTextShadowed(346, 508, styles::f11, it.description.str(), 734, 562);
     }
@@ -118,7 +118,7 @@ void Tgamemenu::DrawLoadScreen() {
         for (const HeroRecord& hero : h.heroes) {
             if (hero.name.length() == 0) continue;
             const int hx = 140 * k;
-            DrawFaceCell(126 + hx, y + 38, false, form_.ContentPath("faceset/", hero.face.str()), 0, 48, 48);
+            DrawFaceCell(126 + hx, y + 38, false, play_.ContentPath("faceset/", hero.face.str()), 0, 48, 48);
             DrawTextShadowed(178 + hx, y + 34, styles::f10b, hero.name.str(), 700, y + 100);
             DrawTextShadowed(178 + hx, y + 50, styles::f7, "lv " + Num(hero.level), 700, y + 100);
             DrawTextShadowed(178 + hx, y + 64, styles::f6, "HP " + Num(hero.hp) + "/" + Num(hero.hpMax), 700, y + 100);
@@ -127,21 +127,21 @@ void Tgamemenu::DrawLoadScreen() {
         }
     }
     if (ArrowsVisible()) {
-        if (cursor > 3) DrawPictureFile(391, 104, form_.ProjectPath("menu/arrow_up.bmp"), -1, -1);
+        if (cursor > 3) DrawPictureFile(391, 104, play_.ProjectPath("menu/arrow_up.bmp"), -1, -1);
         if ((page + 1) * kSavesPerPage < count)
-            DrawPictureFile(391, 554, form_.ProjectPath("menu/arrow_down.bmp"), -1, -1);
+            DrawPictureFile(391, 554, play_.ProjectPath("menu/arrow_down.bmp"), -1, -1);
     }
 }
 
 void Tgamemenu::DrawHeroStatus(int x, int y) {
-    const GameDatabase& db = *form_.db;
+    const GameDatabase& db = play_.db();
     int k = 0;
     for (int n = 1; n <= kHeroCount; ++n) {
         const HeroRecord& h = db.heroes[size_t(n)];
         if (!h.inParty) continue;
         const int r = y + 136 * k;
         DrawWindow(x, r, "HeroList", 128, 500);
-        DrawFaceCell(x + 16, r + 16, true, form_.ContentPath("faceset/", h.face.str()), 1, 96, 96);
+        DrawFaceCell(x + 16, r + 16, true, play_.ContentPath("faceset/", h.face.str()), 1, 96, 96);
         const int right = x + 500 - 8, bottom = r + 128;
         DrawTextShadowed(x + 121, r + 16, styles::f15b, h.name.str(), x + 390, bottom);
         DrawTextShadowed(x + 396, r + 20, styles::f11, "Level: " + Num(h.level), right, bottom);
@@ -153,7 +153,7 @@ void Tgamemenu::DrawHeroStatus(int x, int y) {
 }
 
 void Tgamemenu::DrawMessageBox() {
-    TScriptRun& s = *form_.scriptRun;
+    ScriptControl& s = *play_.script;
     if (s.messages.empty()) return;
     goMSG& m = s.messages.front();
     const int pos = msgPosition;
@@ -163,13 +163,13 @@ void Tgamemenu::DrawMessageBox() {
         const int b = pos == 1 ? 252 : pos == 2 ? 36 : 478;
         const int right = 20 + 760 - 16, bottom = b + 128 - 32;
         if (!m.face.empty()) {
-            DrawFaceCell(36, b, true, form_.ContentPath("faceset/", m.face), m.faceCell, 96, 96);
+            DrawFaceCell(36, b, true, play_.ContentPath("faceset/", m.face), m.faceCell, 96, 96);
             DrawTextShadowed(146, b, styles::f13, m.text, right, bottom);
         } else {
             DrawTextShadowed(36, b, styles::f13, m.text, right, bottom);
         }
     }
-    const int step = 3 * form_.MasterTik;
+    const int step = 3 * play_.MasterTik;
     if (m.closing) {
         if (pos == 1) m.slide = 200;
         if (m.slide >= 200) s.CloseMessage();
@@ -180,13 +180,5 @@ void Tgamemenu::DrawMessageBox() {
         m.slide = std::max(0, m.slide - step);
     }
 }
-
-// ---- the main loop's steps ----------------------------------------------------------------
-
-void TForm1::DrawTitleScreen() { gamemenu->DrawTitleScreen(); }
-void TForm1::DrawGameMenu() { gamemenu->DrawGameMenu(); }
-void TForm1::TakeMenuSnapshot() { gamemenu->TakeMenuSnapshot(); }
-bool TForm1::MessageQueueEmpty() const { return scriptRun->messages.empty(); }
-void TForm1::DrawMessageBox() { gamemenu->DrawMessageBox(); }
 
 }  // namespace rw

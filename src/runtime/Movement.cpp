@@ -6,8 +6,7 @@
 
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
-#include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "runtime/ScriptControl.h"
 
 namespace rw {
 
@@ -38,19 +37,19 @@ double Approach(float& p, double target, double step) {
 
 }  // namespace
 
-void Tfunctions::RemoveEventLight(NPC& e) { LiftEventLight(form_.world.grid, e); }
+void Tfunctions::RemoveEventLight(NPC& e) { LiftEventLight(play_.world.grid, e); }
 
 void Tfunctions::UpdateEvents() {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     if (!f.mapLoaded()) return;
     World& w = f.world;
     WorldGrid& g = w.grid;
-    w.CellRefresh(f.db ? &f.db->animations : nullptr, f.MasterTik);
+    w.CellRefresh(&f.db().animations, f.MasterTik);
     if (w.events.empty()) return;
 
     if (f.heroEvent != -1) {
         if (!w.validEvent(f.heroEvent)) f.heroEvent = -1;
-        else if (HeroRecord* h = f.db->hero(f.heroNumber)) h->ap = w.events[size_t(f.heroEvent)].ap;
+        else if (HeroRecord* h = f.db().hero(f.heroNumber)) h->ap = w.events[size_t(f.heroEvent)].ap;
     }
 
     for (const NPC& e : w.events)
@@ -96,13 +95,13 @@ void Tfunctions::UpdateEvents() {
 }
 
 void Tfunctions::MoveEvent(int event, double carryX, double carryY, double carryZ) {
-    if (!form_.world.validEvent(event) || form_.world.grid.empty()) return;
+    if (!play_.world.validEvent(event) || play_.world.grid.empty()) return;
     for (int n = 0; n < kMaxContinuations; ++n)
         if (!MoveEventOnce(event, carryX, carryY, carryZ)) break;
 }
 
 void Tfunctions::ResolveHeadEntry(NPC& e, int& tx, int& ty, int& tz) {
-    const World& w = form_.world;
+    const World& w = play_.world;
     const WorldGrid& g = w.grid;
     MoveRecord& m = e.moveQueue.front();
     int64_t x = e.x, y = e.y, z = e.z;
@@ -246,7 +245,7 @@ void WrapAtEdges(NPC& e, const WorldGrid& g) {
 }  // namespace
 
 bool Tfunctions::StepTowardHeadEntry(int n, NPC& e) {
-    const WorldGrid& g = form_.world.grid;
+    const WorldGrid& g = play_.world.grid;
     int TX, TY, TZ;
     ResolveHeadEntry(e, TX, TY, TZ);
     // The short way round the edge of a repeating map.
@@ -285,7 +284,7 @@ bool Tfunctions::StepTowardHeadEntry(int n, NPC& e) {
 }
 
 void Tfunctions::ClimbOrFall(int n, NPC& e) {
-    const WorldGrid& g = form_.world.grid;
+    const WorldGrid& g = play_.world.grid;
     // Ladder: climb while the cell above is free.
     if (!e.ap.ladder) {
         const wmap* c = g.find(e.z, e.x, e.y);
@@ -298,10 +297,10 @@ void Tfunctions::ClimbOrFall(int n, NPC& e) {
 }
 
 bool Tfunctions::MoveEventOnce(int n, double& carryX, double& carryY, double& carryZ) {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     NPC& e = f.world.events[size_t(n)];
     const int T = f.MasterTik;
-    const bool enabled = f.scriptRun->enabled;
+    const bool enabled = f.script->enabled;
 
     if (!CountDown(e, T)) return false;
     // The glide of this frame goes at the speed the event had before its
@@ -328,7 +327,7 @@ bool Tfunctions::MoveEventOnce(int n, double& carryX, double& carryY, double& ca
 }
 
 bool Tfunctions::IsCellBlocked(int mover, int z, int x, int y) const {
-    const World& w = form_.world;
+    const World& w = play_.world;
     const WorldGrid& g = w.grid;
     if (g.empty()) return true;
     if (w.validEvent(mover) && w.events[size_t(mover)].slipThrough) {
@@ -347,7 +346,7 @@ bool Tfunctions::IsCellBlocked(int mover, int z, int x, int y) const {
 }
 
 void Tfunctions::QueueTouchCheck(int mover, int z, int x, int y) {
-    const TForm1& f = form_;
+    const PlayContext& f = play_;
     if (f.heroEvent == -1 || !f.world.validEvent(mover)) return;
     const NPC& e = f.world.events[size_t(mover)];
     if (!((e.visible && !e.erased) || f.editorMode)) return;
@@ -359,7 +358,7 @@ void Tfunctions::QueueTouchCheck(int mover, int z, int x, int y) {
 }
 
 int Tfunctions::StartHeroBlockingRun(int event) {
-    TScriptRun& s = *form_.scriptRun;
+    ScriptControl& s = *play_.script;
     int r = s.StartRun(event, 0);
     s.runs[size_t(r)].heroBlocking = 1;
     ++s.heroBlocking;
@@ -367,7 +366,7 @@ int Tfunctions::StartHeroBlockingRun(int event) {
 }
 
 void Tfunctions::ProcessTouchChecks() {
-    World& w = form_.world;
+    World& w = play_.world;
     const WorldGrid& g = w.grid;
     for (size_t i = 0; i < touchChecks.size(); ++i) {
         NPCCheckPoint c = touchChecks[i];
@@ -376,7 +375,7 @@ void Tfunctions::ProcessTouchChecks() {
         if (!g.wrap(z, x, y)) continue;
         const std::vector<int32_t>* list = w.cellEvents(z, x, y);
         if (!list) continue;
-        const int hero = form_.heroEvent;
+        const int hero = play_.heroEvent;
         if (c.event == hero) {
             for (int32_t ev : *list) {
                 if (ev == hero || !w.validEvent(ev)) continue;

@@ -6,8 +6,6 @@
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
 #include "platform/Image.h"
-#include "script/ScriptUnit.h"
-#include "world/Unit1.h"
 
 namespace rw {
 
@@ -65,18 +63,14 @@ void PictureRecord::write(ByteWriter& w) const {
     PictureFields(io, *this);
 }
 
-Tfunctions::Tfunctions(TForm1& form) : form_(form) {
-    if (form_.scriptRun) form_.scriptRun->pictures = this;
-}
+Tfunctions::Tfunctions(PlayContext& play) : play_(play) {}
 
-Tfunctions::~Tfunctions() {
-    if (form_.scriptRun && form_.scriptRun->pictures == this) form_.scriptRun->pictures = nullptr;
-}
+Tfunctions::~Tfunctions() = default;
 
 IPictureCanvas* Tfunctions::Canvas() {
     if (pictureCanvas) return pictureCanvas;
-    if (!form_.platform.canvas) return nullptr;
-    overlay_.Bind(form_.platform.canvas);
+    if (!play_.platform.canvas) return nullptr;
+    overlay_.Bind(play_.platform.canvas);
     return &overlay_;
 }
 
@@ -98,12 +92,12 @@ bool Tfunctions::PictureQuery(int n, PictureField field, int32_t& out) {
 }
 
 bool Tfunctions::LoadPictureSlot(int n, const std::string& name) {
-    std::string path = form_.ContentPath("picture/", name);
+    std::string path = play_.ContentPath("picture/", name);
     int w = 0, h = 0;
     ImageError err;
     if (path.empty()) return false;
     if (!ImageFileInfo(path, w, h, &err)) {
-        if (err.kind == ImageError::TooBig) form_.Message(ImageErrorText(name, err));
+        if (err.kind == ImageError::TooBig) play_.host.Message(ImageErrorText(name, err));
         return false;
     }
     PictureImage& img = images[size_t(n)];
@@ -157,7 +151,7 @@ void Tfunctions::RotatePic(int32_t n, int32_t angle, int32_t opacity) {
 }
 
 void Tfunctions::DrawPictures() {
-    const int T = form_.MasterTik;
+    const int T = play_.MasterTik;
     IPictureCanvas* canvas = Canvas();
     if (picturesChanged) {
         if (canvas) canvas->RestorePictures();
@@ -193,7 +187,7 @@ void Tfunctions::DrawPictures() {
 }
 
 void Tfunctions::CoverStep(bool flag, float& level, uint32_t rgb) {
-    const double d = form_.MasterTik * kCoverRate;
+    const double d = play_.MasterTik * kCoverRate;
     IPictureCanvas* canvas = Canvas();
     if (flag) {
         if (canvas) canvas->DrawCover(rgb, 0, 0, 800, 600, Alpha(level));
@@ -239,10 +233,5 @@ void Tfunctions::SetPictures(const PictureTable& table) {
         }
     }
 }
-
-// ---- the frame steps of the main loop ------------------------------------------
-
-void TForm1::DrawPictures() { functions->DrawPictures(); }
-void TForm1::DrawCovers() { functions->DrawCovers(); }
 
 }  // namespace rw

@@ -1,5 +1,5 @@
-// Script pictures: the 196-byte picture record of saved games and the
-// picture number rule shared by the picture services.
+// Script pictures: the 196-byte picture record of saved games, the picture
+// number rule shared by the picture services and the picture queries.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -30,6 +30,17 @@ struct PictureRecord {
     bool shown() const { return name.length() > 0; }
     void read(ByteReader& r);
     void write(ByteWriter& w) const;
+};
+
+enum class PictureField { X, Y, CurrX, CurrY, Alpha, CurrAlpha, Rotate, Width, Height };
+
+// The picture table as the script queries see it (Tfunctions is it).
+class IPictureQueries {
+public:
+    virtual ~IPictureQueries() = default;
+    // The value of a field of picture n (1..80), current values already
+    // rounded half to even. False when there is no such picture.
+    virtual bool PictureQuery(int n, PictureField field, int32_t& out) = 0;
 };
 
 // 1..2147483646 stay as they are (above 80 meaning 80); anything else means 1.

@@ -8,7 +8,8 @@
 #include "runtime/Functionform.h"
 #include "runtime/camerr.h"
 #include "runtime/gmenu.h"
-#include "world/Unit1.h"
+#include "runtime/PlayContext.h"
+#include "runtime/ScriptControl.h"
 
 namespace rw {
 
@@ -277,7 +278,7 @@ SaveParseResult ParseSaveFile(const std::vector<uint8_t>& bytes, SaveData& d) {
 
 // ---- the running game --------------------------------------------------------------
 
-void CaptureSave(TForm1& f, SaveData& d, std::time_t now) {
+void CaptureSave(const PlayContext& f, SaveData& d, std::time_t now) {
     std::tm t{};
     localtime_r(&now, &t);
     d.header = SaveHeader{};
@@ -286,11 +287,11 @@ void CaptureSave(TForm1& f, SaveData& d, std::time_t now) {
     d.header.mapFile.set(f.runningMap.file);
     size_t slot = 0;
     for (int h = 1; h <= kHeroCount; ++h)
-        if (f.db->heroes[size_t(h)].inParty) d.header.heroes[slot++] = f.db->heroes[size_t(h)];
+        if (f.db().heroes[size_t(h)].inParty) d.header.heroes[slot++] = f.db().heroes[size_t(h)];
 
     d.mapFile = f.runningMap.file;
     d.mapFolder = f.runningMap.folder;
-    const Camera& c = f.camera;
+    const CameraState& c = f.camera;
     d.controlDirection = c.controlDir;
     d.cameraMode = c.mode;
     d.eyeFollow = c.eyeFollow;
@@ -300,11 +301,11 @@ void CaptureSave(TForm1& f, SaveData& d, std::time_t now) {
     d.look = c.T;
     d.offsets = c.L;
     d.rotStep = c.rotStep;
-    d.heroes = f.db->heroes;
+    d.heroes = f.db().heroes;
     d.lastHeroCell = f.lastHeroCell;
     d.heroEvent = f.heroEvent;
     d.heroNumber = f.heroNumber;
-    for (int i = 1; i <= kItemCount; ++i) d.items[size_t(i)] = f.db->items[size_t(i)];
+    for (int i = 1; i <= kItemCount; ++i) d.items[size_t(i)] = f.db().items[size_t(i)];
     {
         ByteWriter w;
         f.bgzene->WriteSaveBlock(w);
@@ -315,7 +316,7 @@ void CaptureSave(TForm1& f, SaveData& d, std::time_t now) {
         f.functions->WritePictures(w);
         d.pictures = std::move(w.buffer());
     }
-    const TScriptRun& s = *f.scriptRun;
+    const ScriptControl& s = *f.script;
     d.heroBlocking = s.heroBlocking;
     d.busy = s.busy ? 1 : 0;
     {
@@ -360,8 +361,8 @@ void CaptureSave(TForm1& f, SaveData& d, std::time_t now) {
     }
 }
 
-void ApplySave(TForm1& f, SaveData& d) {
-    Camera& c = f.camera;
+void ApplySave(PlayContext& f, SaveData& d) {
+    CameraState& c = f.camera;
     c.controlDir = d.controlDirection;
     c.mode = d.cameraMode;
     c.eyeFollow = d.eyeFollow;
@@ -375,11 +376,11 @@ void ApplySave(TForm1& f, SaveData& d) {
     c.B = d.look;
     c.L = d.offsets;
     c.rotStep = d.rotStep;
-    f.db->heroes = d.heroes;
+    f.db().heroes = d.heroes;
     f.lastHeroCell = d.lastHeroCell;
     f.heroEvent = d.heroEvent;
     f.heroNumber = d.heroNumber;
-    for (int i = 1; i <= kItemCount; ++i) f.db->items[size_t(i)] = d.items[size_t(i)];
+    for (int i = 1; i <= kItemCount; ++i) f.db().items[size_t(i)] = d.items[size_t(i)];
     {
         ByteReader r(d.music);
         f.bgzene->ReadSaveBlock(r);
@@ -389,7 +390,7 @@ void ApplySave(TForm1& f, SaveData& d) {
         ByteReader r(d.pictures);
         f.functions->ReadPictures(r);
     }
-    TScriptRun& s = *f.scriptRun;
+    ScriptControl& s = *f.script;
     s.heroBlocking = d.heroBlocking;
     {
         ByteReader r(d.exclusive.data(), d.exclusive.size());

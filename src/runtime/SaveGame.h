@@ -11,14 +11,14 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
-#include "render/Camera.h"
+#include "runtime/CameraState.h"
 #include "runtime/GameData.h"
-#include "script/ScriptUnit.h"
+#include "runtime/ScriptControl.h"
 #include "world/Event.h"
 
 namespace rw {
 
-class TForm1;
+struct PlayContext;
 
 struct SaveHeader {
     ShortStr<40> date;                      // date and time of saving, readable
@@ -89,8 +89,8 @@ SaveParseResult ParseSaveFile(const std::vector<uint8_t>& bytes, SaveData& d);
 bool ReadSaveHeader(const std::string& path, SaveHeader& h);
 
 // The running game as a save, and a save laid over the freshly loaded map.
-void CaptureSave(TForm1& form, SaveData& d, std::time_t now);
-void ApplySave(TForm1& form, SaveData& d);
+void CaptureSave(const PlayContext& play, SaveData& d, std::time_t now);
+void ApplySave(PlayContext& play, SaveData& d);
 
 // Packed MS-DOS date and time of a local time.
 int32_t DosTimeStamp(const std::tm& t);

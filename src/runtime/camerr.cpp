@@ -7,8 +7,8 @@
 #include "common/Numbers.h"
 #include "runtime/Functionform.h"
 #include "runtime/gmenu.h"
-#include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "runtime/PlayContext.h"
+#include "runtime/ScriptControl.h"
 
 namespace rw {
 
@@ -40,7 +40,7 @@ int Tkameraform::KeyCode(Key k) {
 }
 
 void Tkameraform::RefreshInput() {
-    const KeyboardState& k = form_.keys;
+    const KeyboardState& k = play_.keys;
     input.up = k.isDown(Key::K) || k.isDown(Key::Up);
     input.down = k.isDown(Key::J) || k.isDown(Key::Down);
     input.left = k.isDown(Key::H) || k.isDown(Key::Left);
@@ -53,8 +53,8 @@ void Tkameraform::RefreshInput() {
 }
 
 void Tkameraform::HeroStep(int a) {
-    TForm1& f = form_;
-    if (!f.world.validEvent(f.heroEvent) || f.scriptRun->heroBlocking > 0) return;
+    PlayContext& f = play_;
+    if (!f.world.validEvent(f.heroEvent) || f.script->heroBlocking > 0) return;
     NPC& hero = f.world.events[size_t(f.heroEvent)];
     hero.moveQueue.assign(1, MoveRecord{-a, 0, 0});
     if (a >= 1 && a <= 4 && hero.jumpCounter == 0 && hero.px == 16.0f * hero.x && hero.py == 16.0f * hero.y &&
@@ -65,7 +65,7 @@ void Tkameraform::HeroStep(int a) {
 }
 
 void Tkameraform::StartCellEvents(int z, int x, int y, int trigger, bool blockingOnly) {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     World& w = f.world;
     if (w.grid.empty() || !w.validEvent(f.heroEvent)) return;
     z = std::clamp(z, 0, w.grid.zCount() - 1);
@@ -86,10 +86,10 @@ void Tkameraform::StartCellEvents(int z, int x, int y, int trigger, bool blockin
 }
 
 void Tkameraform::HeroControl() {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     World& w = f.world;
-    Camera& cam = f.camera;
-    TScriptRun& s = *f.scriptRun;
+    CameraState& cam = f.camera;
+    ScriptControl& s = *f.script;
     // Without a hero event (a cut scene) only the message box listens to the
     // keys, so that a message can always be closed.
     const bool hasHero = f.heroEvent != -1 && w.validEvent(f.heroEvent);
@@ -184,10 +184,10 @@ int Tkameraform::ResolveHero(const GameDatabase& db, const std::string& text) {
 }
 
 void Tkameraform::SetupHero(int event, int hero) {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     NPC& e = f.world.events[size_t(event)];
     e.skipBlockedStep = 1;
-    HeroRecord& h = f.db->heroes[size_t(hero)];
+    HeroRecord& h = f.db().heroes[size_t(hero)];
     h.ap = e.ap;
     h.light = e.light;
     f.heroNumber = hero;
@@ -195,12 +195,12 @@ void Tkameraform::SetupHero(int event, int hero) {
 }
 
 void Tkameraform::SetHero(int event, int hero) {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     NPC& e = f.world.events[size_t(event)];
     e.skipBlockedStep = 1;
     f.heroNumber = hero;
     f.functions->RemoveEventLight(e);
-    const HeroRecord& h = f.db->heroes[size_t(hero)];
+    const HeroRecord& h = f.db().heroes[size_t(hero)];
     e.ap = h.ap;
     e.light = h.light;
     if (f.pendingHeroPlace[0] != -1)
@@ -209,45 +209,28 @@ void Tkameraform::SetHero(int event, int hero) {
 }
 
 void Tkameraform::SetHeroId(int event, int hero) {
-    form_.heroNumber = hero;
-    form_.heroEvent = event;
+    play_.heroNumber = hero;
+    play_.heroEvent = event;
 }
 
 void Tkameraform::ClearHero() {
-    form_.heroNumber = 0;
-    form_.heroEvent = -1;
+    play_.heroNumber = 0;
+    play_.heroEvent = -1;
 }
 
 void Tkameraform::CameraJump() {
-    form_.Kamera();
-    Camera& c = form_.camera;
+    play_.host.Kamera();
+    CameraState& c = play_.camera;
     c.C = c.E;
     c.T = c.B;
 }
 
 void Tkameraform::CameraTeleport() {
-    Camera& c = form_.camera;
+    CameraState& c = play_.camera;
     const bool fresh = c.mode == CamRoundFollow && c.eyeFollow == std::array<int, 3>{0, 0, 0};
     if (fresh) c.lastKey = 1;
     CameraJump();
     if (fresh) c.lastKey = 0;
-}
-
-void TForm1::iranyitas() {
-    kameraform->RefreshInput();
-    if (editorMode) return;   // the editor camera step takes the keys in the editor
-    kameraform->HeroControl();
-}
-
-void TForm1::FormKeyDown(Key k, bool alt) {
-    keys.set(k, true);
-    camera.lastKey = Tkameraform::KeyCode(k);
-    if (alt && k == Key::Enter) ToggleFullScreen();
-}
-
-void TForm1::FormKeyUp(Key k) {
-    keys.set(k, false);
-    camera.lastKey = 0;
 }
 
 }  // namespace rw

@@ -2,8 +2,8 @@
 // and the touch starts when the hero enters a cell.
 //
 // The control state the camera shares (control direction, fixed controls,
-// direction held, last key) lives in TForm1::camera, where the camera step
-// reads it and saved games find it; hero control keeps no copy.
+// direction held, last key) lives in the camera's state (CameraState), where
+// the camera step reads it and saved games find it; hero control keeps no copy.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace rw {
 
-class TForm1;
+struct PlayContext;
 struct GameDatabase;
 
 // The logical keys, read once per frame from the held keys.
@@ -26,7 +26,7 @@ struct InputState {
 
 class Tkameraform {
 public:
-    explicit Tkameraform(TForm1& form) : form_(form) {}
+    explicit Tkameraform(PlayContext& play) : play_(play) {}
 
     InputState input;
 
@@ -69,7 +69,7 @@ public:
     static int KeyCode(Key k);
 
 private:
-    TForm1& form_;
+    PlayContext& play_;
 };
 
 }  // namespace rw

@@ -13,13 +13,13 @@
 #include "common/Numbers.h"
 #include "media/bgmusic.h"
 #include "runtime/Functionform.h"
+#include "runtime/PlayContext.h"
+#include "runtime/ScriptControl.h"
 #include "runtime/camerr.h"
-#include "script/ScriptUnit.h"
-#include "world/Unit1.h"
 
 namespace rw {
 
-Tgamemenu::Tgamemenu(TForm1& form) : wallClock([] { return std::time(nullptr); }), form_(form) {}
+Tgamemenu::Tgamemenu(PlayContext& play) : wallClock([] { return std::time(nullptr); }), play_(play) {}
 
 Tgamemenu::~Tgamemenu() = default;
 
@@ -45,9 +45,9 @@ void Tgamemenu::ToggleGameMenu() {
     if (menuOpen || menuOpening) {
         menuOpen = false;
         menuOpening = false;
-    } else if (!menuDisabled && form_.scriptRun->heroBlocking <= 0) {
+    } else if (!menuDisabled && play_.script->heroBlocking <= 0) {
         menuOpening = true;
-        form_.kameraform->RefreshInput();
+        play_.kameraform->RefreshInput();
     }
     keyDelay = 150;
 }
@@ -73,7 +73,7 @@ bool Tgamemenu::OpenLoadList(int run) {
         CloseGameMenu();
         return false;
     }
-    TScriptRun& s = *form_.scriptRun;
+    ScriptControl& s = *play_.script;
     if (s.validRun(run)) s.runs[size_t(run)].userWait = 1;
     waitingRun = run;
     return true;
@@ -81,40 +81,40 @@ bool Tgamemenu::OpenLoadList(int run) {
 
 void Tgamemenu::GoToTitle() {
     gameRunning = false;
-    form_.functions->TitleFadeIn();
-    form_.bgzene->PlayMusic("titlescreen.mp3", 100);
+    play_.functions->TitleFadeIn();
+    play_.bgzene->PlayMusic("titlescreen.mp3", 100);
     state = MenuTitle;
     cursor = 0;
     listMode = ListPlain;
     // A key still held from what led here acts only after it is released.
     confirmLatch = true;
     cancelLatch = true;
-    form_.LoadGameData();
+    play_.host.LoadGameData();
 }
 
 bool Tgamemenu::StartNewGame() {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     f.lastHeroCell = {-1, -1, -1};
     msgBackgroundOff = false;
     msgPosition = 0;
     menuDisabled = false;
-    GameDatabase& db = *f.db;
+    GameDatabase& db = f.db();
     db.switches.fill(0);
     db.variables.fill(0);
     for (int i = 1; i <= kItemCount; ++i) db.items[size_t(i)].count = 0;
-    db.heroes = *f.heroStartCopy;
+    db.heroes = f.heroStartCopy;
     for (HeroRecord& h : db.heroes) h.inParty = 0;
     f.tone.Reset(f.lightPercent);
     f.mapToLoad = {"maps/", "start.map"};
     f.bgzene->PlayMusic("", 0);
-    f.LoadGameData();
+    f.host.LoadGameData();
     // Nothing of the game left behind may run or wait on the new map. The
     // abort of a «titlescreen» that led here belongs to a frame long past.
-    f.scriptRun->ClearRuns();
-    f.scriptRun->messages.clear();
-    f.scriptRun->abort = false;
+    f.script->ClearRuns();
+    f.script->messages.clear();
+    f.script->abort = false;
     waitingRun = -1;
-    if (!f.LoadMap()) return false;
+    if (!f.host.LoadMap()) return false;
     gameRunning = true;
     menuOpen = false;
     menuOpening = false;
@@ -127,18 +127,18 @@ bool Tgamemenu::StartNewGame() {
 void Tgamemenu::BuildItemList() {
     itemList.clear();
     for (int i = 1; i <= kItemCount; ++i)
-        if (form_.db->items[size_t(i)].count > 0) itemList.push_back(i);
+        if (play_.db().items[size_t(i)].count > 0) itemList.push_back(i);
 }
 
 // ---- keys ------------------------------------------------------------------------------
 
 void Tgamemenu::MenuInput() {
-    Tkameraform& k = *form_.kameraform;
+    Tkameraform& k = *play_.kameraform;
     k.RefreshInput();
     const InputState& in = k.input;
     if (keyDelay > 0) {
-        if (int(keyDelay) - form_.MasterTik > 0) {
-            keyDelay = uint16_t(keyDelay - form_.MasterTik);
+        if (int(keyDelay) - play_.MasterTik > 0) {
+            keyDelay = uint16_t(keyDelay - play_.MasterTik);
             return;
         }
         keyDelay = 0;
@@ -161,7 +161,7 @@ void Tgamemenu::MenuInput() {
 }
 
 void Tgamemenu::MoveCursor() {
-    const InputState& in = form_.kameraform->input;
+    const InputState& in = play_.kameraform->input;
     const int count = listMode == ListItems ? static_cast<int>(itemList.size())
                       : listMode == ListSaves ? static_cast<int>(saveList.size())
                                               : 0;
@@ -194,7 +194,7 @@ void Tgamemenu::MoveCursor() {
 }
 
 void Tgamemenu::ConfirmAction() {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     switch (state) {
     case MenuMain:
         if (cursor == 0) {
@@ -211,11 +211,11 @@ void Tgamemenu::ConfirmAction() {
     case MenuItems: {
         if (cursor < 0 || cursor >= static_cast<int>(itemList.size())) break;
         const int item = itemList[size_t(cursor)];
-        const std::string script = f.db->items[size_t(item)].useScript.str();
+        const std::string script = f.db().items[size_t(item)].useScript.str();
         if (Trim(script).empty()) break;
-        f.db->ChangeItemCount(item, -1);
+        f.db().ChangeItemCount(item, -1);
         BuildItemList();
-        f.scriptRun->StartTemporaryScript(script, true);
+        f.script->StartTemporaryScript(script, true);
         itemCursorMemory = cursor;
         cursor = 0;
         menuOpen = false;
@@ -250,7 +250,7 @@ void Tgamemenu::ConfirmAction() {
             listMode = ListSaves;
             BuildSaveList();
         } else if (cursor == 2) {
-            f.CloseMainWindow();
+            f.host.CloseMainWindow();
         }
         break;
     default:
@@ -272,7 +272,7 @@ void Tgamemenu::CancelAction() {
         break;
     case MenuLoadScript: {
         CloseGameMenu();
-        TScriptRun& s = *form_.scriptRun;
+        ScriptControl& s = *play_.script;
         if (s.validRun(waitingRun)) s.runs[size_t(waitingRun)].userWait = 0;
         waitingRun = -1;
         break;
@@ -307,7 +307,7 @@ void Tgamemenu::LoadSelectedSave() {
     } else if (fromScript) {
         // Refused: the game goes on as it was, as if the page was cancelled.
         CloseGameMenu();
-        TScriptRun& s = *form_.scriptRun;
+        ScriptControl& s = *play_.script;
         if (s.validRun(waitingRun)) s.runs[size_t(waitingRun)].userWait = 0;
         waitingRun = -1;
     }
@@ -317,50 +317,50 @@ void Tgamemenu::LoadSelectedSave() {
 
 std::string Tgamemenu::NextSavePath() const {
     for (long n = 1;; ++n) {
-        std::string path = form_.ProjectPath("save/save_" + std::to_string(n) + ".save");
+        std::string path = play_.ProjectPath("save/save_" + std::to_string(n) + ".save");
         if (!FileExists(path)) return path;
     }
 }
 
 Tgamemenu::SaveResult Tgamemenu::SaveGame() {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     if (f.runningMap.file.empty()) return SaveResult::NothingToSave;
     auto data = std::make_unique<SaveData>();
     CaptureSave(f, *data, wallClock ? wallClock() : std::time(nullptr));
     const std::vector<uint8_t> bytes = BuildSaveFile(*data);
     const std::string folder = f.ProjectPath("save");
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        f.Message(Hu("A játék mentése nem sikerült: nem hozható létre a save mappa."));
+        f.host.Message(Hu("A játék mentése nem sikerült: nem hozható létre a save mappa."));
         return SaveResult::Failed;
     }
     std::string err;
     if (!WriteFileAtomic(NextSavePath(), bytes, &err)) {
-        f.Message(Hu("A játék mentése nem sikerült: ") + Utf8ToCp1250(err));
+        f.host.Message(Hu("A játék mentése nem sikerült: ") + Utf8ToCp1250(err));
         return SaveResult::Failed;
     }
     return SaveResult::Saved;
 }
 
 bool Tgamemenu::LoadGame(const std::string& path) {
-    TForm1& f = form_;
+    PlayContext& f = play_;
     if (!FileExists(path)) return false;
     const size_t slash = path.rfind('/');
     const std::string name = Utf8ToCp1250(slash == std::string::npos ? path : path.substr(slash + 1));
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, bytes)) {
-        f.Message(Hu("A mentett játék nem olvasható: ") + name);
+        f.host.Message(Hu("A mentett játék nem olvasható: ") + name);
         return false;
     }
     auto data = std::make_unique<SaveData>();
     SaveParseResult res = ParseSaveFile(bytes, *data);
     if (!res.ok) {
-        f.Message(Hu("A mentett játék nem tölthető be: ") + name + " - " + res.error);
+        f.host.Message(Hu("A mentett játék nem tölthető be: ") + name + " - " + res.error);
         return false;
     }
     const MapRef before = f.mapToLoad;
     f.mapToLoad = MapRef{data->mapFolder, data->mapFile};
-    f.scriptRun->abort = false;   // the map's setup scripts run now, whatever ended an earlier frame
-    if (!f.LoadMap()) {   // said why; the world is as it was
+    f.script->abort = false;   // the map's setup scripts run now, whatever ended an earlier frame
+    if (!f.host.LoadMap()) {   // said why; the world is as it was
         f.mapToLoad = before;
         return false;
     }
@@ -377,7 +377,7 @@ void Tgamemenu::BuildSaveList() {
     };
     std::vector<Found> found;
     std::error_code ec;
-    for (fs::directory_iterator it(form_.ProjectPath("save"), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(play_.ProjectPath("save"), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() < 5 || LowerAscii(name.substr(name.size() - 5)) != ".save") continue;
         if (!it->is_regular_file(ec)) continue;
@@ -393,7 +393,7 @@ void Tgamemenu::BuildSaveList() {
     });
     for (const Found& fd : found) {
         SaveListEntry e;
-        e.path = form_.ProjectPath("save/" + fd.name);
+        e.path = play_.ProjectPath("save/" + fd.name);
         if (ReadSaveHeader(e.path, e.header)) saveList.push_back(std::move(e));
     }
     // By time stamp, newest first (compared without sign: the stamps of

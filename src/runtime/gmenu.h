@@ -4,9 +4,8 @@
 // menu entries, the blinking cursor, pictures and face cells cached by file.
 //
 // Tgamemenu owns the menu state. It is the one place that says whether a
-// game is running and whether the game menu is open or opening; the root
-// object (`TForm1::gameRunning`, `gameMenuOpen`, `gameMenuOpening`) and the
-// interpreter (`TScriptRun::menuOpen`) hold references to these flags.
+// game is running and whether the game menu is open or opening (MenuFlags);
+// the frame loop and the interpreter read the flags there.
 //
 // Everything is drawn through the platform's canvas; without one the state
 // machine runs and nothing is drawn. Texts are Windows-1250 bytes.
@@ -25,7 +24,7 @@
 
 namespace rw {
 
-class TForm1;
+struct PlayContext;
 class ICanvas;
 
 // Menu states.
@@ -110,17 +109,22 @@ struct SaveListEntry {
     SaveHeader header;
 };
 
-class Tgamemenu {
+// Whether a game runs and whether the game menu is open or opening: one
+// copy, owned by the game menus.
+struct MenuFlags {
+    bool gameRunning = true;      // false while the title screen shows
+    bool menuOpen = false;        // the game menu is shown instead of the world
+    bool menuOpening = false;     // the next frame snapshots the screen and opens the menu
+};
+
+class Tgamemenu : public MenuFlags {
 public:
-    explicit Tgamemenu(TForm1& form);
+    explicit Tgamemenu(PlayContext& play);
     ~Tgamemenu();
     Tgamemenu(const Tgamemenu&) = delete;
     Tgamemenu& operator=(const Tgamemenu&) = delete;
 
-    // ---- menu state ------------------------------------------------------------
-    bool gameRunning = true;      // false while the title screen shows
-    bool menuOpen = false;        // the game menu is shown instead of the world
-    bool menuOpening = false;     // the next frame snapshots the screen and opens the menu
+    // ---- menu state (and the flags of MenuFlags) ----------------------------------
     bool menuDisabled = false;    // «disable_menu»
     int32_t state = MenuMain;
     int32_t cursor = 0;
@@ -236,7 +240,7 @@ private:
     void DrawTitle();
     std::string TitlePicturePath() const;
 
-    TForm1& form_;
+    PlayContext& play_;
     ICanvas* canvasOf_ = nullptr;        // the canvas the handles below belong to
     bool picturesLoaded_ = false;
     std::array<MenuPicture, 14> slots_{};

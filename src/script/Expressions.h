@@ -15,6 +15,7 @@
 
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "runtime/Pictures.h"   // the picture table as queries see it
 #include "script/MoveRoute.h"
 
 namespace rw {
@@ -70,19 +71,6 @@ std::vector<std::string> ReadCommaList(std::string_view text, int k);
 // the whole text is the index; an index that does not read counts its
 // leading digits. A «setface(» without ")" is left in the text.
 void ApplySetFace(TScriptRun& engine, std::string& text);
-
-// ---- pictures ------------------------------------------------------------------
-
-enum class PictureField { X, Y, CurrX, CurrY, Alpha, CurrAlpha, Rotate, Width, Height };
-
-// The picture table as queries see it (implemented by the picture runtime).
-class IPictureQueries {
-public:
-    virtual ~IPictureQueries() = default;
-    // The value of a field of picture n (1..80), current values already
-    // rounded half to even. False when there is no such picture.
-    virtual bool PictureQuery(int n, PictureField field, int32_t& out) = 0;
-};
 
 // ---- errors --------------------------------------------------------------------
 

@@ -44,24 +44,11 @@ bool TrimmedEqualsNoCase(std::string_view s, std::string_view word) {
 
 }  // namespace
 
-// ---- EventRun record ----------------------------------------------------------
+// ---- the exclusive-run record ----------------------------------------------------
 
 namespace {
-// The records' fields in file order; each list drives both the reader and
-// the writer (see common/Fields.h).
-template <class IO, class R>
-void RunFields(IO& io, R& run) {
-    io.i32(run.event, "run event");
-    io.i32(run.page, "run page");
-    io.i32(run.line, "run line");
-    io.i32(run.waitTarget, "run wait target");
-    io.u8(run.userWait, "run user wait");
-    io.u8(run.heroBlocking, "run hero blocking");
-    io.raw(run.reserved, 2, "run reserved");
-    io.i32(run.parent, "run parent");
-    io.i32(run.waitCounter, "run wait counter");
-}
-
+// The fields in file order; the list drives both the reader and the writer
+// (see common/Fields.h).
 // The exclusive-run state as the saved game keeps it.
 struct ExclusiveBlock {
     int32_t event = -1, run = -1;
@@ -75,9 +62,6 @@ void ExclusiveFields(IO& io, X& x) {
     io.pad(3, "exclusive padding");
 }
 }  // namespace
-
-void EventRun::read(ByteReader& r) { FieldIn<ByteReader> io{r}; RunFields(io, *this); }
-void EventRun::write(ByteWriter& w) const { FieldOut<ByteWriter> io{w}; RunFields(io, *this); }
 
 void TScriptRun::WriteExclusive(ByteWriter& w) const {
     const ExclusiveBlock x{exclusiveEvent, exclusiveRun, uint8_t(temporary ? 1 : 0)};
@@ -112,7 +96,7 @@ void CommandTable::replace(uint32_t code, CommandHandler h) {
 
 // ---- the engine -----------------------------------------------------------------
 
-TScriptRun::TScriptRun(const ScriptHost& host) : menuOpen(host.gamemenu.menuOpen), host_(host), world_(host.world) {
+TScriptRun::TScriptRun(const ScriptHost& host) : host_(host), world_(host.world), menu_(host.gamemenu) {
     RegisterVariableCommands(commands);
     RegisterEventCommands(commands);
     RegisterMediaCommands(commands);
@@ -337,7 +321,7 @@ void TScriptRun::StepRun(int r, int e) {
 
 void TScriptRun::RunScriptsFrame(int e) {
     if (abort) abort = false;
-    if (menuOpen || busy || !enabled) return;
+    if (menu_.menuOpen || busy || !enabled) return;
     FlagGuard guard(busy);
     if (pendingMapStart_) {
         // A map entered from inside a setup script starts its scripts here.

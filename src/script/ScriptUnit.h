@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/Bytes.h"
+#include "runtime/ScriptControl.h"
 #include "script/Commands.h"
 #include "script/ScriptHost.h"
 #include "world/World.h"
@@ -26,57 +27,24 @@
 namespace rw {
 
 class IPictureQueries;
+struct MenuFlags;
 
-// One running script. The fields keep the order and widths of the 28-byte
-// record that saved games store.
-struct EventRun {
-    int32_t event = -1;        // owning event; -1 marks a free slot
-    int32_t page = -1;         // -1 setup script, 0..19 page script
-    int32_t line = 0;          // next statement to execute
-    int32_t waitTarget = -1;   // event whose wait marker the run waits for
-    uint8_t userWait = 0;      // held by a message box or menu
-    uint8_t heroBlocking = 0;  // counted in TScriptRun::heroBlocking
-    uint8_t reserved[2] = {0, 0};
-    int32_t parent = -1;       // no statement sets a parent
-    int32_t waitCounter = 0;   // milliseconds left of «wait x»
-
-    static constexpr size_t kSize = 28;
-    void read(ByteReader& r);
-    void write(ByteWriter& w) const;
-    bool operator==(const EventRun&) const = default;
-};
-
-// One queued message box.
-struct goMSG {
-    std::string face;       // file inside "faceset/", empty for none
-    std::string text;       // expanded and trimmed
-    int32_t run = -1;       // the run waiting for this message
-    int32_t faceCell = 0;   // index of the face cell in the face file
-    int32_t slide = 200;    // pixels still to slide in
-    uint8_t closing = 0;    // set by the confirm key
-};
-
-class TScriptRun {
+// The run table (EventRun), the message queue (goMSG), the frame flags and
+// the hero-blocking count are the ScriptControl part, which the runtime
+// services share.
+class TScriptRun final : public ScriptControl {
 public:
     explicit TScriptRun(const ScriptHost& host);
 
-    // ---- state --------------------------------------------------------------
-    std::vector<EventRun> runs;
-    bool enabled = false;        // scripts may run (play mode)
-    bool busy = false;           // the frame entry or a temporary start is working
-    bool abort = false;          // the world was replaced: no more script work this frame
-    int32_t heroBlocking = 0;    // live runs whose heroBlocking byte is 1
+    // ---- state (and that of ScriptControl) ------------------------------------
     int32_t exclusiveEvent = -1; // while not -1 only exclusiveRun steps
     int32_t exclusiveRun = -1;
     bool temporary = false;      // the exclusive run is a temporary script
-    bool& menuOpen;              // a game menu is open: no script runs (the menus' flag)
 
     // Face used by every message, set by «setface(».
     std::string faceFile;
     int32_t faceIndex = 0;
 
-    // Message boxes waiting to be shown; the first one is on screen.
-    std::deque<goMSG> messages;
     // Every text queued since start, in order (the first kMaxRecorded).
     std::vector<std::string> messagesShown;
     // Every script error as the player sees it, in order (the first kMaxRecorded).
@@ -99,7 +67,7 @@ public:
     // ---- runs -----------------------------------------------------------------
     // Takes the first free slot (or appends one) for a run of `event`'s
     // `page` (-1 setup script) and returns its index.
-    int StartRun(int event, int page);
+    int StartRun(int event, int page) override;
     // The per-frame entry: 2 x elapsedMs steps per run.
     void RunScriptsFrame(int elapsedMs);
     // One step of run `r`: executes at most one command, preceded by any
@@ -115,18 +83,18 @@ public:
     void StartScriptsOnMap();
     // Runs `text` as the setup script of the first erased event (or of a new
     // one) exclusively. Dropped while the engine is busy.
-    void StartTemporaryScript(const std::string& text, bool heroBlock);
+    void StartTemporaryScript(const std::string& text, bool heroBlock) override;
     // Discards the prepared statements of every event; events that had run
     // are un-erased and made visible.
     void FreePreparedScripts();
     // Empties the run table and the hero-blocking count (map change).
-    void ClearRuns();
+    void ClearRuns() override;
     // Stops scripts: clears the enabled flag and empties the run table.
     void StopAll();
 
     // Pops the message on screen and releases the run that waits for it,
     // unless another queued message still waits on that run.
-    bool CloseMessage();
+    bool CloseMessage() override;
 
     // The run's statement list (prepared on first use), or null when the run
     // or its script is gone.
@@ -147,17 +115,15 @@ public:
     // Tells running steps to look their scripts up again: call it after
     // changing the event table or discarding prepared scripts from a command
     // (FreePreparedScripts, ClearRuns and StartTemporaryScript call it).
-    void WorldChanged() { ++generation_; }
+    void WorldChanged() override { ++generation_; }
 
     // True while RunSetupScripts runs («run_setup» is ignored then).
     bool InSetupScripts() const { return setupDepth_ > 0; }
 
-    bool validRun(int r) const { return r >= 0 && r < static_cast<int>(runs.size()); }
-
     // Record helpers for the saved game: the exclusive event, the exclusive
     // run and the temporary flag as 12 bytes (two int32, a byte, 3 padding).
-    void WriteExclusive(ByteWriter& w) const;
-    void ReadExclusive(ByteReader& r);
+    void WriteExclusive(ByteWriter& w) const override;
+    void ReadExclusive(ByteReader& r) override;
 
     const ScriptHost& host() const { return host_; }
 
@@ -170,6 +136,7 @@ private:
 
     ScriptHost host_;
     World& world_;  // host_.world
+    const MenuFlags& menu_;  // no script runs while a game menu is open
     int setupDepth_ = 0;                 // RunSetupScripts in progress
     bool pendingMapStart_ = false;       // map entered by a setup script: start it next frame
     int execDepth_ = 0;                  // nesting of ExecuteStatement

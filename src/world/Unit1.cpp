@@ -51,11 +51,7 @@ private:
 
 TForm1::TForm1(std::string base, Platform p)
     : platform(p),
-      basePath(std::move(base)),
-      gamemenu(std::make_unique<Tgamemenu>(*this)),
-      gameRunning(gamemenu->gameRunning),
-      gameMenuOpen(gamemenu->menuOpen),
-      gameMenuOpening(gamemenu->menuOpening) {
+      basePath(std::move(base)) {
     if (basePath.empty()) basePath = "./";
     if (basePath.back() != '/') basePath += '/';
     if (!platform.messages) {
@@ -69,18 +65,32 @@ TForm1::TForm1(std::string base, Platform p)
     db = std::make_unique<GameDatabase>();
     render = std::make_unique<RenderState>();
     heroStartCopy = std::make_unique<std::array<HeroRecord, kHeroCount + 1>>();
-    functions = std::make_unique<Tfunctions>(*this);
-    bgzene = std::make_unique<TBgzene>(*this);
-    kameraform = std::make_unique<Tkameraform>(*this);
+    play_ = std::make_unique<PlayContext>(PlayContext{
+        *this, platform, basePath, world, db, *heroStartCopy, keys, camera, MasterTik, editorMode, gridReady,
+        heroEvent, heroNumber, lastHeroCell, pendingHeroPlace, mapToLoad, runningMap, tone, lightPercent});
+    PlayContext& play = *play_;
+    gamemenu = std::make_unique<Tgamemenu>(play);
+    functions = std::make_unique<Tfunctions>(play);
+    bgzene = std::make_unique<TBgzene>(platform.audio, basePath);
+    kameraform = std::make_unique<Tkameraform>(play);
     scriptActions_ = std::make_unique<RootScriptActions>(*this);
     scriptRun = std::make_unique<TScriptRun>(ScriptHost{world, db, platform, rng, heroEvent, *functions, *gamemenu,
                                                         *kameraform, *bgzene, tone, *scriptActions_});
+    play.script = scriptRun.get();
+    play.functions = functions.get();
+    play.kameraform = kameraform.get();
+    play.gamemenu = gamemenu.get();
+    play.bgzene = bgzene.get();
+    // The script queries of the picture table.
     scriptRun->pictures = functions.get();
     FormCreate();
 }
 
 TForm1::~TForm1() {
-    if (scriptRun) scriptRun->FreePreparedScripts();
+    if (scriptRun) {
+        scriptRun->FreePreparedScripts();
+        scriptRun->pictures = nullptr;
+    }
 }
 
 void TForm1::Message(const std::string& text) {
@@ -308,5 +318,35 @@ bool TForm1::SaveGameData() {
     }
     return true;
 }
+
+// ---- frame steps of the services ----------------------------------------------------
+
+void TForm1::iranyitas() {
+    kameraform->RefreshInput();
+    if (editorMode) return;   // the editor camera step takes the keys in the editor
+    kameraform->HeroControl();
+}
+
+void TForm1::FormKeyDown(Key k, bool alt) {
+    keys.set(k, true);
+    camera.lastKey = Tkameraform::KeyCode(k);
+    if (alt && k == Key::Enter) ToggleFullScreen();
+}
+
+void TForm1::FormKeyUp(Key k) {
+    keys.set(k, false);
+    camera.lastKey = 0;
+}
+
+// The world's global light level is the current tone.
+void TForm1::ToneFrame() { tone.Update(lightPercent, MasterTik); }
+void TForm1::MusicFrame() { bgzene->UpdateMusic(MasterTik); }
+void TForm1::DrawTitleScreen() { gamemenu->DrawTitleScreen(); }
+void TForm1::DrawPictures() { functions->DrawPictures(); }
+void TForm1::DrawCovers() { functions->DrawCovers(); }
+void TForm1::DrawGameMenu() { gamemenu->DrawGameMenu(); }
+void TForm1::TakeMenuSnapshot() { gamemenu->TakeMenuSnapshot(); }
+bool TForm1::MessageQueueEmpty() const { return scriptRun->messages.empty(); }
+void TForm1::DrawMessageBox() { gamemenu->DrawMessageBox(); }
 
 }  // namespace rw

@@ -15,6 +15,7 @@
 #include "render/Camera.h"
 #include "render/Mesh.h"
 #include "runtime/GameData.h"
+#include "runtime/PlayContext.h"
 #include "world/World.h"
 
 namespace rw {
@@ -28,19 +29,11 @@ class Tgamemenu;
 struct RenderState;
 class EditorCursor;
 
-// A map reference: folder relative to the project folder with its trailing
-// "/", and the file name.
-struct MapRef {
-    std::string folder;
-    std::string file;
-    bool operator==(const MapRef&) const = default;
-};
-
 // Whether a folder holds a game at all (its "maps/" folder or its
 // "gameicon.ico"): start-up says so plainly when it does not.
 bool LooksLikeProject(const std::string& folder);
 
-class TForm1 {
+class TForm1 : public IGameHost {
 public:
     // `basePath` is the project folder; a trailing separator is added when
     // missing. The platform pointers left null get headless implementations.
@@ -77,7 +70,7 @@ public:
     // Editor mode: sizes the drawing surface to a window of width x height.
     void FormResize(int width, int height);
     // One camera step (glide, viewing direction, transforms).
-    void Kamera();
+    void Kamera() override;
     // Draws the world of this frame (and advances what its drawing animates).
     void DrawWorld();
     // Sets the material colour for cell (z, x, y); true when it changed.
@@ -92,7 +85,7 @@ public:
     // ---- files --------------------------------------------------------------
     // Loads the map to load. Returns false (world unchanged, message shown)
     // when the file is missing or damaged.
-    bool LoadMap();
+    bool LoadMap() override;
     // Full path of a map file; empty when the reference leaves "maps/".
     std::string MapFilePath(const MapRef& ref) const;
     // Writes the open map. Returns false when nothing could be written.
@@ -100,7 +93,7 @@ public:
     // Reads "gamedata.vx3". Missing file: tables unchanged, true. Damaged
     // file: message, tables unchanged, false. Another version: message,
     // the application is asked to end, false.
-    bool LoadGameData();
+    bool LoadGameData() override;
     bool SaveGameData();
     void ShowLoadingStep(int n);
 
@@ -152,7 +145,7 @@ public:
     std::unique_ptr<TBgzene> bgzene;
     std::unique_ptr<Tkameraform> kameraform;
     // The title screen, the menus, the message boxes and saved games; owns
-    // the menu flags that gameRunning, gameMenuOpen and gameMenuOpening name.
+    // the menu flags (gameRunning, menuOpen, menuOpening).
     std::unique_ptr<Tgamemenu> gamemenu;
 
     // Texts of the music list ("music/*.mp3"), filled at start.
@@ -163,13 +156,9 @@ public:
     std::unique_ptr<RenderState> render;
     const EditorCursor* editorCursor = nullptr;   // the editor's tools; null in the game
 
-    // ---- frame steps of other subsystems ------------------------------------
-    // The main loop calls these in its fixed order; each is provided by its
-    // subsystem.
-    // The menu flags live in the game menus (gamemenu); these name them.
-    bool& gameRunning;             // false while the title screen shows
-    bool& gameMenuOpen;
-    bool& gameMenuOpening;
+    // ---- frame steps of the services ------------------------------------------
+    // The main loop calls these in its fixed order; each hands the step to
+    // the service that does it.
     void UpdateEvents();           // event movement and the cell refresh
     void iranyitas();              // hero control or the editor camera step
     void ToneFrame();              // per-frame screen tone update
@@ -183,9 +172,11 @@ public:
     void DrawMessageBox();
 
     bool mapLoaded() const { return gridReady && !world.grid.empty(); }
-    void Message(const std::string& cp1250Text);
+    // What the runtime services are handed: references to the state above.
+    PlayContext& playContext() { return *play_; }
+    void Message(const std::string& cp1250Text) override;
     // Closes the main window, which ends the program normally.
-    void CloseMainWindow();
+    void CloseMainWindow() override;
 
 private:
     void IntroStep();
@@ -193,6 +184,7 @@ private:
     void UpdateFps(uint32_t now);
     void EndProgram();
 
+    std::unique_ptr<PlayContext> play_;
     std::unique_ptr<RecordingMessages> ownMessages_;
     std::unique_ptr<ManualClock> ownClock_;
     std::unique_ptr<ScriptActions> scriptActions_;  // what scripts ask of the root

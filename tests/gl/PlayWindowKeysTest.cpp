@@ -54,9 +54,9 @@ struct DemoWindow {
         form.skipIntro = true;
         form.scriptRun->StopAll();
         form.scriptRun->enabled = true;
-        form.gameRunning = true;
-        form.gameMenuOpen = false;
-        form.gameMenuOpening = false;
+        form.gamemenu->gameRunning = true;
+        form.gamemenu->menuOpen = false;
+        form.gamemenu->menuOpening = false;
         rwtest::NewEvent e("hero");
         e.Speed(3);
         const WorldGrid& g = form.world.grid;

@@ -4,6 +4,7 @@
 #include "media/bgmusic.h"
 #include "media/panoramas.h"
 #include "media/scrtone.h"
+#include "runtime/gmenu.h"
 #include "platform/Audio.h"
 #include "support/Game.h"
 #include "support/TestSupport.h"
@@ -70,12 +71,12 @@ TEST(ScreenTone, FrozenWhileTheGameMenuIsOpenButMusicGoesOn) {
 
     form.bgzene->channels[0].hasPlayer = true;   // a piece fading in
     form.bgzene->FadeChannel(0, 100, 1.0);
-    form.gameMenuOpen = true;
+    form.gamemenu->menuOpen = true;
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(form.lightPercent, (std::array<int, 3>{89, 89, 89}));
     EXPECT_NEAR(form.bgzene->channels[0].volume, 8.5f, 0.001f);
 
-    form.gameMenuOpen = false;
+    form.gamemenu->menuOpen = false;
     frame();
     EXPECT_EQ(form.lightPercent, (std::array<int, 3>{78, 78, 78}));
 }
@@ -98,7 +99,12 @@ TEST(Panorama, SettingTheNamesPutsThemIntoTheMapSettings) {
     rwtest::TempDir dir;
     TForm1 form(dir.path());
     std::array<std::string, 6> names{"sky_dn.bmp", "sky_up.bmp", "", std::string(250, 'x'), "n.bmp", "w.bmp"};
-    SetPanorama(form, names);
+    int reloads = 0;
+    SetPanorama(form.world.settings, names, [&] {
+        ++reloads;
+        form.LoadSkyBox();
+    });
+    EXPECT_EQ(reloads, 1) << "the sky box is loaded from the new names";
     EXPECT_EQ(form.world.settings.panorama[PanoBottom].str(), "sky_dn.bmp");
     EXPECT_EQ(form.world.settings.panorama[PanoSouth].str(), "");
     EXPECT_EQ(form.world.settings.panorama[PanoEast].str(), std::string(200, 'x'));

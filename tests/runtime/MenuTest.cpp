@@ -217,7 +217,6 @@ TEST(MenuKeys, ScriptsDoNotRunWhileTheMenuIsOpen) {
     w.form->world.events[0].trigger = TriggerParallel;
     w.form->scriptRun->StartRun(0, 0);
     w.OpenMenu();
-    EXPECT_TRUE(w.form->scriptRun->menuOpen) << "the interpreter sees the menus' flag";
     w.form->scriptRun->RunScriptsFrame(17);
     EXPECT_EQ(w.db().variables[1], 0);
     w.menu().CloseGameMenu();

@@ -10,6 +10,7 @@
 #include "media/bgmusic.h"
 #include "platform/Audio.h"
 #include "runtime/Functionform.h"
+#include "runtime/gmenu.h"
 #include "support/Builders.h"
 #include "support/Game.h"
 #include "support/TestSupport.h"
@@ -141,7 +142,7 @@ TEST_F(CanvasPicturesTest, AWaveDrawsOnlyTheRowsOnTheSurface) {
 TEST_F(CanvasPicturesTest, TitleScreenComesOutOfBlackWhileItsMusicFadesIn) {
     // What going to the title does to the covers and the music, then the
     // title screen's frames.
-    form->gameRunning = false;
+    form->gamemenu->gameRunning = false;
     fn().TitleFadeIn();
     form->bgzene->PlayTitleMusic();
     form->tone.SetTone(0, 0, 0, 60);
