@@ -218,17 +218,16 @@ MapSettings Settings() {
     return s;
 }
 
-NPC Event(const char* name, int x, int y, int z, uint8_t trigger, const char* page) {
-    NPC e;
+EventRecord Event(const char* name, int x, int y, int z, uint8_t trigger, const char* page) {
+    EventRecord e;
     e.name = Hu(name);
     e.x = x; e.y = y; e.z = z;
-    e.px = 16.0f * float(x); e.py = 16.0f * float(y); e.pz = 16.0f * float(z);
     e.trigger = trigger;
     if (page) e.pages[0] = Hu(page);
     return e;
 }
 
-bool WriteMap(const std::string& path, const WorldGrid& g, const std::vector<NPC>& events, std::string& error) {
+bool WriteMap(const std::string& path, const WorldGrid& g, const std::vector<EventRecord>& events, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!BuildMap(g, Settings(), events, bytes)) {
         error = std::string("A térkép nem építhető fel: ") + path;
@@ -243,7 +242,7 @@ bool TitleMap(const std::string& path, std::string& error) {
     g.resize(2, 8, 8, true);
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y) g.at(0, x, y).ap = Cube(kGrass, kDirt, kDirt);
-    std::vector<NPC> events{Event("cim", 4, 4, 1, TriggerAutostart, "titlescreen;\n")};
+    std::vector<EventRecord> events{Event("cim", 4, 4, 1, TriggerAutostart, "titlescreen;\n")};
     return WriteMap(path, g, events, error);
 }
 
@@ -266,10 +265,10 @@ bool StartMap(const std::string& path, std::string& error) {
         f.shape = ShapeCameraRect;
         f.sides[0] = T(kFlower);
     }
-    std::vector<NPC> events;
+    std::vector<EventRecord> events;
     events.push_back(Event("hos", 5, 7, 1, TriggerPushKey, nullptr));
     events.back().setupScript = Hu("set_hero[this] = 1;\n");
-    NPC sign = Event("tabla", 6, 4, 1, TriggerPushKey, "msg Üdvözöllek az új játékodban! Ezt a táblát a maps/start.map térképen találod.;\n");
+    EventRecord sign = Event("tabla", 6, 4, 1, TriggerPushKey, "msg Üdvözöllek az új játékodban! Ezt a táblát a maps/start.map térképen találod.;\n");
     sign.ap.shape = ShapeCameraRect;
     sign.ap.blocking = 1;
     sign.ap.sides[0] = T(kSign);
