@@ -29,6 +29,18 @@ struct CQuad {
     bool operator<(const CQuad& o) const { return std::tie(v, texture, colour) < std::tie(o.v, o.texture, o.colour); }
 };
 
+// The four corners `v` (x y z u v each), moved on by (ox, 0, oz).
+template <class Vertex>
+void SetCorners(CQuad& c, const Vertex* v, float ox = 0, float oz = 0) {
+    for (int i = 0; i < 4; ++i) {
+        c.v[size_t(i * 5 + 0)] = v[i].x + ox;
+        c.v[size_t(i * 5 + 1)] = v[i].y;
+        c.v[size_t(i * 5 + 2)] = v[i].z + oz;
+        c.v[size_t(i * 5 + 3)] = v[i].u;
+        c.v[size_t(i * 5 + 4)] = v[i].v;
+    }
+}
+
 bool Near(const CQuad& a, const CQuad& b) {
     if (a.texture != b.texture) return false;
     for (size_t i = 0; i < a.v.size(); ++i)
@@ -47,13 +59,7 @@ struct LiteralCollector : ILiteralDevice {
     }
     void DrawQuad(const Quad& q) override {
         CQuad c;
-        for (int i = 0; i < 4; ++i) {
-            c.v[size_t(i * 5 + 0)] = q.v[size_t(i)].x;
-            c.v[size_t(i * 5 + 1)] = q.v[size_t(i)].y;
-            c.v[size_t(i * 5 + 2)] = q.v[size_t(i)].z;
-            c.v[size_t(i * 5 + 3)] = q.v[size_t(i)].u;
-            c.v[size_t(i * 5 + 4)] = q.v[size_t(i)].v;
-        }
+        SetCorners(c, q.v.data());
         c.texture = q.texture < 0 || (q.texture > 2 && q.texture < TexPanoramaBase) ? 255 : q.texture;
         c.colour = colour;
         quads.push_back(c);
@@ -65,26 +71,14 @@ std::vector<CQuad> Expand(const SceneFrame& f) {
     std::vector<CQuad> out;
     auto add = [&](const SceneVertex* v, float ox, float oz) {
         CQuad c;
-        for (int i = 0; i < 4; ++i) {
-            c.v[size_t(i * 5 + 0)] = v[i].x + ox;
-            c.v[size_t(i * 5 + 1)] = v[i].y;
-            c.v[size_t(i * 5 + 2)] = v[i].z + oz;
-            c.v[size_t(i * 5 + 3)] = v[i].u;
-            c.v[size_t(i * 5 + 4)] = v[i].v;
-        }
+        SetCorners(c, v, ox, oz);
         c.texture = v[0].layer;
         c.colour = VertexColour(v[0], f.lightPercent);
         out.push_back(c);
     };
     for (const Quad& q : f.sky) {
         CQuad c;
-        for (int i = 0; i < 4; ++i) {
-            c.v[size_t(i * 5 + 0)] = q.v[size_t(i)].x;
-            c.v[size_t(i * 5 + 1)] = q.v[size_t(i)].y;
-            c.v[size_t(i * 5 + 2)] = q.v[size_t(i)].z;
-            c.v[size_t(i * 5 + 3)] = q.v[size_t(i)].u;
-            c.v[size_t(i * 5 + 4)] = q.v[size_t(i)].v;
-        }
+        SetCorners(c, q.v.data());
         c.texture = q.texture;
         c.colour = f.skyColour;
         out.push_back(c);
