@@ -12,6 +12,7 @@
 #include "render/RenderFixtures.h"
 #include "render/WorldScene.h"
 #include "runtime/GameData.h"
+#include "support/Builders.h"
 #include "world/MapFile.h"
 
 using namespace rw;
@@ -296,9 +297,7 @@ TEST(Scene, ReplacedCellsAndEventLooksStartTheirAnimationAgain) {
     anim.speed = 10;
     anim.animTimer = 500;
     f->world.grid.at(1, 4, 5).ap = anim;
-    NPC e;
-    e.x = 4; e.y = 6; e.z = 1;
-    e.px = 64; e.py = 96; e.pz = 16;
+    NPC e = rwtest::NewEvent().At(4, 6);
     e.ap = FlatOf(ShapeCharacter, Tile(2, 0, 2, 2));
     e.ap.frameCount = 4;
     e.ap.moving = 1;
