@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "Fixtures.h"
 #include "common/Bytes.h"
 #include "runtime/JsonFiles.h"
 #include "support/TestSupport.h"
@@ -22,16 +23,8 @@ struct BenchMap {
     std::string path, json;
     size_t bytes = 0, jsonBytes = 0;
     explicit BenchMap(bool varied) {
-        WorldGrid g;
-        g.resize(10, 300, 300, true);
-        if (varied) {
-            for (size_t i = 0; i < g.cellCount(); ++i) {
-                wmap& c = g.atIndex(i);
-                c.ap.shape = uint8_t(i % 8);
-                c.ap.sides[0] = {uint16_t(i % 13), 1, uint16_t(i % 13), 1};
-                c.blockLight = {int32_t(i % 50), 3, 4};
-            }
-        } else {
+        WorldGrid g = varied ? rwbench::VariedGrid() : rwtest::Grid(10, 300, 300);
+        if (!varied) {
             auto cube = [](int top, int side) {
                 Appearance a;
                 a.shape = ShapeCube;
@@ -54,20 +47,7 @@ struct BenchMap {
                     }
                 }
         }
-        std::vector<NPC> events(500);
-        for (size_t i = 0; i < events.size(); ++i) {
-            events[i].name = "event_" + std::to_string(i);
-            events[i].x = int(i % 300);
-            events[i].setupScript = "var[1] = var(1) + 1;\r\n";
-            events[i].pages[0] = std::string(200, 'm');
-        }
-        MapSettings s;
-        std::vector<uint8_t> b;
-        BuildMap(g, s, events, b);
-        std::filesystem::create_directories(dir / "maps");
-        path = dir / "maps/big.map";
-        WriteFileAtomic(path, b);
-        bytes = b.size();
+        path = rwbench::WriteBigMap(dir.path(), g, bytes);
         std::string error;
         ExportJson(path, json, error);
         jsonBytes = json.size();

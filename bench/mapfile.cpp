@@ -2,8 +2,7 @@
 // events, beside reading the same file's bytes, and bytes of memory per cell.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
+#include "Fixtures.h"
 #include "common/Bytes.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
@@ -17,30 +16,7 @@ struct BenchProject {
     rwtest::TempDir dir;
     std::string path;
     size_t bytes = 0;
-    BenchProject() {
-        WorldGrid g;
-        g.resize(10, 300, 300, true);
-        for (size_t i = 0; i < g.cellCount(); ++i) {
-            wmap& c = g.atIndex(i);
-            c.ap.shape = uint8_t(i % 8);
-            c.ap.sides[0] = {uint16_t(i % 13), 1, uint16_t(i % 13), 1};
-            c.blockLight = {int32_t(i % 50), 3, 4};
-        }
-        std::vector<NPC> events(500);
-        for (size_t i = 0; i < events.size(); ++i) {
-            events[i].name = "event_" + std::to_string(i);
-            events[i].x = int(i % 300);
-            events[i].setupScript = "var[1] = var(1) + 1;\r\n";
-            events[i].pages[0] = std::string(200, 'm');
-        }
-        MapSettings s;
-        std::vector<uint8_t> b;
-        BuildMap(g, s, events, b);
-        std::filesystem::create_directories(dir / "maps");
-        path = dir / "maps/big.map";
-        WriteFileAtomic(path, b);
-        bytes = b.size();
-    }
+    BenchProject() { path = rwbench::WriteBigMap(dir.path(), rwbench::VariedGrid(), bytes); }
 };
 
 BenchProject& Project() { static BenchProject p; return p; }

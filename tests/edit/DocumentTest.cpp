@@ -317,12 +317,9 @@ TEST(PlayTest, LeavingItBringsBackTheMapAsEdited) {
     Appearance look;
     look.shape = ShapeCube;
     doc.push(std::make_unique<StampCells>(doc, 0, 4, 4, look, Rgb{50, 0, 0}, 1));
-    NPC e;
-    e.x = 4; e.y = 4; e.z = 1;
-    e.px = 64; e.py = 64; e.pz = 16;
-    e.trigger = TriggerAutostart;
+    NPC e = rwtest::NewEvent().At(4, 4).Trigger(TriggerAutostart).Page(
+        "switch[5] on;\nvar[3] = 42;\nmove_event[0] right, right;");
     e.light = Rgb{0, 30, 0};
-    e.pages[0] = "switch[5] on;\nvar[3] = 42;\nmove_event[0] right, right;";
     form.world.events.push_back(e);
     doc.setCursorLight(1, 2, 2, Rgb{0, 0, 70});
     doc.clearCursorLight();

@@ -9,6 +9,7 @@
 
 #include "common/Bytes.h"
 #include "edit/MapDocument.h"
+#include "support/Builders.h"
 #include "world/World.h"
 
 namespace rwtest {
@@ -59,11 +60,8 @@ struct EditMap {
     }
 
     rw::NPC& AddEvent(int z, int x, int y, rw::Rgb light = {}, bool placeLight = false) {
-        rw::NPC e;
-        e.x = x; e.y = y; e.z = z;
-        e.px = 16.0f * x; e.py = 16.0f * y; e.pz = 16.0f * z;
+        rw::NPC e = NewEvent("event_" + std::to_string(world.events.size())).At(x, y, z);
         e.light = light;
-        e.name = "event_" + std::to_string(world.events.size());
         world.events.push_back(e);
         if (placeLight) rw::PlaceEventLight(world.grid, world.events.back());
         return world.events.back();

@@ -15,6 +15,7 @@
 #include "common/Bytes.h"
 #include "common/JsonRead.h"
 #include "runtime/NewProject.h"
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
 
@@ -116,20 +117,12 @@ public:
         WriteFloorMap("wrap.map", 2, 4, 4, true);
         // Two events standing on the floor: one at (1, 0, 0), where the
         // cursor rests one level up, and a character further off.
-        std::vector<rw::NPC> events(2);
-        for (int i = 0; i < 2; ++i) {
-            rw::NPC& e = events[size_t(i)];
-            e.name = "ev" + std::to_string(i);
-            e.z = 1;
-            e.x = i == 0 ? 0 : 2;
-            e.y = i == 0 ? 0 : 3;
-            e.px = 16.0f * float(e.x);
-            e.py = 16.0f * float(e.y);
-            e.pz = 16.0f * float(e.z);
-            e.ap.shape = rw::ShapeCameraRect;
-            e.ap.sheet = 1;
-            e.ap.sides[0] = rw::TileRect{2, 0, 3, 1};
-        }
+        rw::Appearance marker;
+        marker.shape = rw::ShapeCameraRect;
+        marker.sheet = 1;
+        marker.sides[0] = rw::TileRect{2, 0, 3, 1};
+        std::vector<rw::NPC> events{rwtest::NewEvent("ev0").At(0, 0), rwtest::NewEvent("ev1").At(2, 3)};
+        for (rw::NPC& e : events) e.ap = marker;
         WriteFloorMap("events.map", 3, 8, 8, false, events);
     }
     std::string root() const { return dir / "p"; }
@@ -177,17 +170,13 @@ public:
 private:
     void WriteFloorMap(const std::string& name, int zc, int xc, int yc, bool repeating,
                        const std::vector<rw::NPC>& events = {}) {
-        rw::WorldGrid g;
-        g.resize(zc, xc, yc, true);
+        rw::WorldGrid g = rwtest::Grid(zc, xc, yc);
         g.setRepeating(repeating);
-        for (int x = 0; x < xc; ++x)
-            for (int y = 0; y < yc; ++y) {
-                rw::Appearance& a = g.at(0, x, y).ap;
-                a.shape = rw::ShapeCube;
-                for (auto& s : a.sides) s = rw::TileRect{1, 1, 1, 1};
-            }
-        std::string err;
-        EXPECT_TRUE(rw::WriteMapFile(mapPath(name), g, settings, events, &err)) << err;
+        rw::Appearance floor;
+        floor.shape = rw::ShapeCube;
+        for (auto& s : floor.sides) s = rw::TileRect{1, 1, 1, 1};
+        rwtest::Floor(g, floor);
+        EXPECT_TRUE(rwtest::WriteMap(mapPath(name), g, settings, events)) << name;
     }
 };
 

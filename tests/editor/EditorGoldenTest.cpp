@@ -3,42 +3,36 @@
 // red cursor while an event is copied.
 #include "editor/EditorFixture.h"
 
-#include <cstdlib>
-
 #include "demomaker/DemoGraphics.h"
 #include "platform/Image.h"
+#include "support/Builders.h"
+#include "support/Golden.h"
 
 using edtest::EditorProject;
 using edtest::RunResult;
 
 namespace {
 
-const std::string kGolden = std::string(RW3D_SOURCE_DIR) + "/tests/editor/golden/";
+// Editor pictures may differ more than the game's: each channel by a few
+// steps, and one pixel in 500 (polygon edges) by more.
+constexpr rwtest::GoldenTolerance kEditorTolerance{8, 500};
 
-// Each channel may differ by a few steps, and a very few pixels (polygon
-// edges) by more.
 void ExpectLikeGolden(const std::string& gotPath, const std::string& name) {
-    rw::Image got, want;
+    rw::Image got;
     ASSERT_TRUE(rw::LoadImageFile(gotPath, got)) << "no screenshot " << gotPath;
-    const std::string keep = std::string(RW3D_BIN_DIR) + "/actual_" + name;
-    if (!rw::LoadImageFile(kGolden + name, want)) {
-        rw::WritePng(keep, got);
-        FAIL() << "no golden image " << kGolden << name << "; the picture drawn now is in " << keep
-               << " (look at it, then copy it there)";
-    }
-    ASSERT_EQ(want.width, got.width);
-    ASSERT_EQ(want.height, got.height);
-    size_t off = 0;
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(got.pixel(x, y)[c]) - int(want.pixel(x, y)[c])) > 8) {
-                    ++off;
-                    break;
-                }
-    const size_t allowed = size_t(got.width) * size_t(got.height) / 500;
-    if (off > allowed) rw::WritePng(keep, got);
-    EXPECT_LE(off, allowed) << name << ": " << off << " pixels differ; actual picture in " << keep;
+    EXPECT_TRUE(rwtest::MatchesGolden(got, rwtest::GoldenPath("editor", name), kEditorTolerance));
+}
+
+// The demo's chipset as a picture.
+rw::Image DemoChipset() {
+    const rw::demo::Canvas24 c = rw::demo::MakeChipset();
+    rw::Image img(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const uint8_t* p = &c.rgb[(size_t(y) * size_t(c.width) + size_t(x)) * 3];
+            img.set(x, y, p[0], p[1], p[2]);
+        }
+    return img;
 }
 
 }  // namespace
@@ -46,8 +40,7 @@ void ExpectLikeGolden(const std::string& gotPath, const std::string& name) {
 TEST(EditorPicture, CursorPreviewMarkersAndCopiedEvent) {
     EditorProject p;
     // The demo's chipset has the event marker's tile (127, 127).
-    std::string err;
-    ASSERT_TRUE(rw::demo::WriteBmp(p.root() + "/chipset/chipset.bmp", rw::demo::MakeChipset(), err)) << err;
+    ASSERT_TRUE(rwtest::WriteBmp(p.root() + "/chipset/chipset.bmp", DemoChipset()));
     const std::string shots = p.dir / "";
     // A cube dressed on all six sides floats as the preview one level above
     // the floor, over the event at (1, 0, 0); the second event shows its

@@ -209,35 +209,50 @@ TEST(GlPicture, SmallMapMatchesGoldenImages) {
     EXPECT_NEAR(side * d2 / (front * d1), 1.0, 0.15) << front << " vs " << side;
 }
 
+// The demo's title map loaded into `w`, the demo made in `demoDir`.
+::testing::AssertionResult LoadDemoTitle(SmallWorld& w, const rwtest::TempDir& demoDir) {
+    std::string err;
+    if (!MakeDemoProject(demoDir.path(), err)) return ::testing::AssertionFailure() << err;
+    w.form->mapToLoad = {"maps/", "titlescreen.map"};
+    w.form->basePath = demoDir.path() + "/";
+    if (!w.form->LoadMap()) return ::testing::AssertionFailure() << "the demo's title map does not load";
+    return ::testing::AssertionSuccess();
+}
+
+// The view drawn cached and face by face from the same animation frames:
+// fewer than `limit` pixels may have a channel more than 2 steps apart.
+// Otherwise both pictures are kept in the build folder as `cachedName` and
+// `slowName`.
+::testing::AssertionResult CachedLikeFaceByFace(SmallWorld& w, CamVec eye, CamVec look, size_t limit,
+                                                const std::string& cachedName, const std::string& slowName) {
+    const ViewAnimations frames = w.form->render->animations;
+    Image fast = w.Draw(eye, look);
+    w.form->render->animations = frames;
+    Image slow = w.Draw(eye, look, true);
+    size_t off = 0;
+    for (int y = 0; y < fast.height; ++y)
+        for (int x = 0; x < fast.width; ++x) {
+            auto a = At(fast, x, y), b = At(slow, x, y);
+            off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+        }
+    if (off < limit) return ::testing::AssertionSuccess();
+    WritePng(std::string(RW3D_BIN_DIR) + "/" + cachedName, fast);
+    WritePng(std::string(RW3D_BIN_DIR) + "/" + slowName, slow);
+    return ::testing::AssertionFailure() << "eye " << eye.x << "," << eye.z << ": " << off
+                                         << " pixels differ (fewer than " << limit << " may)";
+}
+
 TEST(GlPicture, CachedDrawingLooksLikeFaceByFaceDrawing) {
     SmallWorld w;
     if (!w.gl) GTEST_SKIP() << "no GL context";
     rwtest::TempDir demoDir;
-    std::string err;
-    ASSERT_TRUE(MakeDemoProject(demoDir.path(), err)) << err;
-    w.form->mapToLoad = {"maps/", "titlescreen.map"};
-    w.form->basePath = demoDir.path() + "/";
-    ASSERT_TRUE(w.form->LoadMap());
+    ASSERT_TRUE(LoadDemoTitle(w, demoDir));
     w.form->UpdateEvents();
     for (auto [eye, look] : {std::pair{CamVec{-96, 0, -64}, CamVec{0, 0, 0}},
                              std::pair{CamVec{-40, 200, 100}, CamVec{-20, 60, 40}},
                              std::pair{CamVec{-70, -30, 250}, CamVec{-30, 40, 120}}}) {
-        // Both drawings start from the same animation frames.
-        const ViewAnimations frames = w.form->render->animations;
-        Image fast = w.Draw(eye, look);
-        w.form->render->animations = frames;
-        Image slow = w.Draw(eye, look, true);
-        size_t off = 0;
-        for (int y = 0; y < fast.height; ++y)
-            for (int x = 0; x < fast.width; ++x) {
-                auto a = At(fast, x, y), b = At(slow, x, y);
-                off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
-            }
-        EXPECT_LT(off, 800u) << "eye " << eye.x << "," << eye.z;
-        if (off >= 800u) {
-            WritePng(std::string(RW3D_BIN_DIR) + "/cached_" + std::to_string(int(eye.x)) + ".png", fast);
-            WritePng(std::string(RW3D_BIN_DIR) + "/facebyface_" + std::to_string(int(eye.x)) + ".png", slow);
-        }
+        const std::string tag = std::to_string(int(eye.x)) + ".png";
+        EXPECT_TRUE(CachedLikeFaceByFace(w, eye, look, 800, "cached_" + tag, "facebyface_" + tag));
     }
 }
 
@@ -247,11 +262,7 @@ TEST(GlPicture, DenseSceneFromInsideLooksLikeFaceByFaceDrawing) {
     SmallWorld w;
     if (!w.gl) GTEST_SKIP() << "no GL context";
     rwtest::TempDir demoDir;
-    std::string err;
-    ASSERT_TRUE(MakeDemoProject(demoDir.path(), err)) << err;
-    w.form->mapToLoad = {"maps/", "titlescreen.map"};
-    w.form->basePath = demoDir.path() + "/";
-    ASSERT_TRUE(w.form->LoadMap());
+    ASSERT_TRUE(LoadDemoTitle(w, demoDir));
     WorldGrid g;
     g.resize(6, 50, 50, true);
     uint32_t seed = 12345;
@@ -295,23 +306,8 @@ TEST(GlPicture, DenseSceneFromInsideLooksLikeFaceByFaceDrawing) {
     w.form->world.grid.swap(g);
     w.form->world.events.clear();
     w.form->world.cells.clear();
-    for (auto [eye, look] : views) {
-        const ViewAnimations frames = w.form->render->animations;
-        Image fast = w.Draw(eye, look);
-        w.form->render->animations = frames;
-        Image slow = w.Draw(eye, look, true);
-        size_t off = 0;
-        for (int y = 0; y < fast.height; ++y)
-            for (int x = 0; x < fast.width; ++x) {
-                auto a = At(fast, x, y), b = At(slow, x, y);
-                off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
-            }
-        EXPECT_LT(off, 500u) << "eye " << eye.x << "," << eye.z;
-        if (off >= 500u) {
-            WritePng(std::string(RW3D_BIN_DIR) + "/dense_cached.png", fast);
-            WritePng(std::string(RW3D_BIN_DIR) + "/dense_facebyface.png", slow);
-        }
-    }
+    for (auto [eye, look] : views)
+        EXPECT_TRUE(CachedLikeFaceByFace(w, eye, look, 500, "dense_cached.png", "dense_facebyface.png"));
 }
 
 TEST(GlCanvas, PicturesTextAndOverlay) {

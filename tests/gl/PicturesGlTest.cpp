@@ -232,6 +232,41 @@ TEST(GlPictures, ToneDimsTheWorldButNotThePictures) {
     EXPECT_NEAR(pic.b, 30, 2);
 }
 
+// Makes `event` the only event of the project's title map.
+::testing::AssertionResult OnlyEventOfTitleMap(const std::string& project, const NPC& event) {
+    std::vector<uint8_t> bytes;
+    std::string err;
+    if (!ReadFileBytes(project + "/maps/titlescreen.map", bytes)) return ::testing::AssertionFailure() << "no title map";
+    MapData map;
+    if (!ParseMap(bytes, map).ok) return ::testing::AssertionFailure() << "the title map does not read";
+    map.events.assign(1, event);
+    if (!BuildMap(map.grid, map.settings, map.events, bytes)) return ::testing::AssertionFailure() << "cannot build";
+    if (!WriteFileAtomic(project + "/maps/titlescreen.map", bytes, &err)) return ::testing::AssertionFailure() << err;
+    return ::testing::AssertionSuccess();
+}
+
+// The program itself run headless on `project` for `frames` frames, the last
+// one kept as a screenshot in `shot`.
+struct HeadlessRun {
+    std::string cmd;
+    int status = -1;
+    std::string state;   // the state dump
+};
+HeadlessRun RunHeadlessGame(const rwtest::TempDir& dir, const std::string& project, int frames,
+                            const std::string& shot) {
+    const std::string state = dir / "state.json", log = dir / "log.txt";
+    HeadlessRun r;
+    r.cmd = std::string(RW3D_BIN_DIR) + "/realmwright3d --project " + project + " --headless --skip-intro --frames " +
+            std::to_string(frames) + " --screenshot " + std::to_string(frames - 1) + ":" + shot + " --dump-state " +
+            state + " 2>" + log;
+    r.status = std::system(r.cmd.c_str());
+    std::ifstream in(state);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.state = ss.str();
+    return r;
+}
+
 TEST(GlPictures, HeadlessGameShowsPicturesToneAndSkyAndPlaysMusic) {
     // The program itself, headless: a script on the demo's title valley
     // plays music and a sound, shows the logo fading in and a waving
@@ -245,10 +280,6 @@ TEST(GlPictures, HeadlessGameShowsPicturesToneAndSkyAndPlaysMusic) {
     if (!note.empty()) {   // no lame: a WAV under the MP3's name plays as well
         ASSERT_TRUE(demo::WriteWav(project + "/music/village.mp3", demo::MakeChime(), err)) << err;
     }
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadFileBytes(project + "/maps/titlescreen.map", bytes));
-    MapData map;
-    ASSERT_TRUE(ParseMap(bytes, map).ok);
     const NPC show = rwtest::NewEvent("show").Trigger(TriggerAutostart).Page(
         "play_music[village.mp3, 80];\n"
         "play_sound[chime.wav, 100];\n"
@@ -258,19 +289,12 @@ TEST(GlPictures, HeadlessGameShowsPicturesToneAndSkyAndPlaysMusic) {
         "screen_tone[75, 60, 50, 10];\n"
         "panorama[dusk_ground.bmp,dusk_top.bmp,dusk_south.bmp,dusk_east.bmp,dusk_north.bmp,dusk_west.bmp];\n"
         "wait x100000;");
-    map.events.assign(1, show);
-    ASSERT_TRUE(BuildMap(map.grid, map.settings, map.events, bytes));
-    ASSERT_TRUE(WriteFileAtomic(project + "/maps/titlescreen.map", bytes, &err)) << err;
+    ASSERT_TRUE(OnlyEventOfTitleMap(project, show));
 
-    const std::string shot = dir / "shot.png", state = dir / "state.json", log = dir / "log.txt";
-    const std::string cmd = std::string(RW3D_BIN_DIR) + "/realmwright3d --project " + project +
-                            " --headless --skip-intro --frames 80 --screenshot 79:" + shot + " --dump-state " + state +
-                            " 2>" + log;
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(state);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string json = ss.str();
+    const std::string shot = dir / "shot.png";
+    const HeadlessRun run = RunHeadlessGame(dir, project, 80, shot);
+    ASSERT_EQ(run.status, 0) << run.cmd;
+    const std::string& json = run.state;
     for (const char* want : {"\"music\":{\"file\":\"village.mp3\",\"volume\":80", "\"tone\":[75,60,50]",
                              "{\"n\":1,\"file\":\"title_logo.bmp\",\"x\":240,\"y\":60,\"opacity\":255",
                              "{\"n\":2,\"file\":\"cloud.bmp\"", "\"script_errors\":[]"})
@@ -294,24 +318,14 @@ TEST(GlPictures, APictureWithAnAccentedNameInOtherCaseShows) {
     ASSERT_TRUE(ReadFileBytes(project + "/picture/title_logo.bmp", bytes));
     ASSERT_TRUE(WriteFileAtomic(project + "/picture/Tükör Kép.bmp", bytes));
     ASSERT_EQ(std::remove((project + "/picture/title_logo.bmp").c_str()), 0);
-    ASSERT_TRUE(ReadFileBytes(project + "/maps/titlescreen.map", bytes));
-    MapData map;
-    ASSERT_TRUE(ParseMap(bytes, map).ok);
     const NPC show = rwtest::NewEvent("show").Trigger(TriggerAutostart).Page(
         "show_picture[1] TÜKÖR kép.BMP, 240, 40, 0, 0, none, 255, 0;\nwait x100000;");
-    map.events.assign(1, show);
-    ASSERT_TRUE(BuildMap(map.grid, map.settings, map.events, bytes));
-    ASSERT_TRUE(WriteFileAtomic(project + "/maps/titlescreen.map", bytes, &err)) << err;
+    ASSERT_TRUE(OnlyEventOfTitleMap(project, show));
 
-    const std::string shot = dir / "shot.png", state = dir / "state.json", log = dir / "log.txt";
-    const std::string cmd = std::string(RW3D_BIN_DIR) + "/realmwright3d --project " + project +
-                            " --headless --skip-intro --frames 20 --screenshot 19:" + shot + " --dump-state " + state +
-                            " 2>" + log;
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(state);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string json = ss.str();
+    const std::string shot = dir / "shot.png";
+    const HeadlessRun run = RunHeadlessGame(dir, project, 20, shot);
+    ASSERT_EQ(run.status, 0) << run.cmd;
+    const std::string& json = run.state;
     EXPECT_NE(json.find("{\"n\":1,\"file\":\"TÜKÖR kép.BMP\",\"x\":240,\"y\":40,\"opacity\":255"), std::string::npos)
         << json;
     EXPECT_NE(json.find("\"script_errors\":[]"), std::string::npos) << json;

@@ -83,11 +83,7 @@ TEST(Camera, GlideStopsOnTheDestination) {
 TEST(Camera, FollowsTheHeroAtItsSpeed) {
     rwtest::TempDir dir;
     auto f = rwtest::MakeForm(dir, 4, 20, 20, false);
-    NPC hero;
-    hero.x = 5; hero.y = 6; hero.z = 1;
-    hero.px = 80; hero.py = 96; hero.pz = 16;
-    hero.ap.speed = 3;
-    f->world.events.push_back(hero);
+    f->world.events.push_back(rwtest::NewEvent().At(5, 6).Speed(3));
     f->heroEvent = 0;
     f->MasterTik = 17;
     f->Kamera();

@@ -12,6 +12,7 @@
 #include "render/RenderFixtures.h"
 #include "render/WorldScene.h"
 #include "runtime/GameData.h"
+#include "support/Builders.h"
 #include "world/MapFile.h"
 
 using namespace rw;
@@ -28,6 +29,18 @@ struct CQuad {
     std::array<float, 3> colour{};
     bool operator<(const CQuad& o) const { return std::tie(v, texture, colour) < std::tie(o.v, o.texture, o.colour); }
 };
+
+// The four corners `v` (x y z u v each), moved on by (ox, 0, oz).
+template <class Vertex>
+void SetCorners(CQuad& c, const Vertex* v, float ox = 0, float oz = 0) {
+    for (int i = 0; i < 4; ++i) {
+        c.v[size_t(i * 5 + 0)] = v[i].x + ox;
+        c.v[size_t(i * 5 + 1)] = v[i].y;
+        c.v[size_t(i * 5 + 2)] = v[i].z + oz;
+        c.v[size_t(i * 5 + 3)] = v[i].u;
+        c.v[size_t(i * 5 + 4)] = v[i].v;
+    }
+}
 
 bool Near(const CQuad& a, const CQuad& b) {
     if (a.texture != b.texture) return false;
@@ -47,13 +60,7 @@ struct LiteralCollector : ILiteralDevice {
     }
     void DrawQuad(const Quad& q) override {
         CQuad c;
-        for (int i = 0; i < 4; ++i) {
-            c.v[size_t(i * 5 + 0)] = q.v[size_t(i)].x;
-            c.v[size_t(i * 5 + 1)] = q.v[size_t(i)].y;
-            c.v[size_t(i * 5 + 2)] = q.v[size_t(i)].z;
-            c.v[size_t(i * 5 + 3)] = q.v[size_t(i)].u;
-            c.v[size_t(i * 5 + 4)] = q.v[size_t(i)].v;
-        }
+        SetCorners(c, q.v.data());
         c.texture = q.texture < 0 || (q.texture > 2 && q.texture < TexPanoramaBase) ? 255 : q.texture;
         c.colour = colour;
         quads.push_back(c);
@@ -65,26 +72,14 @@ std::vector<CQuad> Expand(const SceneFrame& f) {
     std::vector<CQuad> out;
     auto add = [&](const SceneVertex* v, float ox, float oz) {
         CQuad c;
-        for (int i = 0; i < 4; ++i) {
-            c.v[size_t(i * 5 + 0)] = v[i].x + ox;
-            c.v[size_t(i * 5 + 1)] = v[i].y;
-            c.v[size_t(i * 5 + 2)] = v[i].z + oz;
-            c.v[size_t(i * 5 + 3)] = v[i].u;
-            c.v[size_t(i * 5 + 4)] = v[i].v;
-        }
+        SetCorners(c, v, ox, oz);
         c.texture = v[0].layer;
         c.colour = VertexColour(v[0], f.lightPercent);
         out.push_back(c);
     };
     for (const Quad& q : f.sky) {
         CQuad c;
-        for (int i = 0; i < 4; ++i) {
-            c.v[size_t(i * 5 + 0)] = q.v[size_t(i)].x;
-            c.v[size_t(i * 5 + 1)] = q.v[size_t(i)].y;
-            c.v[size_t(i * 5 + 2)] = q.v[size_t(i)].z;
-            c.v[size_t(i * 5 + 3)] = q.v[size_t(i)].u;
-            c.v[size_t(i * 5 + 4)] = q.v[size_t(i)].v;
-        }
+        SetCorners(c, q.v.data());
         c.texture = q.texture;
         c.colour = f.skyColour;
         out.push_back(c);
@@ -302,9 +297,7 @@ TEST(Scene, ReplacedCellsAndEventLooksStartTheirAnimationAgain) {
     anim.speed = 10;
     anim.animTimer = 500;
     f->world.grid.at(1, 4, 5).ap = anim;
-    NPC e;
-    e.x = 4; e.y = 6; e.z = 1;
-    e.px = 64; e.py = 96; e.pz = 16;
+    NPC e = rwtest::NewEvent().At(4, 6);
     e.ap = FlatOf(ShapeCharacter, Tile(2, 0, 2, 2));
     e.ap.frameCount = 4;
     e.ap.moving = 1;

@@ -5,16 +5,12 @@
 
 namespace rwtest {
 
-namespace {
-constexpr int kChannelSteps = 3;
-constexpr size_t kPixelsPerOutlier = 1000;
-}  // namespace
-
 std::string GoldenPath(const std::string& folder, const std::string& name) {
     return std::string(RW3D_SOURCE_DIR) + "/tests/" + folder + "/golden/" + name;
 }
 
-::testing::AssertionResult MatchesGolden(const rw::Image& got, const std::string& goldenPath) {
+::testing::AssertionResult MatchesGolden(const rw::Image& got, const std::string& goldenPath,
+                                         GoldenTolerance tolerance) {
     const std::string name = std::filesystem::path(goldenPath).filename().string();
     const std::string actual = std::string(RW3D_BIN_DIR) + "/actual_" + name;
     if (const char* u = std::getenv("RW3D_UPDATE_GOLDEN"); u && std::string(u) == "1") {
@@ -38,12 +34,12 @@ std::string GoldenPath(const std::string& folder, const std::string& name) {
             const uint8_t* a = got.pixel(x, y);
             const uint8_t* b = want.pixel(x, y);
             for (int c = 0; c < 3; ++c)
-                if (std::abs(int(a[c]) - int(b[c])) > kChannelSteps) {
+                if (std::abs(int(a[c]) - int(b[c])) > tolerance.channelSteps) {
                     ++off;
                     break;
                 }
         }
-    const size_t allowed = size_t(got.width) * size_t(got.height) / kPixelsPerOutlier;
+    const size_t allowed = size_t(got.width) * size_t(got.height) / tolerance.pixelsPerOutlier;
     if (off > allowed) {
         rw::WritePng(actual, got);
         return ::testing::AssertionFailure() << name << ": " << off << " pixels differ (at most " << allowed
