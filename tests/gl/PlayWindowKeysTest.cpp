@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QOffscreenSurface>
@@ -241,6 +242,11 @@ TEST(GlContextLoss, ThePlayWindowRunsOnWithoutDrawing) {
     surface->setParent(&other);
     other.show();
     surface->show();
+    // The old context goes when the window system has moved the surface; on a
+    // busy machine that takes a while.
+    QElapsedTimer waited;
+    waited.start();
+    while (f.platform.device && waited.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
     for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
     surface->setParent(d.w.get());
     surface->show();
