@@ -186,8 +186,6 @@ void TForm1::FormResize(int width, int height) {
     if (platform.window) platform.window->SetSurfaceSize(w, h);
 }
 
-MeshContext TForm1::MeshCtx() const { return GameScene(*this).Mesh(); }
-
 bool TForm1::SetMaterial(int z, int x, int y) {
     RenderState& rs = *render;
     const wmap* c = world.grid.find(z, x, y);

@@ -13,7 +13,6 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "render/Camera.h"
-#include "render/Mesh.h"
 #include "runtime/GameData.h"
 #include "runtime/PlayContext.h"
 #include "world/World.h"
@@ -75,8 +74,6 @@ public:
     void DrawWorld();
     // Sets the material colour for cell (z, x, y); true when it changed.
     bool SetMaterial(int z, int x, int y);
-    // What mesh building reads from the frame.
-    MeshContext MeshCtx() const;
     KeyboardState keys;
     // The window's key handlers; Alt+Enter switches full screen.
     void FormKeyDown(Key k, bool alt = false);
