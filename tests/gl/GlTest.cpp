@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
 #include <sys/stat.h>
@@ -435,15 +436,20 @@ TEST(PlayWindow, FramesKeysFullScreenAndModalPause) {
     bool started = false;
     QObject::connect(&w, &PlayWindow::started, [&] { started = true; });
     w.show();
-    for (int i = 0; i < 500 && !started; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QElapsedTimer startup;
+    startup.start();
+    while (!started && startup.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(started);
     TForm1& f = *w.form();
     EXPECT_FALSE(f.editorMode);
     EXPECT_TRUE(f.fullScreen) << "the game starts full screen";
     EXPECT_TRUE(f.texturesReady);
     // The frame timer drives frames.
+    // processEvents does not wait for the timer, so the time is measured.
     const auto ticks = f.lastTick;
-    for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QElapsedTimer waited;
+    waited.start();
+    while (f.lastTick == ticks && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_NE(f.lastTick, ticks);
     // Keys become logical key states.
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);

@@ -10,6 +10,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QThread>
 
 #include <cstdlib>
 #include <functional>
@@ -42,7 +43,9 @@ struct DemoWindow {
         bool started = false;
         QObject::connect(w.get(), &PlayWindow::started, [&] { started = true; });
         w->show();
-        for (int i = 0; i < 500 && !started; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QElapsedTimer startup;
+        startup.start();
+        while (!started && startup.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
         return started;
     }
     TForm1& f() { return *w->form(); }
@@ -260,8 +263,11 @@ TEST(GlContextLoss, ThePlayWindowRunsOnWithoutDrawing) {
     // Frames still run: the game, its scripts and its clock go on.
     const auto before = f.lastTick;
     f.skipIntro = true;
+    // A frame without drawing takes well under a millisecond, so the frames
+    // are spread over time for the clock to move between them.
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(d.w->Tick());
+        QThread::msleep(2);
         QApplication::processEvents(QEventLoop::AllEvents, 2);
     }
     EXPECT_NE(f.lastTick, before);
