@@ -21,26 +21,14 @@
 #include "common/Json.h"
 #include "common/JsonRead.h"
 #include "editor/EditorRunner.h"
+#include "support/QtEnvironment.h"
 
 using namespace rw;
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char arg0[] = "test_editor";
-        static char* argv[] = {arg0, nullptr};
-        if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+::testing::Environment* const kQt =
+    ::testing::AddGlobalTestEnvironment(new rwtest::QtEnvironment("test_editor", true));
 
 // A window of every kind of control, counting what its handlers saw.
 struct TestWindow {

@@ -26,6 +26,7 @@
 #include "render/gl/PaintCanvas.h"
 #include "support/Builders.h"
 #include "support/Golden.h"
+#include "support/QtEnvironment.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
 #include "world/Unit1.h"
@@ -38,20 +39,8 @@ void ExpectGoldenPicture(const Image& got, const std::string& name) {
     EXPECT_TRUE(rwtest::MatchesGolden(got, rwtest::GoldenPath("gl", name)));
 }
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char arg0[] = "test_gl";
-        static char* argv[] = {arg0, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+::testing::Environment* const kQt =
+    ::testing::AddGlobalTestEnvironment(new rwtest::QtEnvironment("test_gl", false));
 
 struct Rgb3 {
     int r, g, b;
