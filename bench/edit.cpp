@@ -24,7 +24,7 @@
 #include "edit/ToolState.h"
 #include "render/Render.h"
 #include "runtime/camerr.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

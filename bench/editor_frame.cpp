@@ -25,7 +25,7 @@
 #include "render/gl/HeadlessGl.h"
 #include "runtime/NewProject.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

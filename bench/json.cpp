@@ -12,7 +12,7 @@
 #include "runtime/JsonFiles.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

@@ -6,7 +6,7 @@
 #include "common/Bytes.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

@@ -22,12 +22,12 @@
 
 #include "demomaker/DemoProject.h"
 #include "support/TestSupport.h"
-#include "render/FrameLoop.h"
+#include "root/FrameLoop.h"
 #include "render/Render.h"
 #include "render/gl/GlLiteral.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

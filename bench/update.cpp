@@ -14,7 +14,7 @@
 #include "runtime/camerr.h"
 #include "script/ScriptUnit.h"
 #include "support/Builders.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "common/JsonRead.h"
 #include "platform/Image.h"
 #include "platform/Platform.h"
-#include "runtime/GameData.h"
-#include "runtime/GameDataJson.h"
+#include "world/GameData.h"
+#include "world/GameDataJson.h"
 #include "runtime/SaveGame.h"
 #include "script/ScriptUnit.h"
 #include "world/MapFile.h"
 #include "world/MapJson.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rwfuzz {
 namespace {

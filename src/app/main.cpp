@@ -15,8 +15,8 @@
 #include "editor/PlayWindow.h"
 #include "media/sdl/SdlAudio.h"
 #include "render/gl/HeadlessGl.h"
-#include "world/HeadlessGame.h"
-#include "world/Unit1.h"
+#include "root/HeadlessGame.h"
+#include "root/Unit1.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     rw::SdlAudio audio;
     if (!audio.IsOpen()) std::fprintf(stderr, "realmwright3d: no sound output; playing silently\n");
     if (o.editor) return rw::RunEditorWindow(o.project, audio.IsOpen() ? &audio : nullptr, o.openMap);
-    rw::PlayWindow w(o.project, o.editor ? "run_wright3d" : "", audio.IsOpen() ? &audio : nullptr);
+    rw::PlayWindow w(o.project, "", audio.IsOpen() ? &audio : nullptr);
     w.show();
     int rc = app.exec();
     return rc ? rc : w.exitStatus();

@@ -12,7 +12,7 @@
 #include "common/Bytes.h"
 #include "common/Json.h"
 #include "common/Text.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "runtime/JsonFiles.h"
 #include "runtime/NewProject.h"
 #include "runtime/Pictures.h"

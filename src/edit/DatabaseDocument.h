@@ -11,7 +11,7 @@
 #include "edit/DocumentListener.h"
 #include "edit/MapDocument.h"
 #include "edit/UndoStack.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 
 namespace rw {
 

@@ -2,9 +2,9 @@
 
 #include "edit/MapDocument.h"
 #include "runtime/Functionform.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/Camera.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 #include "world/World.h"
 
 namespace rw {

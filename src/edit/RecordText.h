@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 
 namespace rw {
 

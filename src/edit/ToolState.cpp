@@ -13,7 +13,6 @@
 #include "edit/MapDocument.h"
 #include "edit/MoveEvent.h"
 #include "edit/StampCells.h"
-#include "runtime/camerr.h"
 
 namespace rw {
 

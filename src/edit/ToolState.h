@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "edit/DocumentListener.h"
+#include "platform/Keys.h"
 #include "render/Camera.h"
 #include "render/SceneInput.h"
 #include "world/Cell.h"
@@ -24,7 +25,6 @@ namespace rw {
 class MapDocument;
 class DatabaseDocument;
 struct AnimationRecord;
-struct InputState;
 
 // Tile selection on the sheet: anchor (x1, y1) and end (x2, y2), inclusive.
 struct TileSelection {

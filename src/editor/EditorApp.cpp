@@ -12,7 +12,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/PlayWindow.h"
 #include "render/gl/GlRenderer.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 

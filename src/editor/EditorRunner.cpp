@@ -40,8 +40,8 @@
 #include "editor/EditorWindow.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
-#include "world/StateDump.h"
-#include "world/Unit1.h"
+#include "root/StateDump.h"
+#include "root/Unit1.h"
 
 namespace rw {
 

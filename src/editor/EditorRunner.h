@@ -14,6 +14,7 @@
 
 #include "editor/EditorWindow.h"
 #include "platform/HeadlessRunner.h"
+#include "root/RunnerOptions.h"
 
 class QAbstractItemView;
 class QWidget;

@@ -25,7 +25,7 @@
 #include "edit/ToolState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 class QUndoStack;
 class QAction;

@@ -15,7 +15,7 @@
 
 #include "common/Text.h"
 #include "render/gl/GlRenderer.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 

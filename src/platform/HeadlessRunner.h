@@ -1,5 +1,7 @@
-// The headless runner's options, its input files of scripted keys and the
-// writing of its JSON state dump; the game's and the editor's runners share them.
+// What the game's and the editor's headless runners share below the root: the
+// input files of scripted keys, the renderer they draw through and the writing
+// of the JSON state dump. Their command-line options live with the root
+// (root/RunnerOptions.h).
 #pragma once
 #include <cstdio>
 #include <string>
@@ -9,22 +11,6 @@
 #include "platform/Keys.h"
 
 namespace rw {
-
-
-struct HeadlessOptions {
-    std::string project;
-    bool editor = false;            // first parameter "run_wright3d"
-    long frames = 1;
-    int tick = 17;
-    bool seedSet = false;
-    unsigned seed = 0;
-    bool skipIntro = false;
-    std::string inputFile;
-    std::vector<std::pair<long, std::string>> screenshots;
-    std::string dumpFile;
-    std::string openMap;            // editor: "maps/..." to open at start
-    std::vector<std::pair<long, std::string>> windowShots;   // editor: the whole window
-};
 
 struct KeyEvent {
     long frame = 0;
@@ -44,12 +30,6 @@ public:
     virtual bool SaveScreenshot(const std::string& path) = 0;
 };
 
-// The program's options as `--help` lists them (every option the parser
-// below accepts).
-const char* RunnerUsage();
-// Parses the runner's options (after the program name). Returns false with a
-// message in `error` for an unknown or malformed option.
-bool ParseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions& o, std::string& error);
 // Parses an input file: lines "FRAME KEY down|up|tap"; blank lines and lines
 // starting with '#' are skipped.
 bool ParseInputFile(const std::string& text, std::vector<KeyEvent>& out, std::string& error);

@@ -23,4 +23,13 @@ struct KeyboardState {
     void set(Key k, bool d) { down[static_cast<size_t>(k)] = d; }
 };
 
+// The logical keys, read once per frame from the held keys.
+struct InputState {
+    bool up = false, down = false, left = false, right = false;
+    bool levelUp = false, levelDown = false;
+    bool confirm = false, cancel = false;
+    bool f2 = false;   // assigned, read by nothing
+    bool anyDirection() const { return up || down || left || right; }
+};
+
 }  // namespace rw

@@ -28,7 +28,6 @@ struct IntroState {
 struct RenderState {
     RenderState();
 
-    std::array<float, 3> lastApplied{2, 2, 2};       // last material colour; 2.0 = apply the next one
     Mat4 projection;
     IntroState intro;
     int drawCount = 0;                               // shown as "Draw: "

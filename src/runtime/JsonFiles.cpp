@@ -4,8 +4,8 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
-#include "runtime/GameData.h"
-#include "runtime/GameDataJson.h"
+#include "world/GameData.h"
+#include "world/GameDataJson.h"
 #include "world/MapJson.h"
 
 namespace rw {

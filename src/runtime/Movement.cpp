@@ -40,16 +40,16 @@ double Approach(float& p, double target, double step) {
 void Tfunctions::RemoveEventLight(NPC& e) { LiftEventLight(play_.world.grid, e); }
 
 void Tfunctions::UpdateEvents() {
-    PlayContext& f = play_;
-    if (!f.mapLoaded()) return;
-    World& w = f.world;
+    PlayContext& play = play_;
+    if (!play.mapLoaded()) return;
+    World& w = play.world;
     WorldGrid& g = w.grid;
-    w.CellRefresh(&f.db().animations, f.MasterTik);
+    w.CellRefresh(&play.db().animations, play.MasterTik);
     if (w.events.empty()) return;
 
-    if (f.heroEvent != -1) {
-        if (!w.validEvent(f.heroEvent)) f.heroEvent = -1;
-        else if (HeroRecord* h = f.db().hero(f.heroNumber)) h->ap = w.events[size_t(f.heroEvent)].ap;
+    if (play.heroEvent != -1) {
+        if (!w.validEvent(play.heroEvent)) play.heroEvent = -1;
+        else if (HeroRecord* h = play.db().hero(play.heroNumber)) h->ap = w.events[size_t(play.heroEvent)].ap;
     }
 
     for (const NPC& e : w.events)
@@ -78,7 +78,7 @@ void Tfunctions::UpdateEvents() {
             e = &w.events[size_t(i)];
         }
 
-        bool shown = (e->visible && !e->erased) || f.editorMode;
+        bool shown = (e->visible && !e->erased) || play.editorMode;
         int nz = Round32(e->pz) / 16, nx = Round32(e->px) / 16, ny = Round32(e->py) / 16;
         bool same = hadLight && shown && nz == oz && nx == ox && ny == oy;
         if (!e->light.isZero() && !same) {
@@ -201,6 +201,14 @@ GlideSteps StepsOf(const NPC& e, int tik) {
             std::max(0.0, tik * (speed + 2) * 25 / 1000.0)};
 }
 
+// One axis of the glide: spends its carry, or else the surplus, or else a
+// whole step. Returns whether the axis moved; `out` is what is left over.
+bool GlideAxis(float& p, double target, double carry, double surplus, double wholeStep, double& out) {
+    if (p == target) return false;
+    out = Approach(p, target, carry > 0 ? carry : (surplus > 0 ? surplus : wholeStep));
+    return true;
+}
+
 // Moves the position toward the event's cell. In a continuation (some carry
 // above 0) an axis spends its own carry, or else the surplus of the arrival
 // that led here, so the distance of one frame never grows by turning a
@@ -208,27 +216,19 @@ GlideSteps StepsOf(const NPC& e, int tik) {
 bool Glide(NPC& e, GlideSteps steps, double& carryX, double& carryY, double& carryZ) {
     const double tx = CellPos(e.x), ty = CellPos(e.y), tz = CellPos(e.z);
     const double surplus = std::max({carryX, carryY, carryZ});
-    bool moved = false;
+    // A move along x or y shows the walk and turns the event (y after x, so
+    // y decides a diagonal).
+    const auto face = [&e](float p, double target, int ahead, int back) {
+        if (p == target) return;
+        e.ap.moving = 1;
+        if (!e.fixedFacing) e.ap.setFacing(p < target ? ahead : back);
+    };
+    face(e.px, tx, 1, 3);
+    face(e.py, ty, 0, 2);
     double outX = 0, outY = 0, outZ = 0;
-    if (e.px != tx) {
-        double step = carryX > 0 ? carryX : (surplus > 0 ? surplus : steps.h);
-        e.ap.moving = 1;
-        if (!e.fixedFacing) e.ap.setFacing(e.px < tx ? 1 : 3);
-        outX = Approach(e.px, tx, step);
-        moved = true;
-    }
-    if (e.py != ty) {
-        double step = carryY > 0 ? carryY : (surplus > 0 ? surplus : steps.h);
-        e.ap.moving = 1;
-        if (!e.fixedFacing) e.ap.setFacing(e.py < ty ? 0 : 2);
-        outY = Approach(e.py, ty, step);
-        moved = true;
-    }
-    if (e.pz != tz) {
-        double step = carryZ > 0 ? carryZ : (surplus > 0 ? surplus : steps.v);
-        outZ = Approach(e.pz, tz, step);
-        moved = true;
-    }
+    bool moved = GlideAxis(e.px, tx, carryX, surplus, steps.h, outX);
+    moved = GlideAxis(e.py, ty, carryY, surplus, steps.h, outY) || moved;
+    moved = GlideAxis(e.pz, tz, carryZ, surplus, steps.v, outZ) || moved;
     if (moved) { carryX = outX; carryY = outY; carryZ = outZ; }
     return moved;
 }
@@ -297,10 +297,10 @@ void Tfunctions::ClimbOrFall(int n, NPC& e) {
 }
 
 bool Tfunctions::MoveEventOnce(int n, double& carryX, double& carryY, double& carryZ) {
-    PlayContext& f = play_;
-    NPC& e = f.world.events[size_t(n)];
-    const int T = f.MasterTik;
-    const bool enabled = f.script->enabled;
+    PlayContext& play = play_;
+    NPC& e = play.world.events[size_t(n)];
+    const int T = play.MasterTik;
+    const bool enabled = play.script->enabled;
 
     if (!CountDown(e, T)) return false;
     // The glide of this frame goes at the speed the event had before its
@@ -317,7 +317,7 @@ bool Tfunctions::MoveEventOnce(int n, double& carryX, double& carryY, double& ca
     e.ap.moving = 0;
     const bool moved = enabled && Glide(e, steps, carryX, carryY, carryZ);
     if (e.alwaysAnimate) e.ap.moving = 1;
-    WrapAtEdges(e, f.world.grid);
+    WrapAtEdges(e, play.world.grid);
 
     // Continuation: an event that arrived with distance to spare takes its
     // next entry in the same frame, as long as that gets it anywhere.
@@ -346,14 +346,14 @@ bool Tfunctions::IsCellBlocked(int mover, int z, int x, int y) const {
 }
 
 void Tfunctions::QueueTouchCheck(int mover, int z, int x, int y) {
-    const PlayContext& f = play_;
-    if (f.heroEvent == -1 || !f.world.validEvent(mover)) return;
-    const NPC& e = f.world.events[size_t(mover)];
-    if (!((e.visible && !e.erased) || f.editorMode)) return;
+    const PlayContext& play = play_;
+    if (play.heroEvent == -1 || !play.world.validEvent(mover)) return;
+    const NPC& e = play.world.events[size_t(mover)];
+    if (!((e.visible && !e.erased) || play.editorMode)) return;
     // On a repeating map a cell across the edge is the wrapped cell.
     int wx = x, wy = y;
-    if (!f.world.grid.wrap(z, wx, wy)) return;
-    if (mover != f.heroEvent && e.trigger != TriggerEventTouch) return;
+    if (!play.world.grid.wrap(z, wx, wy)) return;
+    if (mover != play.heroEvent && e.trigger != TriggerEventTouch) return;
     touchChecks.push_back(NPCCheckPoint{x, y, z, mover});
 }
 

@@ -9,7 +9,7 @@
 #include "common/Bytes.h"
 #include "common/Text.h"
 #include "platform/Image.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "world/MapFile.h"
 
 namespace rw {

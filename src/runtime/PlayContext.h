@@ -12,7 +12,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "runtime/CameraState.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "world/MapRef.h"
 #include "world/World.h"
 

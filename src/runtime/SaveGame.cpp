@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/Fields.h"
 #include "media/bgmusic.h"
@@ -278,129 +279,139 @@ SaveParseResult ParseSaveFile(const std::vector<uint8_t>& bytes, SaveData& d) {
 
 // ---- the running game --------------------------------------------------------------
 
-void CaptureSave(const PlayContext& f, SaveData& d, std::time_t now) {
+namespace {
+
+// The two ways a list below runs: the running game into the save, and the
+// save back into the game. A flag kept as a byte converts as C++ converts it.
+struct IntoSave {
+    template <class G, class S>
+    void operator()(const G& game, S& save) const { save = static_cast<S>(game); }
+};
+struct IntoGame {
+    template <class G, class S>
+    void operator()(G& game, const S& save) const { game = static_cast<G>(save); }
+};
+
+// The plain values a save keeps of the running game, each paired once with
+// its place in the save. The byte blocks (music, pictures, the exclusive
+// run) and what only one way does are in CaptureSave and ApplySave.
+template <class Way>
+void StateFields(Way way, const PlayContext& play, SaveData& d) {
+    CameraState& c = play.camera;
+    way(c.controlDir, d.controlDirection);
+    way(c.mode, d.cameraMode);
+    way(c.eyeFollow, d.eyeFollow);
+    way(c.lookFollow, d.lookFollow);
+    way(c.fixedControls, d.fixedControls);
+    way(c.C, d.eye);
+    way(c.T, d.look);
+    way(c.L, d.offsets);
+    way(c.rotStep, d.rotStep);
+    GameDatabase& db = play.db();
+    way(db.heroes, d.heroes);
+    way(play.lastHeroCell, d.lastHeroCell);
+    way(play.heroEvent, d.heroEvent);
+    way(play.heroNumber, d.heroNumber);
+    for (size_t i = 1; i <= size_t(kItemCount); ++i) way(db.items[i], d.items[i]);
+    way(play.script->heroBlocking, d.heroBlocking);
+    Tgamemenu& m = *play.gamemenu;
+    way(m.waitingRun, d.waitingRun);
+    way(m.msgBackgroundOff, d.msgBackgroundOff);
+    way(m.msgPosition, d.msgPosition);
+    way(m.menuDisabled, d.menuDisabled);
+}
+
+// The state of one event a save keeps, each field paired once with its
+// place in the saved event (the light placed flag goes one way only).
+template <class Way, class E, class S>
+void EventStateFields(Way way, E& e, S& se) {
+    way(e.ap, se.ap);
+    way(e.waitMarker, se.waitMarker);
+    way(e.visible, se.visible);
+    way(e.erased, se.erased);
+    way(e.fixedFacing, se.fixedFacing);
+    way(e.alwaysAnimate, se.alwaysAnimate);
+    way(e.light, se.light);
+    way(e.px, se.px);
+    way(e.py, se.py);
+    way(e.pz, se.pz);
+    way(e.jumpHeight, se.jumpHeight);
+    way(e.trigger, se.trigger);
+    way(e.waitCounter, se.waitCounter);
+    way(e.jumpCounter, se.jumpCounter);
+    way(e.fly, se.fly);
+    way(e.skipBlockedStep, se.skipBlockedStep);
+    way(e.x, se.x);
+    way(e.y, se.y);
+    way(e.z, se.z);
+    way(e.moveQueue, se.moves);
+}
+
+}  // namespace
+
+void CaptureSave(const PlayContext& play, SaveData& d, std::time_t now) {
     std::tm t{};
     localtime_r(&now, &t);
     d.header = SaveHeader{};
     d.header.date.set(SaveDateText(t));
     d.header.timeStamp = DosTimeStamp(t);
-    d.header.mapFile.set(f.runningMap.file);
+    d.header.mapFile.set(play.runningMap.file);
     size_t slot = 0;
     for (int h = 1; h <= kHeroCount; ++h)
-        if (f.db().heroes[size_t(h)].inParty) d.header.heroes[slot++] = f.db().heroes[size_t(h)];
+        if (play.db().heroes[size_t(h)].inParty) d.header.heroes[slot++] = play.db().heroes[size_t(h)];
 
-    d.mapFile = f.runningMap.file;
-    d.mapFolder = f.runningMap.folder;
-    const CameraState& c = f.camera;
-    d.controlDirection = c.controlDir;
-    d.cameraMode = c.mode;
-    d.eyeFollow = c.eyeFollow;
-    d.lookFollow = c.lookFollow;
-    d.fixedControls = c.fixedControls ? 1 : 0;
-    d.eye = c.C;
-    d.look = c.T;
-    d.offsets = c.L;
-    d.rotStep = c.rotStep;
-    d.heroes = f.db().heroes;
-    d.lastHeroCell = f.lastHeroCell;
-    d.heroEvent = f.heroEvent;
-    d.heroNumber = f.heroNumber;
-    for (int i = 1; i <= kItemCount; ++i) d.items[size_t(i)] = f.db().items[size_t(i)];
+    d.mapFile = play.runningMap.file;
+    d.mapFolder = play.runningMap.folder;
+    StateFields(IntoSave{}, play, d);
     {
         ByteWriter w;
-        f.bgzene->WriteSaveBlock(w);
+        play.bgzene->WriteSaveBlock(w);
         d.music = std::move(w.buffer());
     }
     {
         ByteWriter w;
-        f.functions->WritePictures(w);
+        play.functions->WritePictures(w);
         d.pictures = std::move(w.buffer());
     }
-    const ScriptControl& s = *f.script;
-    d.heroBlocking = s.heroBlocking;
+    const ScriptControl& s = *play.script;
     d.busy = s.busy ? 1 : 0;
     {
         ByteWriter w;
         s.WriteExclusive(w);
         std::copy(w.buffer().begin(), w.buffer().end(), d.exclusive.begin());
     }
-    const Tgamemenu& m = *f.gamemenu;
-    d.waitingRun = m.waitingRun;
-    d.msgBackgroundOff = m.msgBackgroundOff ? 1 : 0;
-    d.msgPosition = m.msgPosition;
-    d.menuDisabled = m.menuDisabled ? 1 : 0;
     d.runs = s.runs;
-    d.eventsStored = !f.world.events.empty();
+    d.eventsStored = !play.world.events.empty();
     d.events.clear();
-    d.events.reserve(f.world.events.size());
-    for (const NPC& e : f.world.events) {
-        SavedEvent se;
-        se.ap = e.ap;
-        se.waitMarker = e.waitMarker;
-        se.visible = e.visible;
-        se.erased = e.erased;
-        se.fixedFacing = e.fixedFacing;
-        se.alwaysAnimate = e.alwaysAnimate;
-        se.light = e.light;
-        se.px = e.px;
-        se.py = e.py;
-        se.pz = e.pz;
-        se.jumpHeight = e.jumpHeight;
-        se.trigger = e.trigger;
-        se.waitCounter = e.waitCounter;
-        se.jumpCounter = e.jumpCounter;
-        se.fly = e.fly;
+    d.events.reserve(play.world.events.size());
+    for (const NPC& e : play.world.events) {
+        SavedEvent& se = d.events.emplace_back();
+        EventStateFields(IntoSave{}, e, se);
         se.lightPlaced = e.lightPlaced;
-        se.skipBlockedStep = e.skipBlockedStep;
-        se.x = e.x;
-        se.y = e.y;
-        se.z = e.z;
         se.reserved = 0;
-        se.moves = e.moveQueue;
-        d.events.push_back(std::move(se));
     }
 }
 
-void ApplySave(PlayContext& f, SaveData& d) {
-    CameraState& c = f.camera;
-    c.controlDir = d.controlDirection;
-    c.mode = d.cameraMode;
-    c.eyeFollow = d.eyeFollow;
-    c.lookFollow = d.lookFollow;
-    c.fixedControls = d.fixedControls != 0;
+void ApplySave(PlayContext& play, SaveData& d) {
+    StateFields(IntoGame{}, play, d);
     // The camera stands where it was saved: its destinations too, so a fixed
     // camera does not glide off to where the previous game left them.
-    c.C = d.eye;
-    c.E = d.eye;
-    c.T = d.look;
-    c.B = d.look;
-    c.L = d.offsets;
-    c.rotStep = d.rotStep;
-    f.db().heroes = d.heroes;
-    f.lastHeroCell = d.lastHeroCell;
-    f.heroEvent = d.heroEvent;
-    f.heroNumber = d.heroNumber;
-    for (int i = 1; i <= kItemCount; ++i) f.db().items[size_t(i)] = d.items[size_t(i)];
+    play.camera.E = d.eye;
+    play.camera.B = d.look;
     {
         ByteReader r(d.music);
-        f.bgzene->ReadSaveBlock(r);
-        f.bgzene->RestoreSavedMusic();
+        play.bgzene->ReadSaveBlock(r);
+        play.bgzene->RestoreSavedMusic();
     }
     {
         ByteReader r(d.pictures);
-        f.functions->ReadPictures(r);
+        play.functions->ReadPictures(r);
     }
-    ScriptControl& s = *f.script;
-    s.heroBlocking = d.heroBlocking;
+    ScriptControl& s = *play.script;
     {
         ByteReader r(d.exclusive.data(), d.exclusive.size());
         s.ReadExclusive(r);
     }
-    Tgamemenu& m = *f.gamemenu;
-    m.waitingRun = d.waitingRun;
-    m.msgBackgroundOff = d.msgBackgroundOff != 0;
-    m.msgPosition = d.msgPosition;
-    m.menuDisabled = d.menuDisabled != 0;
     s.busy = false;
     // Nothing that held a run in the saved game (a message box, a menu) comes
     // back with it, so no loaded run waits for the user.
@@ -409,37 +420,17 @@ void ApplySave(PlayContext& f, SaveData& d) {
     s.messages.clear();
     s.WorldChanged();
     if (d.eventsStored) {
-        if (f.world.events.size() != d.events.size()) {
-            f.world.events.resize(d.events.size());
+        if (play.world.events.size() != d.events.size()) {
+            play.world.events.resize(d.events.size());
             s.WorldChanged();
         }
         for (size_t i = 0; i < d.events.size(); ++i) {
-            const SavedEvent& se = d.events[i];
-            NPC& e = f.world.events[i];
-            e.ap = se.ap;
-            e.waitMarker = se.waitMarker != 0;
-            e.visible = se.visible != 0;
-            e.erased = se.erased != 0;
-            e.fixedFacing = se.fixedFacing;
-            e.alwaysAnimate = se.alwaysAnimate;
-            e.light = se.light;
-            e.px = se.px;
-            e.py = se.py;
-            e.pz = se.pz;
-            e.jumpHeight = se.jumpHeight;
-            e.trigger = se.trigger;
-            e.waitCounter = se.waitCounter;
-            e.jumpCounter = se.jumpCounter;
-            e.fly = se.fly;
+            NPC& e = play.world.events[i];
+            EventStateFields(IntoGame{}, e, std::as_const(d.events[i]));
             // The freshly loaded map holds no event light: event movement
             // spreads it again in its next frame.
             e.lightPlaced = false;
-            e.skipBlockedStep = se.skipBlockedStep;
-            e.x = se.x;
-            e.y = se.y;
-            e.z = se.z;
             e.reserved = 0;
-            e.moveQueue = se.moves;
         }
     }
 }

@@ -12,7 +12,7 @@
 #include "common/Bytes.h"
 #include "common/Text.h"
 #include "runtime/CameraState.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "runtime/ScriptControl.h"
 #include "world/Event.h"
 

@@ -53,9 +53,9 @@ void Tkameraform::RefreshInput() {
 }
 
 void Tkameraform::HeroStep(int a) {
-    PlayContext& f = play_;
-    if (!f.world.validEvent(f.heroEvent) || f.script->heroBlocking > 0) return;
-    NPC& hero = f.world.events[size_t(f.heroEvent)];
+    PlayContext& play = play_;
+    if (!play.world.validEvent(play.heroEvent) || play.script->heroBlocking > 0) return;
+    NPC& hero = play.world.events[size_t(play.heroEvent)];
     hero.moveQueue.assign(1, MoveRecord{-a, 0, 0});
     if (a >= 1 && a <= 4 && hero.jumpCounter == 0 && hero.px == 16.0f * hero.x && hero.py == 16.0f * hero.y &&
         hero.pz == 16.0f * hero.z) {
@@ -65,43 +65,43 @@ void Tkameraform::HeroStep(int a) {
 }
 
 void Tkameraform::StartCellEvents(int z, int x, int y, int trigger, bool blockingOnly) {
-    PlayContext& f = play_;
-    World& w = f.world;
-    if (w.grid.empty() || !w.validEvent(f.heroEvent)) return;
+    PlayContext& play = play_;
+    World& w = play.world;
+    if (w.grid.empty() || !w.validEvent(play.heroEvent)) return;
     z = std::clamp(z, 0, w.grid.zCount() - 1);
     if (!w.grid.wrap(z, x, y)) return;
     const std::vector<int32_t>* list = w.cellEvents(z, x, y);
     if (!list) return;
     const std::vector<int32_t> events = *list;
     for (int32_t ev : events) {
-        if (ev == f.heroEvent || !w.validEvent(ev)) continue;
+        if (ev == play.heroEvent || !w.validEvent(ev)) continue;
         NPC& e = w.events[size_t(ev)];
         if (e.erased || !e.visible || e.trigger != trigger) continue;
         if (blockingOnly && !e.ap.blocking) continue;
-        f.functions->StartHeroBlockingRun(ev);
-        NPC& hero = w.events[size_t(f.heroEvent)];
+        play.functions->StartHeroBlockingRun(ev);
+        NPC& hero = w.events[size_t(play.heroEvent)];
         e.ap.setFacing(static_cast<uint16_t>((hero.ap.facing() + 2) % 4));
         e.waitMarker = false;
     }
 }
 
 void Tkameraform::HeroControl() {
-    PlayContext& f = play_;
-    World& w = f.world;
-    CameraState& cam = f.camera;
-    ScriptControl& s = *f.script;
+    PlayContext& play = play_;
+    World& w = play.world;
+    CameraState& cam = play.camera;
+    ScriptControl& s = *play.script;
     // Without a hero event (a cut scene) only the message box listens to the
     // keys, so that a message can always be closed.
-    const bool hasHero = f.heroEvent != -1 && w.validEvent(f.heroEvent);
+    const bool hasHero = play.heroEvent != -1 && w.validEvent(play.heroEvent);
 
     // Entering a cell starts the touch events standing there.
     if (hasHero && s.heroBlocking == 0) {
-        const NPC& hero = w.events[size_t(f.heroEvent)];
+        const NPC& hero = w.events[size_t(play.heroEvent)];
         std::array<int, 3> cell{Round32(hero.px / 16.0), Round32(hero.py / 16.0), Round32(hero.pz / 16.0)};
-        if (cell != f.lastHeroCell) {
+        if (cell != play.lastHeroCell) {
             StartCellEvents(cell[2], cell[0], cell[1], TriggerHeroTouch, false);
             StartCellEvents(cell[2], cell[0], cell[1], TriggerEventTouch, false);
-            f.lastHeroCell = cell;
+            play.lastHeroCell = cell;
         }
     }
 
@@ -120,7 +120,7 @@ void Tkameraform::HeroControl() {
     if (s.heroBlocking == 0 && input.confirm) {
         cam.lastKey = 5;
         ClearInput();
-        const NPC& hero = w.events[size_t(f.heroEvent)];
+        const NPC& hero = w.events[size_t(play.heroEvent)];
         int x = hero.x, y = hero.y, z = hero.z;
         uint16_t facing = hero.ap.facing();
         StartCellEvents(z, x, y, TriggerPushKey, false);
@@ -138,14 +138,14 @@ void Tkameraform::HeroControl() {
     if (s.heroBlocking == 0 && !input.anyDirection()) {
         if (cam.lastKey >= 1 && cam.lastKey <= 4) cam.lastKey = 0;
         cam.directionHeld = false;
-        NPC& hero = w.events[size_t(f.heroEvent)];
+        NPC& hero = w.events[size_t(play.heroEvent)];
         if (hero.moveQueue.size() == 1 && hero.moveQueue[0].code >= -4 && hero.moveQueue[0].code <= -1)
             hero.moveQueue.clear();
     }
 
     // The game menu's key delay runs down; cancel opens the menu.
-    Tgamemenu& menu = *f.gamemenu;
-    menu.keyDelay = uint16_t(std::max(0, int(menu.keyDelay) - f.MasterTik));
+    Tgamemenu& menu = *play.gamemenu;
+    menu.keyDelay = uint16_t(std::max(0, int(menu.keyDelay) - play.MasterTik));
     if (s.heroBlocking == 0 && menu.keyDelay == 0 && input.cancel) menu.ToggleGameMenu();
 
     if (s.heroBlocking > 0) return;
@@ -159,7 +159,7 @@ void Tkameraform::HeroControl() {
             int d = (cam.controlDir + 2) % 4;   // the viewing direction the keys were read with
             HeroStep(kStepToward[(d + kQuarterTurns[key]) % 4]);
         } else {
-            const NPC& hero = w.events[size_t(f.heroEvent)];
+            const NPC& hero = w.events[size_t(play.heroEvent)];
             if (key == 1) {
                 if (hero.ap.facing() <= 3) HeroStep(kStepToward[hero.ap.facing()]);
             } else if (key == 2) {
@@ -184,28 +184,28 @@ int Tkameraform::ResolveHero(const GameDatabase& db, const std::string& text) {
 }
 
 void Tkameraform::SetupHero(int event, int hero) {
-    PlayContext& f = play_;
-    NPC& e = f.world.events[size_t(event)];
+    PlayContext& play = play_;
+    NPC& e = play.world.events[size_t(event)];
     e.skipBlockedStep = 1;
-    HeroRecord& h = f.db().heroes[size_t(hero)];
+    HeroRecord& h = play.db().heroes[size_t(hero)];
     h.ap = e.ap;
     h.light = e.light;
-    f.heroNumber = hero;
-    f.heroEvent = event;
+    play.heroNumber = hero;
+    play.heroEvent = event;
 }
 
 void Tkameraform::SetHero(int event, int hero) {
-    PlayContext& f = play_;
-    NPC& e = f.world.events[size_t(event)];
+    PlayContext& play = play_;
+    NPC& e = play.world.events[size_t(event)];
     e.skipBlockedStep = 1;
-    f.heroNumber = hero;
-    f.functions->RemoveEventLight(e);
-    const HeroRecord& h = f.db().heroes[size_t(hero)];
+    play.heroNumber = hero;
+    play.functions->RemoveEventLight(e);
+    const HeroRecord& h = play.db().heroes[size_t(hero)];
     e.ap = h.ap;
     e.light = h.light;
-    if (f.pendingHeroPlace[0] != -1)
-        f.functions->PlaceEvent(event, f.pendingHeroPlace[0], f.pendingHeroPlace[1], f.pendingHeroPlace[2]);
-    f.heroEvent = event;
+    if (play.pendingHeroPlace[0] != -1)
+        play.functions->PlaceEvent(event, play.pendingHeroPlace[0], play.pendingHeroPlace[1], play.pendingHeroPlace[2]);
+    play.heroEvent = event;
 }
 
 void Tkameraform::SetHeroId(int event, int hero) {

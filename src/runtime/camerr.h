@@ -15,15 +15,6 @@ namespace rw {
 struct PlayContext;
 struct GameDatabase;
 
-// The logical keys, read once per frame from the held keys.
-struct InputState {
-    bool up = false, down = false, left = false, right = false;
-    bool levelUp = false, levelDown = false;
-    bool confirm = false, cancel = false;
-    bool f2 = false;   // assigned, read by nothing
-    bool anyDirection() const { return up || down || left || right; }
-};
-
 class Tkameraform {
 public:
     explicit Tkameraform(PlayContext& play) : play_(play) {}

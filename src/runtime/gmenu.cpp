@@ -54,6 +54,10 @@ void Tgamemenu::ToggleGameMenu() {
 
 void Tgamemenu::CloseGameMenu() {
     if (!menuOpen && !menuOpening) return;
+    CloseToMainPage();
+}
+
+void Tgamemenu::CloseToMainPage() {
     menuOpen = false;
     menuOpening = false;
     state = MenuMain;
@@ -93,28 +97,28 @@ void Tgamemenu::GoToTitle() {
 }
 
 bool Tgamemenu::StartNewGame() {
-    PlayContext& f = play_;
-    f.lastHeroCell = {-1, -1, -1};
+    PlayContext& play = play_;
+    play.lastHeroCell = {-1, -1, -1};
     msgBackgroundOff = false;
     msgPosition = 0;
     menuDisabled = false;
-    GameDatabase& db = f.db();
+    GameDatabase& db = play.db();
     db.switches.fill(0);
     db.variables.fill(0);
     for (int i = 1; i <= kItemCount; ++i) db.items[size_t(i)].count = 0;
-    db.heroes = f.heroStartCopy;
+    db.heroes = play.heroStartCopy;
     for (HeroRecord& h : db.heroes) h.inParty = 0;
-    f.tone.Reset(f.lightPercent);
-    f.mapToLoad = {"maps/", "start.map"};
-    f.bgzene->PlayMusic("", 0);
-    f.host.LoadGameData();
+    play.tone.Reset(play.lightPercent);
+    play.mapToLoad = {"maps/", "start.map"};
+    play.bgzene->PlayMusic("", 0);
+    play.host.LoadGameData();
     // Nothing of the game left behind may run or wait on the new map. The
     // abort of a «titlescreen» that led here belongs to a frame long past.
-    f.script->ClearRuns();
-    f.script->messages.clear();
-    f.script->abort = false;
+    play.script->ClearRuns();
+    play.script->messages.clear();
+    play.script->abort = false;
     waitingRun = -1;
-    if (!f.host.LoadMap()) return false;
+    if (!play.host.LoadMap()) return false;
     gameRunning = true;
     menuOpen = false;
     menuOpening = false;
@@ -194,7 +198,7 @@ void Tgamemenu::MoveCursor() {
 }
 
 void Tgamemenu::ConfirmAction() {
-    PlayContext& f = play_;
+    PlayContext& play = play_;
     switch (state) {
     case MenuMain:
         if (cursor == 0) {
@@ -211,11 +215,11 @@ void Tgamemenu::ConfirmAction() {
     case MenuItems: {
         if (cursor < 0 || cursor >= static_cast<int>(itemList.size())) break;
         const int item = itemList[size_t(cursor)];
-        const std::string script = f.db().items[size_t(item)].useScript.str();
+        const std::string script = play.db().items[size_t(item)].useScript.str();
         if (Trim(script).empty()) break;
-        f.db().ChangeItemCount(item, -1);
+        play.db().ChangeItemCount(item, -1);
         BuildItemList();
-        f.script->StartTemporaryScript(script, true);
+        play.script->StartTemporaryScript(script, true);
         itemCursorMemory = cursor;
         cursor = 0;
         menuOpen = false;
@@ -250,7 +254,7 @@ void Tgamemenu::ConfirmAction() {
             listMode = ListSaves;
             BuildSaveList();
         } else if (cursor == 2) {
-            f.host.CloseMainWindow();
+            play.host.CloseMainWindow();
         }
         break;
     default:
@@ -298,12 +302,7 @@ void Tgamemenu::LoadSelectedSave() {
         gameRunning = true;
         // Closed whether it was open (the script's load page) or not (the
         // title's list), so the game menu opens again from the main page.
-        menuOpen = false;
-        menuOpening = false;
-        state = MenuMain;
-        cursor = 0;
-        listMode = ListPlain;
-        keyDelay = 150;
+        CloseToMainPage();
     } else if (fromScript) {
         // Refused: the game goes on as it was, as if the page was cancelled.
         CloseGameMenu();
@@ -323,48 +322,48 @@ std::string Tgamemenu::NextSavePath() const {
 }
 
 Tgamemenu::SaveResult Tgamemenu::SaveGame() {
-    PlayContext& f = play_;
-    if (f.runningMap.file.empty()) return SaveResult::NothingToSave;
+    PlayContext& play = play_;
+    if (play.runningMap.file.empty()) return SaveResult::NothingToSave;
     auto data = std::make_unique<SaveData>();
-    CaptureSave(f, *data, wallClock ? wallClock() : std::time(nullptr));
+    CaptureSave(play, *data, wallClock ? wallClock() : std::time(nullptr));
     const std::vector<uint8_t> bytes = BuildSaveFile(*data);
-    const std::string folder = f.ProjectPath("save");
+    const std::string folder = play.ProjectPath("save");
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        f.host.Message(Hu("A játék mentése nem sikerült: nem hozható létre a save mappa."));
+        play.host.Message(Hu("A játék mentése nem sikerült: nem hozható létre a save mappa."));
         return SaveResult::Failed;
     }
     std::string err;
     if (!WriteFileAtomic(NextSavePath(), bytes, &err)) {
-        f.host.Message(Hu("A játék mentése nem sikerült: ") + Utf8ToCp1250(err));
+        play.host.Message(Hu("A játék mentése nem sikerült: ") + Utf8ToCp1250(err));
         return SaveResult::Failed;
     }
     return SaveResult::Saved;
 }
 
 bool Tgamemenu::LoadGame(const std::string& path) {
-    PlayContext& f = play_;
+    PlayContext& play = play_;
     if (!FileExists(path)) return false;
     const size_t slash = path.rfind('/');
     const std::string name = Utf8ToCp1250(slash == std::string::npos ? path : path.substr(slash + 1));
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, bytes)) {
-        f.host.Message(Hu("A mentett játék nem olvasható: ") + name);
+        play.host.Message(Hu("A mentett játék nem olvasható: ") + name);
         return false;
     }
     auto data = std::make_unique<SaveData>();
     SaveParseResult res = ParseSaveFile(bytes, *data);
     if (!res.ok) {
-        f.host.Message(Hu("A mentett játék nem tölthető be: ") + name + " - " + res.error);
+        play.host.Message(Hu("A mentett játék nem tölthető be: ") + name + " - " + res.error);
         return false;
     }
-    const MapRef before = f.mapToLoad;
-    f.mapToLoad = MapRef{data->mapFolder, data->mapFile};
-    f.script->abort = false;   // the map's setup scripts run now, whatever ended an earlier frame
-    if (!f.host.LoadMap()) {   // said why; the world is as it was
-        f.mapToLoad = before;
+    const MapRef before = play.mapToLoad;
+    play.mapToLoad = MapRef{data->mapFolder, data->mapFile};
+    play.script->abort = false;   // the map's setup scripts run now, whatever ended an earlier frame
+    if (!play.host.LoadMap()) {   // said why; the world is as it was
+        play.mapToLoad = before;
         return false;
     }
-    ApplySave(f, *data);
+    ApplySave(play, *data);
     return true;
 }
 

@@ -233,6 +233,8 @@ private:
     void CancelAction();
     void MoveCursor();
     void LoadSelectedSave();
+    // Closes the menu (open or opening) so that it opens again on the main page.
+    void CloseToMainPage();
     void DrawMainMenuScreen();
     void DrawItemScreen();
     void DrawQuitScreen();

@@ -8,7 +8,7 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "platform/Platform.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "script/ScriptUnit.h"
 #include "world/World.h"
 

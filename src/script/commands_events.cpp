@@ -5,7 +5,7 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "runtime/Functionform.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "runtime/camerr.h"
 #include "script/Commands.h"
 #include "script/Expressions.h"

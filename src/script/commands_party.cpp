@@ -7,7 +7,7 @@
 // statement. Both therefore go on with the statement after «save_game» once
 // the confirmation box is closed.
 #include "common/Text.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "runtime/camerr.h"
 #include "runtime/gmenu.h"
 #include "script/Commands.h"

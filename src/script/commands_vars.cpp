@@ -6,7 +6,7 @@
 #include "common/Bytes.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "script/Commands.h"
 #include "script/Expressions.h"
 #include "script/ScriptUnit.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "common/Bytes.h"
-#include "platform/HeadlessRunner.h"
+#include "root/RunnerOptions.h"
 #include "support/Builders.h"
 #include "support/TestSupport.h"
 

@@ -25,7 +25,7 @@
 #include "EditFixture.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 using rwtest::EditMap;

@@ -18,7 +18,7 @@
 #include "common/Bytes.h"
 #include "demomaker/DemoProject.h"
 #include "editor/PlayWindow.h"
-#include "render/FrameLoop.h"
+#include "root/FrameLoop.h"
 #include "render/Render.h"
 #include "render/gl/GlLiteral.h"
 #include "render/gl/GlRenderer.h"
@@ -29,7 +29,7 @@
 #include "support/QtEnvironment.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

@@ -14,7 +14,7 @@
 #include "script/ScriptUnit.h"
 #include "support/Golden.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

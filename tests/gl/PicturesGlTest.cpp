@@ -24,7 +24,7 @@
 #include "support/Golden.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

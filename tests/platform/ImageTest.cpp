@@ -12,7 +12,7 @@
 #include "platform/Image.h"
 #include "runtime/NewProject.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 #include "platform/Platform.h"
 
 using namespace rw;

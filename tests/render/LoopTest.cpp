@@ -61,12 +61,6 @@ TEST(Material, SumsAndGlobalLevelClamped) {
         auto col = MaterialColour(g.at(0, c.x, 0), f->lightPercent);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(col[size_t(i)], c.want[size_t(i)], 1e-6) << "x=" << c.x;
     }
-    // The device gets the material only when the colour changes.
-    EXPECT_TRUE(f->SetMaterial(0, 1, 0));
-    EXPECT_FALSE(f->SetMaterial(0, 2, 0)) << "also white once clamped";
-    EXPECT_TRUE(f->SetMaterial(0, 0, 0));
-    f->DrawWorld();
-    EXPECT_EQ(f->render->lastApplied, (std::array<float, 3>{2, 2, 2})) << "the next colour is always applied";
 }
 
 TEST(Camera, GlideStopsOnTheDestination) {

@@ -10,7 +10,7 @@
 #include "render/Render.h"
 #include "support/Builders.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rwtest {
 

@@ -8,10 +8,10 @@
 #include <random>
 #include <tuple>
 
-#include "render/FrameLoop.h"
+#include "root/FrameLoop.h"
 #include "render/RenderFixtures.h"
 #include "render/WorldScene.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "support/Builders.h"
 #include "world/MapFile.h"
 

@@ -19,7 +19,7 @@
 #include "script/ScriptUnit.h"
 #include "support/Game.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rwtest {
 

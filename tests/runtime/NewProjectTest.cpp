@@ -7,7 +7,7 @@
 
 #include "common/Bytes.h"
 #include "common/JsonRead.h"
-#include "world/HeadlessGame.h"
+#include "root/HeadlessGame.h"
 #include "runtime/JsonFiles.h"
 #include "runtime/NewProject.h"
 #include "support/TestSupport.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "runtime/Pictures.h"
 #include "script/ScriptUnit.h"
 #include "world/Cell.h"

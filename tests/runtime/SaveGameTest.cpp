@@ -13,7 +13,7 @@
 #include "runtime/SaveGame.h"
 #include "support/Builders.h"
 #include "world/MapFile.h"
-#include "world/StateDump.h"
+#include "root/StateDump.h"
 
 using namespace rw;
 using namespace rwtest;
@@ -393,6 +393,113 @@ TEST(SaveFile, AnEventsLightIsSpreadOnceAfterALoad) {
     EXPECT_EQ(w.form->world.grid.at(1, 3, 3).eventLight, placed);
     w.form->functions->UpdateEvents();
     EXPECT_EQ(w.form->world.grid.at(1, 3, 3).eventLight, placed);
+}
+
+// Every value a save keeps goes into the save and comes back out of it into
+// another game: a value left out of either way would be lost on loading.
+TEST(SaveFile, CaptureAndApplyCarryEveryKeptValue) {
+    SaveWorld from;
+    WriteMap(from.dir, "maps/town/", "inn.map", 2);
+    from.form->mapToLoad = {"maps/town/", "inn.map"};
+    ASSERT_TRUE(from.form->LoadMap());
+    TForm1& a = *from.form;
+    a.camera.controlDir = 3;
+    a.camera.mode = CamFixLook;
+    a.camera.eyeFollow = {1, 2, 3};
+    a.camera.lookFollow = {-4, 5, -6};
+    a.camera.fixedControls = true;
+    a.camera.C = CamVec{-32, 48, 64};
+    a.camera.T = CamVec{-16, 80, 96};
+    a.camera.L = CamVec{2, 3, 5};
+    a.camera.rotStep = 2;
+    a.db->heroes[3].hp = 77;
+    a.db->items[1000].count = 9;
+    a.lastHeroCell = {4, 5, 1};
+    a.heroEvent = 1;
+    a.heroNumber = 3;
+    a.scriptRun->heroBlocking = 2;
+    from.menu().waitingRun = 7;
+    from.menu().msgBackgroundOff = true;
+    from.menu().msgPosition = 2;
+    from.menu().menuDisabled = true;
+    NPC& e = a.world.events[1];
+    e.ap.speed = 5;
+    e.waitMarker = true;
+    e.visible = false;
+    e.erased = true;
+    e.fixedFacing = 1;
+    e.alwaysAnimate = 1;
+    e.light = Rgb{1, -2, 3};
+    e.px = 17.5f;
+    e.py = 33.25f;
+    e.pz = 4.0f;
+    e.jumpHeight = 6.5f;
+    e.trigger = 3;
+    e.waitCounter = 4;
+    e.jumpCounter = 8;
+    e.fly = 1;
+    e.skipBlockedStep = 1;
+    e.x = 1;
+    e.y = 2;
+    e.z = 0;
+    e.lightPlaced = true;
+    e.moveQueue = {MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveJumpStart, 1, 2}};
+
+    SaveData d;
+    CaptureSave(a.playContext(), d, from.now);
+    EXPECT_EQ(d.events[1].lightPlaced, 1) << "the save keeps whether the light was placed";
+
+    SaveWorld into;
+    TForm1& b = *into.form;
+    into.menu().msgPosition = 0;
+    ApplySave(b.playContext(), d);
+    EXPECT_EQ(b.camera.controlDir, 3);
+    EXPECT_EQ(b.camera.mode, CamFixLook);
+    EXPECT_EQ(b.camera.eyeFollow, (std::array<int, 3>{1, 2, 3}));
+    EXPECT_EQ(b.camera.lookFollow, (std::array<int, 3>{-4, 5, -6}));
+    EXPECT_TRUE(b.camera.fixedControls);
+    EXPECT_EQ(b.camera.C, a.camera.C);
+    EXPECT_EQ(b.camera.E, a.camera.C) << "the eye's destination is where it stands";
+    EXPECT_EQ(b.camera.T, a.camera.T);
+    EXPECT_EQ(b.camera.B, a.camera.T) << "the look point's destination is where it stands";
+    EXPECT_EQ(b.camera.L, a.camera.L);
+    EXPECT_EQ(b.camera.rotStep, 2);
+    EXPECT_EQ(b.db->heroes[3].hp, 77);
+    EXPECT_EQ(b.db->items[1000].count, 9);
+    EXPECT_EQ(b.lastHeroCell, (std::array<int, 3>{4, 5, 1}));
+    EXPECT_EQ(b.heroEvent, 1);
+    EXPECT_EQ(b.heroNumber, 3);
+    EXPECT_EQ(b.scriptRun->heroBlocking, 2);
+    EXPECT_EQ(into.menu().waitingRun, 7);
+    EXPECT_TRUE(into.menu().msgBackgroundOff);
+    EXPECT_EQ(into.menu().msgPosition, 2);
+    EXPECT_TRUE(into.menu().menuDisabled);
+    ASSERT_EQ(b.world.events.size(), 2u);
+    const NPC& f = b.world.events[1];
+    EXPECT_EQ(f.ap.speed, 5);
+    EXPECT_TRUE(f.waitMarker);
+    EXPECT_FALSE(f.visible);
+    EXPECT_TRUE(f.erased);
+    EXPECT_EQ(f.fixedFacing, 1);
+    EXPECT_EQ(f.alwaysAnimate, 1);
+    EXPECT_EQ(f.light, (Rgb{1, -2, 3}));
+    EXPECT_EQ(f.px, 17.5f);
+    EXPECT_EQ(f.py, 33.25f);
+    EXPECT_EQ(f.pz, 4.0f);
+    EXPECT_EQ(f.jumpHeight, 6.5f);
+    EXPECT_EQ(f.trigger, 3);
+    EXPECT_EQ(f.waitCounter, 4);
+    EXPECT_EQ(f.jumpCounter, 8);
+    EXPECT_EQ(f.fly, 1);
+    EXPECT_EQ(f.skipBlockedStep, 1);
+    EXPECT_EQ(f.x, 1);
+    EXPECT_EQ(f.y, 2);
+    EXPECT_EQ(f.z, 0);
+    EXPECT_FALSE(f.lightPlaced) << "a loaded map spreads the event light again";
+    ASSERT_EQ(f.moveQueue.size(), 2u);
+    EXPECT_EQ(f.moveQueue[1].code, MoveJumpStart);
+    EXPECT_EQ(f.moveQueue[1].a, 1);
+    EXPECT_EQ(f.moveQueue[1].b, 2);
 }
 
 TEST(SaveFile, ToolShowsAndChecksSaves) {

@@ -7,7 +7,7 @@
 
 #include "common/Bytes.h"
 #include "media/bgmusic.h"
-#include "world/HeadlessGame.h"
+#include "root/HeadlessGame.h"
 #include "runtime/Functionform.h"
 #include "runtime/camerr.h"
 #include "runtime/gmenu.h"
@@ -17,8 +17,8 @@
 #include "support/Game.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
-#include "world/StateDump.h"
-#include "world/Unit1.h"
+#include "root/StateDump.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

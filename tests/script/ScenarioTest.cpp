@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "common/Bytes.h"
-#include "world/HeadlessGame.h"
+#include "root/HeadlessGame.h"
 #include "script/ScriptFixture.h"
 #include "support/Builders.h"
 #include "support/Game.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
-#include "world/StateDump.h"
+#include "root/StateDump.h"
 
 using namespace rw;
 

@@ -11,7 +11,7 @@
 #include "script/ScriptUnit.h"
 #include "support/Builders.h"
 #include "support/Game.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rwtest {
 

@@ -11,11 +11,11 @@
 #include "common/Text.h"
 #include "media/scrtone.h"
 #include "platform/Platform.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptUnit.h"
 #include "support/Builders.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

@@ -5,7 +5,7 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 
 namespace rwtest {
 

@@ -5,7 +5,7 @@
 
 #include "platform/HeadlessRunner.h"
 #include "script/ScriptUnit.h"
-#include "world/StateDump.h"
+#include "root/StateDump.h"
 
 namespace rwtest {
 

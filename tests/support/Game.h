@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rwtest {
 

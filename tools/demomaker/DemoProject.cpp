@@ -11,7 +11,7 @@
 #include "demomaker/DemoGraphics.h"
 #include "demomaker/DemoPictures.h"
 #include "demomaker/DemoMenus.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "world/MapFile.h"
 
 namespace rw {

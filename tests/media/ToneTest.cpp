@@ -8,7 +8,7 @@
 #include "platform/Audio.h"
 #include "support/Game.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

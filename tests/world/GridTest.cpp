@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "world/World.h"
 
 using namespace rw;

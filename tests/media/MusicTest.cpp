@@ -10,7 +10,7 @@
 #include "media/bgmusic.h"
 #include "platform/Audio.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 namespace {

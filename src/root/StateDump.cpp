@@ -1,4 +1,4 @@
-#include "world/StateDump.h"
+#include "root/StateDump.h"
 
 #include "common/Json.h"
 #include "common/Text.h"
@@ -6,7 +6,7 @@
 #include "runtime/Functionform.h"
 #include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 

@@ -14,7 +14,7 @@
 #include "support/Builders.h"
 #include "support/Game.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 namespace {

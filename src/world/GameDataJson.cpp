@@ -1,4 +1,4 @@
-#include "runtime/GameDataJson.h"
+#include "world/GameDataJson.h"
 
 #include <algorithm>
 #include <functional>

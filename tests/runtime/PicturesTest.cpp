@@ -12,7 +12,7 @@
 #include "runtime/SoftPictureCanvas.h"
 #include "support/Golden.h"
 #include "support/TestSupport.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 namespace {

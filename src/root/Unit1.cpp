@@ -1,4 +1,4 @@
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 #include <chrono>
 #include <cstdio>
@@ -100,6 +100,11 @@ void TForm1::Message(const std::string& text) {
     if (platform.messages) platform.messages->ShowMessage(text);
 }
 
+void TForm1::EndProgram() {
+    terminateRequested = true;
+    if (platform.app) platform.app->Terminate();
+}
+
 void TForm1::CloseMainWindow() {
     closeRequested = true;   // the window (or the headless runner) ends after this frame
 }
@@ -151,7 +156,7 @@ bool TForm1::LoadGameIcon() {
 
 bool TForm1::ProgramEntry(const std::string& firstParam) {
     if (!LoadGameIcon()) return false;
-    gameTitle = "Zirmaland";
+    gameTitle = kGameTitle;
     return ChooseStartMode(firstParam);
 }
 
@@ -159,10 +164,7 @@ bool TForm1::ChooseStartMode(const std::string& firstParam) {
     if (!LoadGameData()) {
         // The message said what is wrong; going on would play (and in the
         // editor save over the file) empty tables, so start-up ends here.
-        if (!terminateRequested) {
-            terminateRequested = true;
-            if (platform.app) platform.app->Terminate();
-        }
+        if (!terminateRequested) EndProgram();
         return false;
     }
     bgzene->FillMusicList(musicList);
@@ -265,9 +267,11 @@ bool TForm1::LoadMap() {
     ShowLoadingStep(7);
     LoadSkyBox();
 
+    // The file was read whole in the first step: the event count (step 8)
+    // came with it, and step 9 sets up the events from their records.
     ShowLoadingStep(8);
-    world.events = EventsFromRecords(std::move(data.events));
     ShowLoadingStep(9);
+    world.events = EventsFromRecords(std::move(data.events));
     ShowLoadingStep(10);
     if (!editorMode) scriptRun->StartScriptsOnMap();
     return true;
@@ -297,8 +301,7 @@ bool TForm1::LoadGameData() {
     GameDataParse res = ParseGameData(bytes, *fresh);
     if (res.status == GameDataParse::WrongVersion) {
         Message(res.error);
-        terminateRequested = true;
-        if (platform.app) platform.app->Terminate();
+        EndProgram();
         return false;
     }
     if (res.status == GameDataParse::Damaged) {

@@ -6,11 +6,11 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
-#include "world/HeadlessGame.h"
+#include "root/HeadlessGame.h"
 #include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 using namespace rw;
 

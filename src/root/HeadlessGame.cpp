@@ -1,10 +1,10 @@
-#include "world/HeadlessGame.h"
+#include "root/HeadlessGame.h"
 
 #include <cstdio>
 #include <map>
 
-#include "world/StateDump.h"
-#include "world/Unit1.h"
+#include "root/StateDump.h"
+#include "root/Unit1.h"
 
 namespace rw {
 

@@ -1,4 +1,4 @@
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 
 #include <cstdio>
 

@@ -2,6 +2,7 @@
 // scripted keys of the input file, screenshots and the JSON state dump.
 #pragma once
 #include "platform/HeadlessRunner.h"
+#include "root/RunnerOptions.h"
 
 namespace rw {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/JsonRead.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 
 namespace rw {
 

@@ -13,7 +13,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "render/Camera.h"
-#include "runtime/GameData.h"
+#include "world/GameData.h"
 #include "runtime/PlayContext.h"
 #include "world/World.h"
 
@@ -27,6 +27,9 @@ class Tkameraform;
 class Tgamemenu;
 struct RenderState;
 class EditorCursor;
+
+// The game's title: the windows' captions and the editor's title bar.
+inline constexpr char kGameTitle[] = "Zirmaland";
 
 // Whether a folder holds a game at all (its "maps/" folder or its
 // "gameicon.ico"): start-up says so plainly when it does not.
@@ -72,8 +75,6 @@ public:
     void Kamera() override;
     // Draws the world of this frame (and advances what its drawing animates).
     void DrawWorld();
-    // Sets the material colour for cell (z, x, y); true when it changed.
-    bool SetMaterial(int z, int x, int y);
     KeyboardState keys;
     // The window's key handlers; Alt+Enter switches full screen.
     void FormKeyDown(Key k, bool alt = false);
@@ -126,7 +127,7 @@ public:
     bool terminateRequested = false;
     bool closeRequested = false;   // the player quit from the title screen
     bool skipIntro = false;
-    std::string gameTitle = "Zirmaland";
+    std::string gameTitle = kGameTitle;
 
     MapRef mapToLoad;
     MapRef openMap;

@@ -9,7 +9,7 @@
 
 #include "common/Bytes.h"
 #include "demomaker/DemoProject.h"
-#include "runtime/GameDataJson.h"
+#include "world/GameDataJson.h"
 #include "runtime/JsonFiles.h"
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/Text.h"
 #include "render/Render.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 
@@ -32,11 +32,6 @@ Image BlackPicture() {
 }
 
 }  // namespace
-
-void TForm1::EndProgram() {
-    terminateRequested = true;
-    if (platform.app) platform.app->Terminate();
-}
 
 void TForm1::LoadChipset(const std::string& name, int kind) {
     if (kind < 0 || kind > 2) return;

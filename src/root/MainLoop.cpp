@@ -5,12 +5,12 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "render/DrawWorld.h"
-#include "render/FrameLoop.h"
+#include "root/FrameLoop.h"
 #include "render/Render.h"
 #include "runtime/Functionform.h"
 #include "runtime/gmenu.h"
 #include "script/ScriptUnit.h"
-#include "world/Unit1.h"
+#include "root/Unit1.h"
 
 namespace rw {
 
@@ -163,7 +163,6 @@ void TForm1::DrawEditorOverlay() {
 
 void TForm1::DXDraw1InitializeSurface() {
     RenderState& rs = *render;
-    rs.lastApplied = {2, 2, 2};
     rs.projection = ProjectionMatrix();
     rs.reloading = true;
     LoadChipset(world.settings.animation.str(), 2);
@@ -184,16 +183,6 @@ void TForm1::FormResize(int width, int height) {
         h = 600;
     }
     if (platform.window) platform.window->SetSurfaceSize(w, h);
-}
-
-bool TForm1::SetMaterial(int z, int x, int y) {
-    RenderState& rs = *render;
-    const wmap* c = world.grid.find(z, x, y);
-    if (!c) return false;
-    auto col = MaterialColour(*c, lightPercent);
-    if (col == rs.lastApplied) return false;
-    rs.lastApplied = col;
-    return true;
 }
 
 SceneInput GameScene(const TForm1& f) {
@@ -223,7 +212,6 @@ void TForm1::DrawWorld() {
     RenderState& rs = *render;
     rs.scene.Build(GameScene(*this), rs.animations, rs.frame);
     if (platform.device) platform.device->DrawScene(rs.frame);
-    rs.lastApplied = {2, 2, 2};
 }
 
 }  // namespace rw
