@@ -16,6 +16,7 @@
 #include "edit/DocumentListener.h"
 #include "render/Camera.h"
 #include "render/SceneInput.h"
+#include "runtime/camerr.h"
 #include "world/Cell.h"
 #include "world/Event.h"
 
@@ -24,7 +25,6 @@ namespace rw {
 class MapDocument;
 class DatabaseDocument;
 struct AnimationRecord;
-struct InputState;
 
 // Tile selection on the sheet: anchor (x1, y1) and end (x2, y2), inclusive.
 struct TileSelection {
@@ -151,8 +151,10 @@ public:
     // The camera step of a frame (before the camera glides): lifts last
     // frame's cursor light, applies the held keys when the camera rests,
     // keeps the eye over the grid, PlaceBlock, then shows the light of the
-    // track bars at the cursor.
-    void CameraStep(const InputState& input);
+    // track bars at the cursor. `pressed` are the keys that went down since
+    // the last step: one that was let go before the camera came to rest
+    // still moves it once when it rests, so a quick tap is never lost.
+    void CameraStep(const InputState& input, const InputState& pressed = {});
     // "<-" (-1) and "->" (+1); 0 only re-places the eye.
     void TurnCamera(int step);
     // "Fel" and "Le".
@@ -176,6 +178,7 @@ private:
     Camera& camera_;
     uint64_t stroke_ = 1;
     uint64_t propsKey_ = 1;
+    InputState pendingTaps_;   // pressed while the camera glided
 };
 
 }  // namespace rw

@@ -22,7 +22,12 @@ struct InputState {
     bool confirm = false, cancel = false;
     bool f2 = false;   // assigned, read by nothing
     bool anyDirection() const { return up || down || left || right; }
+    InputState& operator|=(const InputState& o);
 };
+
+// The logical keys that went down since the keyboard's latches were last
+// cleared; clears them.
+InputState TakePressedInput(KeyboardState& keys);
 
 class Tkameraform {
 public:
