@@ -394,12 +394,16 @@ void ToolState::ChangeEventProps() {
 
 // ---- the editor camera ---------------------------------------------------------
 
-void ToolState::CameraStep(const InputState& in) {
+void ToolState::CameraStep(const InputState& held, const InputState& pressed) {
     Camera& cam = camera_;
     const WorldGrid& g = map_.grid();
     cam.speed = 0.2;
     map_.clearCursorLight();
+    pendingTaps_ |= pressed;
     if (cam.C == cam.E) {
+        InputState in = held;
+        in |= pendingTaps_;
+        pendingTaps_ = InputState{};
         const double level = std::abs(double(RoundHalfEven(cam.T.v / 16.0)) + cam.L.v / 2.0);
         if (in.levelUp && double(g.zCount() - 1) > level) cam.E.v -= 16;
         if (in.levelDown && level > 0) cam.E.v += 16;

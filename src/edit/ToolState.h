@@ -17,6 +17,7 @@
 #include "platform/Keys.h"
 #include "render/Camera.h"
 #include "render/SceneInput.h"
+#include "runtime/camerr.h"
 #include "world/Cell.h"
 #include "world/Event.h"
 
@@ -151,8 +152,10 @@ public:
     // The camera step of a frame (before the camera glides): lifts last
     // frame's cursor light, applies the held keys when the camera rests,
     // keeps the eye over the grid, PlaceBlock, then shows the light of the
-    // track bars at the cursor.
-    void CameraStep(const InputState& input);
+    // track bars at the cursor. `pressed` are the keys that went down since
+    // the last step: one that was let go before the camera came to rest
+    // still moves it once when it rests, so a quick tap is never lost.
+    void CameraStep(const InputState& input, const InputState& pressed = {});
     // "<-" (-1) and "->" (+1); 0 only re-places the eye.
     void TurnCamera(int step);
     // "Fel" and "Le".
@@ -176,6 +179,7 @@ private:
     Camera& camera_;
     uint64_t stroke_ = 1;
     uint64_t propsKey_ = 1;
+    InputState pendingTaps_;   // pressed while the camera glided
 };
 
 }  // namespace rw

@@ -600,7 +600,7 @@ void EditorWindow::Frame() {
                            form_->texturesReady && form_->gridReady && !form_->gamemenu->menuOpen;
         if (ready) {
             form_->kameraform->RefreshInput();
-            tools_->CameraStep(form_->kameraform->input);
+            tools_->CameraStep(form_->kameraform->input, TakePressedInput(form_->keys));
         }
         form_->DXTimerTimer();
         if (form_->editorMode) tools_->HoldCheck(form_->MasterTik);

@@ -19,8 +19,17 @@ inline std::optional<Key> KeyFromName(std::string_view n) {
 
 struct KeyboardState {
     std::array<bool, static_cast<size_t>(Key::Count)> down{};
+    // Keys that went down since the latches were last cleared: a tap that
+    // went down and up between two frames is still seen by whoever asks.
+    std::array<bool, static_cast<size_t>(Key::Count)> pressed{};
     bool isDown(Key k) const { return down[static_cast<size_t>(k)]; }
-    void set(Key k, bool d) { down[static_cast<size_t>(k)] = d; }
+    bool wasPressed(Key k) const { return pressed[static_cast<size_t>(k)]; }
+    void set(Key k, bool d) {
+        const size_t i = static_cast<size_t>(k);
+        if (d && !down[i]) pressed[i] = true;
+        down[i] = d;
+    }
+    void clearPressed() { pressed = {}; }
 };
 
 // The logical keys, read once per frame from the held keys.
@@ -30,6 +39,12 @@ struct InputState {
     bool confirm = false, cancel = false;
     bool f2 = false;   // assigned, read by nothing
     bool anyDirection() const { return up || down || left || right; }
+    InputState& operator|=(const InputState& o) {
+        up |= o.up, down |= o.down, left |= o.left, right |= o.right;
+        levelUp |= o.levelUp, levelDown |= o.levelDown;
+        confirm |= o.confirm, cancel |= o.cancel, f2 |= o.f2;
+        return *this;
+    }
 };
 
 }  // namespace rw

@@ -41,6 +41,27 @@ std::vector<uint8_t> OpaqueTiles(const Image& sheet) {
     return t;
 }
 
+bool EnsureEditorMarkerTile(Image& sheet) {
+    constexpr int kTile = 127 * 16;
+    if (sheet.width < kTile + 16 || sheet.height < kTile + 16) return false;
+    for (int y = 0; y < 16; ++y) {
+        const uint8_t* p = sheet.pixel(kTile, kTile + y);
+        for (int x = 0; x < 16; ++x)
+            if (p[x * 4 + 3] != 0) return false;   // the sheet's own tile
+    }
+    // A frame: a dark outer line and a light one inside it, see-through in
+    // the middle, so the cube reads as an outline over dark and bright blocks.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int ring = std::min(std::min(x, y), std::min(15 - x, 15 - y));
+            if (ring > 2) continue;
+            const uint8_t v = ring == 0 ? 20 : 250;
+            uint8_t* p = sheet.pixel(kTile + x, kTile + y);
+            p[0] = v, p[1] = v, p[2] = ring == 0 ? 20 : 120, p[3] = 255;
+        }
+    return true;
+}
+
 bool QuadOpaque(const std::vector<uint8_t>& tiles, const Quad& q) {
     if (tiles.size() != 128 * 128 || q.texture < 0 || q.texture > 2) return false;
     float u0 = q.v[0].u, u1 = u0, v0 = q.v[0].v, v1 = v0;

@@ -61,6 +61,11 @@ void FillAnimationRecord(Appearance& rec, const AnimationRecord& anim, int frame
 
 // Which tiles of a 2048 x 2048 sheet texture have no see-through pixel.
 std::vector<uint8_t> OpaqueTiles(const Image& sheet);
+// The editor draws its cursor and event markers with chipset tile (127, 127).
+// A chipset texture (2048 x 2048, keyed) whose tile there shows nothing gets
+// the editor's own marker painted in, so the cursor is never invisible; a
+// sheet that has such a tile keeps it. Returns whether it painted.
+bool EnsureEditorMarkerTile(Image& sheet);
 // Whether the part of a sheet under a quad's texture coordinates is opaque.
 bool QuadOpaque(const std::vector<uint8_t>& opaqueTiles, const Quad& q);
 

@@ -58,6 +58,7 @@ void TForm1::LoadChipset(const std::string& name, int kind) {
     rs.sheetNames[size_t(kind)] = name;
     if (platform.device) {
         Image tex = SheetTexture(img);
+        if (kind == 0 && editorMode) EnsureEditorMarkerTile(tex);
         rs.opaqueTiles[size_t(kind)] = OpaqueTiles(tex);
         platform.device->SetSheet(kind, &tex);
         rs.scene.Reset();  // which pictures are opaque may have changed

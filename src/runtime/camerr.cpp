@@ -39,17 +39,35 @@ int Tkameraform::KeyCode(Key k) {
     return 0;
 }
 
+namespace {
+
+// The logical keys from a test of the physical ones (held or pressed).
+template <class KeyTest>
+InputState LogicalKeys(KeyTest on) {
+    InputState in;
+    in.up = on(Key::K) || on(Key::Up);
+    in.down = on(Key::J) || on(Key::Down);
+    in.left = on(Key::H) || on(Key::Left);
+    in.right = on(Key::L) || on(Key::Right);
+    in.levelUp = on(Key::PageUp);
+    in.levelDown = on(Key::PageDown);
+    in.confirm = on(Key::Enter);
+    in.cancel = on(Key::Escape);
+    in.f2 = on(Key::F2);
+    return in;
+}
+
+}  // namespace
+
+InputState TakePressedInput(KeyboardState& keys) {
+    const InputState in = LogicalKeys([&](Key k) { return keys.wasPressed(k); });
+    keys.clearPressed();
+    return in;
+}
+
 void Tkameraform::RefreshInput() {
     const KeyboardState& k = play_.keys;
-    input.up = k.isDown(Key::K) || k.isDown(Key::Up);
-    input.down = k.isDown(Key::J) || k.isDown(Key::Down);
-    input.left = k.isDown(Key::H) || k.isDown(Key::Left);
-    input.right = k.isDown(Key::L) || k.isDown(Key::Right);
-    input.levelUp = k.isDown(Key::PageUp);
-    input.levelDown = k.isDown(Key::PageDown);
-    input.confirm = k.isDown(Key::Enter);
-    input.cancel = k.isDown(Key::Escape);
-    input.f2 = k.isDown(Key::F2);
+    input = LogicalKeys([&](Key key) { return k.isDown(key); });
 }
 
 void Tkameraform::HeroStep(int a) {

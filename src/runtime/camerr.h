@@ -15,6 +15,10 @@ namespace rw {
 struct PlayContext;
 struct GameDatabase;
 
+// The logical keys that went down since the keyboard's latches were last
+// cleared; clears them.
+InputState TakePressedInput(KeyboardState& keys);
+
 class Tkameraform {
 public:
     explicit Tkameraform(PlayContext& play) : play_(play) {}

@@ -410,4 +410,39 @@ TEST(EditorCamera, WalkingOffARepeatingMapJumpsToTheOtherSide) {
     EXPECT_EQ(g.cam.E.x, ex + 16);   // pushed back one cell
 }
 
+// Taps seen through the keyboard, with the camera gliding as in the editor's
+// frame: a key down and up between two steps, or while the camera glides,
+// still moves one cell once the camera rests; a held key moves per glide.
+TEST(EditorCamera, EveryTapMovesOneCellEvenWhileGliding) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, bool>> keys;   // frame, down (Right)
+        int frames;
+        int cells;
+    } cases[] = {
+        {"a tap between two steps at rest", {{3, true}, {3, false}}, 40, 1},
+        {"a tap at rest, then one while gliding", {{1, true}, {1, false}, {2, true}, {2, false}}, 40, 2},
+        {"a tap while gliding", {{0, true}, {1, false}, {2, true}, {3, false}}, 40, 2},
+        {"held for one frame", {{0, true}, {1, false}}, 40, 1},
+        {"held through two glides", {{0, true}, {7, false}}, 40, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tools f;
+        f.Cursor(1, 5, 4);
+        KeyboardState keys;
+        const double x0 = f.cam.E.x;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            for (auto [at, down] : c.keys)
+                if (at == frame) keys.set(Key::Right, down);
+            InputState held;
+            held.right = keys.isDown(Key::Right);
+            f.t.CameraStep(held, TakePressedInput(keys));
+            CameraStep(f.cam, nullptr, 17, true);
+        }
+        EXPECT_EQ(f.cam.E.x, x0 - 16.0 * c.cells);   // facing 0: right is toward -x
+        EXPECT_EQ(f.cam.C.x, f.cam.E.x);
+    }
+}
+
 }  // namespace

@@ -57,3 +57,17 @@ TEST(EditorPicture, CursorPreviewMarkersAndCopiedEvent) {
     ExpectLikeGolden(shots + "preview.png", "editor_cursor_preview.png");
     ExpectLikeGolden(shots + "copied.png", "editor_copied_event.png");
 }
+
+// A project as the new-project writer makes it: its chipset is too small to
+// have the marker's tile, so the cursor and the event markers are drawn with
+// the editor's own marker. The cursor is walked there by single taps, each
+// given while the camera may still glide: every tap moves one cell.
+TEST(EditorPicture, NewProjectShowsTheCursorAndMarkers) {
+    EditorProject p;
+    const std::string shots = p.dir / "";
+    RunResult r = p.Run("30 Up tap\n50 Up tap\n70 H tap\n72 H tap\n100 PageUp tap\n", 130, "maps/start.map",
+                        "--screenshot 129:" + shots + "new.png");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(r.dump.ints("editor.cursor"), (std::vector<int>{1, 2, 2}));
+    ExpectLikeGolden(shots + "new.png", "editor_new_project_cursor.png");
+}

@@ -26,7 +26,7 @@ TEST(EditorCamera, HeldKeysMoveOneCellEachTimeTheGlideEnds) {
         int down, up;
         int cells;
     } cases[] = {
-        {0, 25, 0},                  // held only while the camera glides to its first place
+        {0, 25, 1},                  // down and up while the camera glides to its first place: once at rest
         {kRest, kRest + 5, 1},       // released just as the first cell's glide ends
         {kRest, kRest + 10, 2},
         {kRest, kRest + 1, 1},       // a tap moves one cell

@@ -105,6 +105,35 @@ TEST(Sheets, WhenASheetIsLoaded) {
     EXPECT_EQ(p.form->currentSheetKind, 0);
 }
 
+// The editor's cursor and event markers use chipset tile (127, 127): a
+// chipset too small to have one gets the editor's own marker there (so a new
+// project's cursor shows), one that has the tile keeps it, and play mode and
+// the other sheets are never touched.
+TEST(Sheets, EditorMarkerTileWhereTheChipsetHasNone) {
+    auto tilePixel = [](const Image& img) { return img.pixel(127 * 16, 127 * 16 + 1); };
+    {
+        Project p;
+        p.form->LoadChipset("a.bmp", 0);
+        p.form->LoadChipset("a.bmp", 1);
+        ASSERT_EQ(p.device.sheets.size(), 2u);
+        EXPECT_EQ(tilePixel(p.device.sheets[0].second)[3], 255) << "the chipset got a marker";
+        EXPECT_EQ(p.device.sheets[0].second.pixel(127 * 16 + 8, 127 * 16 + 8)[3], 0) << "see-through inside";
+        EXPECT_EQ(tilePixel(p.device.sheets[1].second)[3], 0) << "the charset is left alone";
+        p.form->editorMode = false;
+        p.form->LoadChipset("b.bmp", 0);
+        EXPECT_EQ(tilePixel(p.device.sheets.back().second)[3], 0) << "play mode draws no marker";
+    }
+    {
+        Project p;
+        Image full = rwtest::Solid(2048, 2048, 60, 70, 80);
+        ASSERT_TRUE(rwtest::WriteBmp(p.dir / "chipset/full.bmp", full));
+        p.form->LoadChipset("full.bmp", 0);
+        const uint8_t* px = tilePixel(p.device.sheets.back().second);
+        EXPECT_EQ(px[0], 60) << "the sheet's own tile is kept";
+        EXPECT_EQ(px[3], 255);
+    }
+}
+
 TEST(Sheets, MissingSheet) {
     Project p;
     p.form->LoadChipset("a.bmp", 0);
