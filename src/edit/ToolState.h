@@ -17,7 +17,6 @@
 #include "platform/Keys.h"
 #include "render/Camera.h"
 #include "render/SceneInput.h"
-#include "runtime/camerr.h"
 #include "world/Cell.h"
 #include "world/Event.h"
 
