@@ -1,4 +1,4 @@
-#include "editor/EditorApp.h"
+#include "editor/main/EditorApp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,10 +9,11 @@
 #include <memory>
 
 #include "common/Text.h"
-#include "editor/EditorWindow.h"
 #include "editor/PlayWindow.h"
+#include "editor/main/Ask.h"
+#include "editor/main/EditorSession.h"
+#include "editor/main/EditorWindow.h"
 #include "render/gl/GlRenderer.h"
-#include "world/Unit1.h"
 
 namespace rw {
 
@@ -20,26 +21,26 @@ namespace {
 
 class DesktopPlatform : public IMessages, public IClock, public IApplication {
 public:
-    DesktopPlatform(QWidget* parent, QTimer& timer) : parent_(parent), timer_(timer) { clock_.start(); }
+    explicit DesktopPlatform(QTimer& timer) : timer_(timer) { clock_.start(); }
     void ShowMessage(const std::string& text) override {
         std::fprintf(stderr, "%s\n", Cp1250ToUtf8(text).c_str());
         // No frame runs while the box is open.
         const bool running = timer_.isActive();
         timer_.stop();
-        QMessageBox::warning(parent_, parent_->windowTitle(), QString::fromStdString(Cp1250ToUtf8(text)));
+        QMessageBox::warning(parent, parent ? parent->windowTitle() : QString(), QString::fromStdString(Cp1250ToUtf8(text)));
         if (running) timer_.start();
         if (makeCurrent) makeCurrent();
     }
-    std::function<void()> makeCurrent;
     uint32_t TickCount() override { return uint32_t(clock_.elapsed()); }
     void Terminate() override {
         status = 1;
-        QTimer::singleShot(0, parent_, [this] { parent_->close(); });
+        if (parent) QTimer::singleShot(0, parent, [this] { parent->close(); });
     }
+    QWidget* parent = nullptr;
+    std::function<void()> makeCurrent;
     int status = 0;
 
 private:
-    QWidget* parent_;
     QTimer& timer_;
     QElapsedTimer clock_;
 };
@@ -47,48 +48,49 @@ private:
 }  // namespace
 
 int RunEditorWindow(const std::string& project, IAudio* audio, const std::string& openMap) {
-    auto* view = new DXDrawWidget;
-    EditorWindow win(view);
+    InstallQtHungarian();
+    // Declared first, gone last: the session's root reaches them until it goes.
     QTimer timer;
-    DesktopPlatform platform(&win, timer);
+    DesktopPlatform platform(timer);
+    DialogAsk ask;
+    EditorSession session(ask);
+    auto* view = new DXDrawWidget;
+    EditorWindow& win = session.SetWindow(std::make_unique<EditorWindow>(session, view));
+    platform.parent = ask.parent = &win;
     platform.makeCurrent = [view] { view->makeCurrent(); };
-    std::unique_ptr<TForm1> form;
     timer.setInterval(17);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &win, [&] {
-        if (!form) return;
-        win.Frame();
+        session.Frame();
         view->doneCurrent();
     });
     view->onInitialized = [&] {
         QTimer::singleShot(0, &win, [&] {
-            if (form) return;
-            view->makeCurrent();
+            if (session.started()) return;
             Platform p;
             p.messages = &platform;
             p.clock = &platform;
             p.app = &platform;
             p.window = &win;
             p.audio = audio;
+            view->makeCurrent();
             if (GlRenderer* r = view->renderer(); r && r->ok()) {
                 p.device = &r->device();
                 p.canvas = &r->canvas();
                 r->onPresent = [view] { view->update(); };
             }
-            form = std::make_unique<TForm1>(project, p);
-            form->DXDraw1InitializeSurface();
-            if (!form->ProgramEntry("run_wright3d")) {
+            win.onSurfaceSize = [view](int w, int h) {
+                if (GlRenderer* r = view->renderer()) r->Resize(w, h);
+            };
+            QString why;
+            const StartResult st = session.Start({project, openMap}, p, [view] { view->makeCurrent(); }, why);
+            if (st == StartResult::Failed) {
                 platform.status = 1;
                 win.close();
                 return;
             }
-            win.Attach(*form, [view] { view->makeCurrent(); });
-            win.onSurfaceSize = [view](int w, int h) {
-                if (GlRenderer* r = view->renderer()) r->Resize(w, h);
-            };
-            form->FormResize(form->designWidth, form->designHeight);
-            if (!openMap.empty() && !win.OpenMap(QString::fromStdString(openMap)))
-                std::fprintf(stderr, "realmwright3d: cannot open map %s\n", openMap.c_str());
+            if (st == StartResult::MapNotOpened)
+                std::fprintf(stderr, "realmwright3d: cannot open map %s: %s\n", openMap.c_str(), qPrintable(why));
             view->doneCurrent();
             timer.start();
         });
@@ -98,7 +100,7 @@ int RunEditorWindow(const std::string& project, IAudio* audio, const std::string
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &win, [&](Qt::ApplicationState st) {
         if (st == Qt::ApplicationActive) {
             wasActive = true;
-            if (form && !timer.isActive()) timer.start();
+            if (session.started() && !timer.isActive()) timer.start();
         } else if (wasActive) {
             timer.stop();
         }
@@ -106,11 +108,7 @@ int RunEditorWindow(const std::string& project, IAudio* audio, const std::string
     win.show();
     const int rc = QApplication::exec();
     timer.stop();
-    if (form) {
-        view->makeCurrent();
-        form.reset();
-        view->doneCurrent();
-    }
+    session.Shutdown();
     return rc ? rc : platform.status;
 }
 
