@@ -33,16 +33,31 @@ void TakeShots(const HeadlessOptions& o, HeadlessGl* gl, QLabel* view, QWidget& 
     }
 }
 
+// The game's dump with the editor's part joined to it.
+bool WriteDump(const HeadlessOptions& o, EditorSession& session, const ScriptedAsk& ask, long frames) {
+    std::string json = DumpState(session.root(), frames);
+    if (!json.empty() && json.back() == '}') {
+        json.pop_back();
+        json += ",\"editor\":" + DumpEditorState(session, ask.modals) + "}";
+    }
+    return WriteStateDump(o.dumpFile, json);
+}
+
+// The script's lines, every one of them on a frame that runs.
+bool ReadLines(const HeadlessOptions& o, std::vector<EditorLine>& lines) {
+    if (!o.inputFile.empty() && !ReadInputFile(o.inputFile, lines, ParseEditorInput)) return false;
+    std::string err;
+    if (CheckLineFrames(lines, o.frames, err)) return true;
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return false;
+}
+
 }  // namespace
 
 int RunEditorHeadless(const HeadlessOptions& o) {
     InstallQtHungarian();
     std::vector<EditorLine> lines;
-    if (!o.inputFile.empty() && !ReadInputFile(o.inputFile, lines, ParseEditorInput)) return 2;
-    if (std::string err; !CheckLineFrames(lines, o.frames, err)) {
-        std::fprintf(stderr, "%s\n", err.c_str());
-        return 2;
-    }
+    if (!ReadLines(o, lines)) return 2;
     // Declared before the session: its root reaches them until it goes.
     auto gl = HeadlessGl::Create(800, 600);
     if (!gl)
@@ -60,6 +75,7 @@ int RunEditorHeadless(const HeadlessOptions& o) {
     win.show();
     QApplication::setActiveWindow(&win);
     QApplication::processEvents();
+    // The one start-up sequence, on the offscreen context.
     Platform p;
     p.clock = &clock;
     p.messages = &messages;
@@ -91,15 +107,7 @@ int RunEditorHeadless(const HeadlessOptions& o) {
                      run.frames);
         run.status = 2;
     }
-    if (!o.dumpFile.empty()) {
-        std::string json = DumpState(root, run.frames);
-        // The editor's part joins the game's dump.
-        if (!json.empty() && json.back() == '}') {
-            json.pop_back();
-            json += ",\"editor\":" + DumpEditorState(session, ask.modals) + "}";
-        }
-        if (!WriteStateDump(o.dumpFile, json)) return 1;
-    }
+    if (!o.dumpFile.empty() && !WriteDump(o, session, ask, run.frames)) return 1;
     if (run.status) return run.status;
     return root.terminateRequested ? 1 : 0;
 }

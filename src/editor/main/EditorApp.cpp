@@ -45,6 +45,33 @@ private:
     QElapsedTimer clock_;
 };
 
+// The one start-up sequence, once the view's GL context exists; false when
+// start-up failed.
+bool StartOnView(EditorSession& session, DesktopPlatform& platform, DXDrawWidget* view, IAudio* audio,
+                 const std::string& project, const std::string& openMap) {
+    EditorWindow& win = *session.window();
+    Platform p;
+    p.messages = &platform;
+    p.clock = &platform;
+    p.app = &platform;
+    p.window = &win;
+    p.audio = audio;
+    view->makeCurrent();
+    if (GlRenderer* r = view->renderer(); r && r->ok()) {
+        p.device = &r->device();
+        p.canvas = &r->canvas();
+        r->onPresent = [view] { view->update(); };
+    }
+    win.onSurfaceSize = [view](int w, int h) {
+        if (GlRenderer* r = view->renderer()) r->Resize(w, h);
+    };
+    QString why;
+    const StartResult st = session.Start({project, openMap}, p, [view] { view->makeCurrent(); }, why);
+    if (st == StartResult::MapNotOpened)
+        std::fprintf(stderr, "realmwright3d: cannot open map %s: %s\n", openMap.c_str(), qPrintable(why));
+    return st != StartResult::Failed;
+}
+
 }  // namespace
 
 int RunEditorWindow(const std::string& project, IAudio* audio, const std::string& openMap) {
@@ -67,30 +94,11 @@ int RunEditorWindow(const std::string& project, IAudio* audio, const std::string
     view->onInitialized = [&] {
         QTimer::singleShot(0, &win, [&] {
             if (session.started()) return;
-            Platform p;
-            p.messages = &platform;
-            p.clock = &platform;
-            p.app = &platform;
-            p.window = &win;
-            p.audio = audio;
-            view->makeCurrent();
-            if (GlRenderer* r = view->renderer(); r && r->ok()) {
-                p.device = &r->device();
-                p.canvas = &r->canvas();
-                r->onPresent = [view] { view->update(); };
-            }
-            win.onSurfaceSize = [view](int w, int h) {
-                if (GlRenderer* r = view->renderer()) r->Resize(w, h);
-            };
-            QString why;
-            const StartResult st = session.Start({project, openMap}, p, [view] { view->makeCurrent(); }, why);
-            if (st == StartResult::Failed) {
+            if (!StartOnView(session, platform, view, audio, project, openMap)) {
                 platform.status = 1;
                 win.close();
                 return;
             }
-            if (st == StartResult::MapNotOpened)
-                std::fprintf(stderr, "realmwright3d: cannot open map %s: %s\n", openMap.c_str(), qPrintable(why));
             view->doneCurrent();
             timer.start();
         });

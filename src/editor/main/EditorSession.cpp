@@ -1,9 +1,6 @@
 #include "editor/main/EditorSession.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -26,7 +23,6 @@ namespace {
 QString Utf(const std::string& cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
 
 const char* const kSheetFolders[3] = {"chipset/", "charset/", "animation/"};
-constexpr int kRecentCount = 8;
 
 }  // namespace
 
@@ -133,31 +129,6 @@ QString EditorSession::mapsFolder() const {
     return QFileInfo(base).absoluteFilePath() + (base.endsWith('/') ? "/" : "");
 }
 
-namespace {
-
-// The settings key of a project: its folder, whatever the spelling of its path.
-QString ProjectKey(const std::string& project) {
-    const QString canon = QFileInfo(QString::fromStdString(project)).canonicalFilePath();
-    return QStringLiteral("recentMaps/") +
-           QString::fromLatin1(QCryptographicHash::hash(canon.toUtf8(), QCryptographicHash::Sha1).toHex());
-}
-
-}  // namespace
-
-QStringList EditorSession::recentMaps() const {
-    return QSettings(QStringLiteral("Realmwright3D"), QStringLiteral("editor")).value(ProjectKey(project_)).toStringList();
-}
-
-void EditorSession::Remember(const std::string& rel) {
-    QSettings settings(QStringLiteral("Realmwright3D"), QStringLiteral("editor"));
-    QStringList list = settings.value(ProjectKey(project_)).toStringList();
-    const QString name = QString::fromStdString(rel);
-    list.removeAll(name);
-    list.prepend(name);
-    while (list.size() > kRecentCount) list.removeLast();
-    settings.setValue(ProjectKey(project_), list);
-}
-
 int EditorSession::sheetShown() const { return root_ ? root_->currentSheetKind : 99; }
 
 QString EditorSession::sheetFile(int kind) const {
@@ -171,88 +142,6 @@ QString EditorSession::sheetFile(int kind) const {
 double EditorSession::levelOffset() const { return root_ ? root_->camera.L.v : 0; }
 int EditorSession::facing() const { return root_ ? root_->camera.rotStep : 0; }
 CursorCell EditorSession::cursor() const { return tools_ ? tools_->cursor() : CursorCell{}; }
-
-// ---- maps and files -----------------------------------------------------------------
-
-bool EditorSession::OpenMap(const QString& path, QString& reason) {
-    if (!tools_) return false;
-    if (!editorMode()) {
-        reason = QStringLiteral("játék közben nem nyitható meg térkép.");
-        return false;
-    }
-    QString rel = path;
-    rel.replace('\\', '/');
-    if (QFileInfo(rel).isAbsolute()) {
-        // The file dialog's path, inside this project's "maps/" folder (links resolved).
-        const QString maps = QFileInfo(mapsFolder()).canonicalFilePath();
-        const QString file = QFileInfo(rel).canonicalFilePath();
-        if (file.isEmpty()) {
-            reason = QStringLiteral("a fájl nem létezik.");
-            return false;
-        }
-        const QString inside = maps.isEmpty() ? QString() : QDir(maps).relativeFilePath(file);
-        if (inside.isEmpty() || inside.startsWith(QStringLiteral("../")) || QFileInfo(inside).isAbsolute()) {
-            reason = QStringLiteral("a fájl nincs a projekt térképmappájában (") + mapsFolder() +
-                     QStringLiteral("); csak onnan nyitható meg térkép.");
-            return false;
-        }
-        rel = QStringLiteral("maps/") + inside;
-    }
-    if (!rel.startsWith(QStringLiteral("maps/")) || !rel.endsWith(QStringLiteral(".map"))) {
-        reason = QStringLiteral("a térkép a projekt maps mappájában lévő .map fájl lehet.");
-        return false;
-    }
-    const std::string cp = Utf8ToCp1250(rel.toStdString());
-    const size_t slash = cp.rfind('/');
-    const MapRef ref{cp.substr(0, slash + 1), cp.substr(slash + 1)};
-    const std::string full = root_->MapFilePath(ref);
-    if (full.empty()) {
-        reason = QStringLiteral("az útvonal kivezet a maps mappából.");
-        return false;
-    }
-    if (!QFileInfo::exists(Utf(full))) {
-        reason = QStringLiteral("a fájl nem létezik.");
-        return false;
-    }
-    bool ok = false;
-    WithGl([&] {
-        const MapRef before = root_->mapToLoad;
-        root_->mapToLoad = ref;
-        ok = root_->LoadMap();
-        if (!ok) root_->mapToLoad = before;
-        else root_->openMap = ref;
-    });
-    if (!ok) {
-        reason = QStringLiteral("a fájl sérült vagy nem olvasható.");
-        return false;
-    }
-    map_->setFilePath(full);
-    map_->reset();
-    mapUndo_->Sync();
-    // Loading a map shows its chipset.
-    if (root_->currentSheetKind >= 0 && root_->currentSheetKind <= 2) tools_->SheetShown(root_->currentSheetKind);
-    Remember(rel.toStdString());
-    emit mapOpened();
-    emit dirtyChanged();
-    Notice();
-    return true;
-}
-
-bool EditorSession::Save(QString& reason) {
-    if (!tools_ || root_->openMap.file.empty()) {
-        reason = QStringLiteral("nincs megnyitott térkép.");
-        return false;
-    }
-    if (!editorMode()) {
-        // What plays is the game's state, not the author's map.
-        reason = QStringLiteral("játék közben a térkép nem menthető.");
-        return false;
-    }
-    const SaveResult r = map_->save();
-    emit dirtyChanged();
-    if (!r.ok) reason = Utf(r.message);
-    return r.ok;
-}
 
 bool EditorSession::MayLeaveMap(const QString& title) {
     // In play mode the world on screen is the game's, never saved; unsaved

@@ -126,6 +126,8 @@ private:
     void sheetRequested(int kind) override;
     void WithGl(const std::function<void()>& f);
     void Remember(const std::string& rel);
+    // `path` as "maps/..." of this project in `rel`; false with the reason.
+    bool MapInProject(const QString& path, QString& rel, QString& reason) const;
     void Notice();
 
     IAsk& ask_;
