@@ -72,10 +72,8 @@ int RunEditorHeadless(const HeadlessOptions& o) {
     EditorWindow& win = session.SetWindow(std::make_unique<EditorWindow>(session, view));
     // The editor draws 640 x 480 inside its 973 x 573 window.
     win.onSurfaceSize = [&](int w, int h) { if (gl) gl->renderer().Resize(w, h); };
-    win.show();
-    QApplication::setActiveWindow(&win);
-    QApplication::processEvents();
-    // The one start-up sequence, on the offscreen context.
+    // The one start-up sequence, on the offscreen context; the window shows
+    // once it succeeded.
     Platform p;
     p.clock = &clock;
     p.messages = &messages;
@@ -90,6 +88,9 @@ int RunEditorHeadless(const HeadlessOptions& o) {
             return 1;
         case StartResult::Ok: break;
     }
+    win.show();
+    QApplication::setActiveWindow(&win);
+    QApplication::processEvents();
     WidgetScript script(&session, ask);
     bool closed = false;
     QObject::connect(&win, &EditorWindow::closed, [&] { closed = true; });
