@@ -19,7 +19,9 @@
 
 #include "edit/MapDocument.h"
 #include "edit/ToolState.h"
-#include "editor/EditorWindow.h"
+#include "editor/main/Ask.h"
+#include "editor/main/EditorSession.h"
+#include "editor/main/EditorWindow.h"
 #include "render/Render.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
@@ -46,27 +48,29 @@ void Finish() { QOpenGLContext::currentContext()->functions()->glFinish(); }
 struct Editor {
     rwtest::TempDir dir;
     ManualClock clock;
-    std::unique_ptr<EditorWindow> win;
-    std::unique_ptr<TForm1> form;
+    DialogAsk ask;
+    std::unique_ptr<EditorSession> session;
 
     // A new project's start map opened for its sheets, then a zc x n x n grid
     // of 8 filled levels (content by position relative to the middle).
     Editor(int zc, int n) {
         std::string err;
         if (!MakeNewProject(dir / "p", err)) std::fprintf(stderr, "%s\n", err.c_str());
-        win = std::make_unique<EditorWindow>(new QLabel);
+        session = std::make_unique<EditorSession>(ask);
+        EditorWindow& win = session->SetWindow(std::make_unique<EditorWindow>(*session, new QLabel));
         Platform p;
         p.clock = &clock;
-        p.window = win.get();
+        p.window = &win;
         g_gl->Attach(p);
-        form = std::make_unique<TForm1>(dir / "p", p);
-        form->skipIntro = true;
-        form->DXDraw1InitializeSurface();
-        form->ProgramEntry("run_wright3d");
-        win->Attach(*form, [] { g_gl->MakeCurrent(); });
-        win->onSurfaceSize = [](int w, int h) { g_gl->renderer().Resize(w, h); };
-        form->FormResize(form->designWidth, form->designHeight);
-        win->OpenMap("maps/start.map");
+        win.onSurfaceSize = [](int w, int h) { g_gl->renderer().Resize(w, h); };
+        SessionStart start;
+        start.project = dir / "p";
+        start.openMap = "maps/start.map";
+        start.skipIntro = true;
+        QString why;
+        if (session->Start(start, p, [] { g_gl->MakeCurrent(); }, why) != StartResult::Ok)
+            std::fprintf(stderr, "editor start: %s\n", qPrintable(why));
+        TForm1& form = session->root();
         WorldGrid g;
         g.resize(zc, n, n, true);
         const int c = n / 2;
@@ -80,29 +84,29 @@ struct Editor {
                     const uint16_t t = uint16_t(1 + (h >> 8) % 7);
                     for (auto& s : a.sides) s = TileRect{t, 0, t, 0};
                 }
-        form->world.grid.swap(g);
-        form->world.events.clear();
-        form->world.cells.clear();
-        win->doc().reset();
+        form.world.grid.swap(g);
+        form.world.events.clear();
+        form.world.cells.clear();
+        session->map().reset();
         // The look point over the middle of the map, the cursor at level 9
         // (inside both grids), the camera at rest.
-        Camera& cam = form->camera;
+        Camera& cam = form.camera;
         cam.T = CamVec{-16.0 * (9 + cam.L.v / 2), 16.0 * c, 16.0 * c};
         cam.C = cam.E = CamVec{cam.T.v - 16 * cam.L.v, cam.T.x - 16 * cam.L.x, cam.T.z - 16 * cam.L.z};
-        win->tools().SheetShown(0);
-        win->tools().SetTrack(0, 40);
+        session->tools().SheetShown(0);
+        session->tools().SetTrack(0, 40);
         for (int i = 0; i < 5; ++i) Frame();   // fill the caches
     }
     void Frame() {
         clock.now += 17;
-        win->Frame();
+        session->Frame();
         Finish();
     }
 };
 
 void StampFrames(benchmark::State& st, int zc, int n) {
     Editor ed(zc, n);
-    ToolState& tools = ed.win->tools();
+    ToolState& tools = ed.session->tools();
     tools.ViewMouseDown(MouseButton::Left);
     int frames = 0;
     const auto t0 = std::chrono::steady_clock::now();
@@ -116,7 +120,7 @@ void StampFrames(benchmark::State& st, int zc, int n) {
     g_frameMs[n].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
                            std::max(frames, 1));
     tools.ViewMouseUp();
-    st.counters["undo_steps"] = ed.win->doc().stack().count();
+    st.counters["undo_steps"] = ed.session->map().stack().count();
 }
 void BM_EditorStampFrame_10x60x60(benchmark::State& st) { StampFrames(st, 10, 60); }
 void BM_EditorStampFrame_30x500x500(benchmark::State& st) { StampFrames(st, 30, 500); }

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "editor/EditorApp.h"
-#include "editor/EditorRunner.h"
+#include "editor/main/EditorApp.h"
+#include "editor/headless/EditorRunner.h"
 #include "editor/PlayWindow.h"
 #include "media/sdl/SdlAudio.h"
 #include "render/gl/HeadlessGl.h"

@@ -69,11 +69,20 @@ void ToolState::SheetMouseUp(int px, int py, MouseButton button) {
     sel.x2 = Tile(px);
     sel.y2 = Tile(py);
     dragging = false;
+    picked = true;
     DrawSelectRect();
     if (button != MouseButton::Right) return;
     // A right click dresses the current side and moves on to the next one.
     if (shape == ShapeCube) SideClick(side >= SideBottom ? SideNorth : side + 1);
     else if (shape == ShapeWalkAround) SideClick(side >= SideWest ? SideNorth : side + 1);
+}
+
+void ToolState::DressAllSides() {
+    const int count = shape == ShapeCube ? 6 : (shape == ShapeWalkAround ? 4 : 0);
+    if (count == 0 || side < 0 || side >= count) return;
+    const TileRect r = tmpl.sides[size_t(side)];
+    for (int k = 0; k < count; ++k) tmpl.sides[size_t(k)] = r;
+    ChangeEventProps();
 }
 
 void ToolState::DrawSelectRect() {
@@ -355,6 +364,7 @@ void ToolState::PickBlock() {
     const CursorCell c = cursor();
     if (!map_.grid().inside(c.z, c.x, c.y)) return;
     const wmap& cell = map_.grid().at(c.z, c.x, c.y);
+    picked = true;
     light = {cell.light.r, cell.light.g, cell.light.b};
     tmpl = cell.ap;
     shape = tmpl.shape;
@@ -370,6 +380,7 @@ void ToolState::CopySetEvent(int index, bool addToCopies) {
     const World& w = map_.world();
     if (!w.validEvent(index)) return;
     const EventRecord e = w.events[size_t(index)].record();
+    picked = true;
     light = {e.light.r, e.light.g, e.light.b};
     tmpl = e.ap;
     shape = tmpl.shape;

@@ -91,6 +91,7 @@ public:
     bool moving = false;
     bool ignoreNextMouseUp = false;
     bool markersVisible = false;     // seltop and selbottom shown
+    bool picked = false;             // a tile or a block was picked since start
     EditorPanels panels;
     std::vector<EventRecord> eventCopies;    // records taken with a right click
     ToolListener* listener = nullptr;
@@ -104,6 +105,9 @@ public:
     void SheetMouseDown(int px, int py);
     void SheetMouseMove(int px, int py);
     void SheetMouseUp(int px, int py, MouseButton button);
+    // Every side of a cube (the four walls of a walk-around block) takes the
+    // current side's tiles: one gesture dresses the whole block.
+    void DressAllSides();
     // Normalises the selection for the shape, stores it into the template
     // (and the selected animation), then ChangeEventProps.
     void DrawSelectRect();

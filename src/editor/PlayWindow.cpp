@@ -99,7 +99,7 @@ void DXDrawWidget::paintGL() {
 
 PlayWindow::PlayWindow(std::string project, std::string firstParam, IAudio* audio)
     : project_(std::move(project)), firstParam_(std::move(firstParam)), audio_(audio) {
-    setWindowTitle(QStringLiteral("Zirmaland"));
+    setWindowTitle(QString::fromUtf8(kGameTitle));
     dxdraw_ = new DXDrawWidget(this);
     dxdraw_->installEventFilter(this);
     dxdraw_->onInitialized = [this] { QTimer::singleShot(0, this, &PlayWindow::StartUp); };

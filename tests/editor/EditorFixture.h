@@ -126,6 +126,14 @@ public:
         WriteFloorMap("events.map", 3, 8, 8, false, events);
     }
     std::string root() const { return dir / "p"; }
+    // Replaces a sheet ("chipset/chipset.bmp", ...) by a grey picture of
+    // w x h pixels, so that scripts can pick tiles anywhere on it.
+    void WriteSheet(const std::string& rel, int w, int h) const {
+        rw::Image img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.set(x, y, uint8_t(x), uint8_t(y), 128);
+        EXPECT_TRUE(rwtest::WriteBmp(root() + "/" + rel, img)) << rel;
+    }
     std::string mapPath(const std::string& name) const { return root() + "/maps/" + name; }
     std::vector<uint8_t> mapBytes(const std::string& name) const {
         std::vector<uint8_t> b;
@@ -147,7 +155,9 @@ public:
         const std::string in = dir / ("in" + tag + ".txt"), out = dir / ("dump" + tag + ".json"),
                           err = dir / ("err" + tag + ".txt");
         std::ofstream(in) << script;
-        std::string cmd = std::string(RW3D_BIN_DIR) + "/realmwright3d run_wright3d --headless --skip-intro --project " +
+        // The editor's per-user settings (the maps last opened) stay in the test's folder.
+        std::string cmd = "XDG_CONFIG_HOME=" + (dir / "config") + " " + std::string(RW3D_BIN_DIR) +
+                          "/realmwright3d run_wright3d --headless --skip-intro --project " +
                           root() + " --frames " + std::to_string(frames) + " --input " + in + " --dump-state " + out;
         if (!map.empty()) cmd += " --open-map " + map;
         cmd += " " + extra + " 2>" + err;

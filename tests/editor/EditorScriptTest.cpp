@@ -88,6 +88,7 @@ TEST(EditorCamera, RepeatingMapJumpsToTheOtherCopyWithoutGlide) {
 
 TEST(EditorSheet, SelectionFollowsTheShapeRules) {
     EditorProject p;
+    p.WriteSheet("chipset/chipset.bmp", 256, 256);
     auto tile = [](int t) { return std::to_string(16 * t + 5); };
     struct Case {
         std::string shape;
@@ -113,6 +114,7 @@ TEST(EditorSheet, SelectionFollowsTheShapeRules) {
 
 TEST(EditorSheet, CharacterClickStoresTheMiddleFrameOfEachDirection) {
     EditorProject p;
+    p.WriteSheet("charset/charset.bmp", 192, 256);
     RunResult r = p.Run(Lines({"1 click TForm1.loadchars", "2 select TForm1.alakzat Karakter",
                                "3 click TForm1.onclicker " + std::to_string(16 * 7 + 3) + " " +
                                    std::to_string(16 * 10 + 3)}),

@@ -20,7 +20,7 @@
 
 #include "common/Json.h"
 #include "common/JsonRead.h"
-#include "editor/EditorRunner.h"
+#include "editor/headless/EditorRunner.h"
 #include "support/QtEnvironment.h"
 
 using namespace rw;

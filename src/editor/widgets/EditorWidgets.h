@@ -43,7 +43,8 @@ class MouseLayer : public QWidget {
     Q_OBJECT
 public:
     explicit MouseLayer(QWidget* parent = nullptr) : QWidget(parent) { setMouseTracking(false); }
-    std::function<void(Qt::MouseButton, QPoint)> onDown, onUp;
+    std::function<void(Qt::MouseButton, QPoint)> onDown;
+    std::function<void(Qt::MouseButton, QPoint, Qt::KeyboardModifiers)> onUp;
     std::function<void(QPoint)> onMove;
 
 protected:
@@ -57,5 +58,8 @@ QPixmap ToolPicture(int n);
 
 // A 24 x 24 picture button with hand cursor and hint.
 QToolButton* PictureButton(QWidget* parent, const char* name, const QString& hint, int picture);
+
+// A control whose window is not built yet: disabled, its hint says so.
+void NotYet(QWidget* w, const QString& what);
 
 }  // namespace rw

@@ -1,4 +1,4 @@
-#include "editor/UndoAdapter.h"
+#include "editor/widgets/UndoAdapter.h"
 
 #include "common/Text.h"
 

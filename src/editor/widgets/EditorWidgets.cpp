@@ -1,4 +1,4 @@
-#include "editor/EditorWidgets.h"
+#include "editor/widgets/EditorWidgets.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -59,7 +59,7 @@ void MouseLayer::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void MouseLayer::mouseReleaseEvent(QMouseEvent* e) {
-    if (onUp) onUp(e->button(), e->position().toPoint());
+    if (onUp) onUp(e->button(), e->position().toPoint(), e->modifiers());
 }
 
 QPixmap ToolPicture(int n) {
@@ -95,6 +95,12 @@ QToolButton* PictureButton(QWidget* parent, const char* name, const QString& hin
     if (picture >= 0) b->setIcon(QIcon(ToolPicture(picture)));
     b->resize(28, 28);
     return b;
+}
+
+void NotYet(QWidget* w, const QString& what) {
+    w->setToolTip((w->toolTip().isEmpty() ? QString() : w->toolTip() + " - ") + what +
+                  QStringLiteral(": ez az ablak még nem készült el"));
+    w->setEnabled(false);
 }
 
 }  // namespace rw

@@ -1,0 +1,35 @@
+#include "editor/headless/ScriptedAsk.h"
+
+#include <cstdio>
+
+namespace rw {
+
+std::string ScriptedAsk::Take(const QString& title, const QString& text) {
+    std::string a;
+    if (answers.empty()) {
+        a = "Cancel";
+        std::fprintf(stderr, "modal without an answer, cancelled: %s\n", title.toStdString().c_str());
+    } else {
+        a = answers.front();
+        answers.pop_front();
+    }
+    modals.push_back(title.toStdString() + ": " + text.toStdString() + " -> " + a);
+    return a;
+}
+
+IAsk::Answer ScriptedAsk::Question(const QString& title, const QString& text) {
+    const std::string a = Take(title, text);
+    if (a == "Yes" || a == "OK") return Yes;
+    if (a == "No") return No;
+    return Cancel;
+}
+
+QString ScriptedAsk::OpenFile(const QString& title, const QString&, const QString&) {
+    const std::string a = Take(title, QString());
+    if (a == "Cancel" || a == "No") return {};
+    return QString::fromStdString(a);
+}
+
+void ScriptedAsk::Inform(const QString& title, const QString& text) { Take(title, text); }
+
+}  // namespace rw

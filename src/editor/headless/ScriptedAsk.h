@@ -1,0 +1,26 @@
+// The script's answers to the editor's questions: the next queued answer
+// ("OK", "Cancel", "Yes", "No" or a text such as a file name); a question
+// with no answer waiting is cancelled. Every question is recorded.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "editor/main/Ask.h"
+
+namespace rw {
+
+class ScriptedAsk : public IAsk {
+public:
+    std::deque<std::string> answers;
+    std::vector<std::string> modals;   // "title: text -> answer"
+
+    Answer Question(const QString& title, const QString& text) override;
+    QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
+    void Inform(const QString& title, const QString& text) override;
+
+private:
+    std::string Take(const QString& title, const QString& text);
+};
+
+}  // namespace rw

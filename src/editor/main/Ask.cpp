@@ -1,0 +1,33 @@
+#include "editor/main/Ask.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+namespace rw {
+
+IAsk::Answer DialogAsk::Question(const QString& title, const QString& text) {
+    const auto r = QMessageBox::question(parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    return r == QMessageBox::Save ? Yes : (r == QMessageBox::Discard ? No : Cancel);
+}
+
+QString DialogAsk::OpenFile(const QString& title, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+void DialogAsk::Inform(const QString& title, const QString& text) { QMessageBox::information(parent, title, text); }
+
+bool InstallQtHungarian() {
+    // Owned by the application, so it lives as long as the dialogs.
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    return QApplication::installTranslator(t);
+}
+
+}  // namespace rw

@@ -1,0 +1,36 @@
+// How the editor asks the author: the desktop shows dialogs, the headless
+// runner answers from its script.
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace rw {
+
+class IAsk {
+public:
+    virtual ~IAsk() = default;
+    enum Answer { Yes, No, Cancel, Ok };
+    // A question with the buttons Yes / No / Cancel (save, discard, cancel).
+    virtual Answer Question(const QString& title, const QString& text) = 0;
+    // A file to open under `folder`; empty when cancelled.
+    virtual QString OpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    // A message with an OK button.
+    virtual void Inform(const QString& title, const QString& text) = 0;
+};
+
+// The desktop's questions: message boxes and the file dialog over `parent`.
+class DialogAsk : public IAsk {
+public:
+    QWidget* parent = nullptr;
+    Answer Question(const QString& title, const QString& text) override;
+    QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
+    void Inform(const QString& title, const QString& text) override;
+};
+
+// Loads Qt's own Hungarian texts (the file dialog, the message box buttons)
+// so that every dialog speaks one language; false when they are not
+// installed.
+bool InstallQtHungarian();
+
+}  // namespace rw

@@ -1,0 +1,150 @@
+// One editing session: the root object of the program, the open map's
+// document, the database document, the tool state, the undo group (Ctrl+Z
+// acts on the active document's stack) and the play test, built in this
+// order by one start-up sequence that the desktop and the headless runner
+// share, and taken down in the reverse order.
+//
+// The windows take the session in their constructors and reach the program
+// only through it; they refresh from its notices (and from the documents'),
+// never by hand after an action. The session owns the main window too: it is
+// made before the root (the root draws into its view) and goes last.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "edit/ToolState.h"
+#include "platform/Keys.h"
+#include "platform/Platform.h"
+
+class QUndoGroup;
+class QUndoStack;
+
+namespace rw {
+
+class TForm1;
+class MapDocument;
+class DatabaseDocument;
+class UndoAdapter;
+class PlayTest;
+class IAsk;
+class EditorWindow;
+
+// What the start-up sequence needs besides the platform.
+struct SessionStart {
+    std::string project;
+    std::string openMap;      // "maps/..."; empty: the map last opened in this project, if any
+    bool skipIntro = false;
+    bool seedSet = false;
+    unsigned seed = 0;
+};
+
+enum class StartResult { Ok, Failed, MapNotOpened };
+
+class EditorSession : public QObject, private ToolListener {
+    Q_OBJECT
+public:
+    explicit EditorSession(IAsk& ask);
+    ~EditorSession() override;
+
+    // The main window, kept until the session ends (after the root is gone).
+    EditorWindow& SetWindow(std::unique_ptr<EditorWindow> w);
+    EditorWindow* window() { return window_.get(); }
+
+    // The one start-up sequence: the root (seeded, intro skipped as asked),
+    // its surface and program entry, the documents, the tools, the undo
+    // group; then the given map or the one last opened here. `makeCurrent`
+    // makes the view's GL context current (empty when there is none).
+    StartResult Start(const SessionStart& s, Platform p, std::function<void()> makeCurrent, QString& reason);
+    // Takes everything down in the reverse order (with the GL context
+    // current). Safe to call twice.
+    void Shutdown();
+    bool started() const { return tools_ != nullptr; }
+
+    // Only the runners reach the root (frames, the state dump).
+    TForm1& root() { return *root_; }
+    MapDocument& map() { return *map_; }
+    DatabaseDocument& database() { return *db_; }
+    ToolState& tools() { return *tools_; }
+    const ToolState& tools() const { return *tools_; }
+    QUndoGroup* undoGroup() { return group_.get(); }
+    QUndoStack* mapStack();
+    IAsk& ask() { return ask_; }
+
+    // ---- what the windows show -------------------------------------------
+    bool editorMode() const;
+    QString mapName() const;          // "maps/x.map", empty while none is open
+    bool mapDirty() const;
+    QString gameTitle() const;        // the game's title, for window captions
+    QString mapsFolder() const;       // absolute, with a trailing '/'
+    QStringList recentMaps() const;   // this project's maps, last opened first
+    int sheetShown() const;           // 0, 1, 2; another value: none
+    QString sheetFile(int kind) const;   // full path of the map's sheet of that kind
+    double levelOffset() const;
+    int facing() const;
+    CursorCell cursor() const;
+
+    // ---- what the windows ask -----------------------------------------------
+    // Opens a map: "maps/..." relative to the project, or an absolute path
+    // (as the file dialog gives it). False with the reason in Hungarian.
+    bool OpenMap(const QString& path, QString& reason);
+    // Writes the open map; only in editor mode. False with the reason.
+    bool Save(QString& reason);
+    // Whether the open map may be left: asks about unsaved changes under
+    // `title` (save, discard, cancel); a failed save keeps it open.
+    bool MayLeaveMap(const QString& title);
+    void ShowSheet(int kind);
+    // "maker" cleared (`on` false) or "RunEvents": play mode. Unsaved changes
+    // are offered for saving first; false when the author cancelled.
+    bool LeaveEditor(bool runEvents, const QString& title);
+    void StartCellAnimation();
+    // Runs `f` on the tools, then tells the windows what changed.
+    void EditTools(const std::function<void(ToolState&)>& f);
+    // The mouse on the 3D view; a click that cannot stamp says why.
+    void ViewMouse(bool down, MouseButton b);
+
+    // ---- frames and keys -----------------------------------------------------
+    // One tick of the frame timer: the editor camera step, the main loop's
+    // frame, the hold check.
+    void Frame();
+    void KeyDown(Key k);
+    void KeyUp(Key k);
+    void ToggleFullScreen();
+    void ResizeView(int width, int height);
+
+signals:
+    void mapOpened();               // another map is open (also at start)
+    void modeChanged(bool editor);  // play mode began (or the editor came back)
+    void toolsChanged();            // the tool state or the cursor cell changed
+    void sheetChanged();            // the sheet picker has another picture to show
+    void dirtyChanged();            // saved or changed since
+    void status(const QString& text);   // a short note for the status bar
+
+private:
+    void sheetRequested(int kind) override;
+    void WithGl(const std::function<void()>& f);
+    void Remember(const std::string& rel);
+    // `path` as "maps/..." of this project in `rel`; false with the reason.
+    bool MapInProject(const QString& path, QString& rel, QString& reason) const;
+    void Notice();
+
+    IAsk& ask_;
+    std::unique_ptr<EditorWindow> window_;   // first made, last gone
+    std::function<void()> makeCurrent_;
+    std::unique_ptr<TForm1> root_;
+    std::unique_ptr<MapDocument> map_;
+    std::unique_ptr<DatabaseDocument> db_;
+    std::unique_ptr<ToolState> tools_;
+    std::unique_ptr<UndoAdapter> mapUndo_, dbUndo_;
+    std::unique_ptr<QUndoGroup> group_;
+    std::unique_ptr<PlayTest> playTest_;
+    struct Seen;
+    std::unique_ptr<Seen> seen_;   // what the windows last heard of
+    std::string project_;
+    bool refusedPress_ = false;   // the mouse went down where nothing can be stamped
+};
+
+}  // namespace rw

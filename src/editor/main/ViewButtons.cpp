@@ -1,0 +1,96 @@
+#include "editor/main/ViewButtons.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+#include "editor/main/EditorSession.h"
+#include "editor/widgets/EditorWidgets.h"
+
+namespace rw {
+
+ViewButtons::ViewButtons(EditorSession& s, QWidget* client) : QObject(client), s_(s) {
+    BuildPictures(client);
+    BuildRow(client);
+    connect(&s_, &EditorSession::toolsChanged, this, &ViewButtons::Refresh);
+}
+
+void ViewButtons::BuildPictures(QWidget* client) {
+    struct Pic { const char* name; const char* hint; int picture; const char* window; };
+    const Pic pics[] = {
+        {"loadchips", "Chipset betöltése", 0, nullptr}, {"loadchars", "Charset betöltése", 2, nullptr},
+        {"loadanims", "Charset betöltése", 12, nullptr}, {"EvenButton", "Event szerkesztő mód", 4, nullptr},
+        {"switchbutton", "Kapcsolók és változók elnevezése", 16, "Kapcsolók"},
+        {"Image2", "Panoráma beállítások", 17, "Panoráma"}, {"Image3", "Térképfa", 18, "Térképfa"},
+        {"Image4", "Térképfa", 16, "Térképbeállítások"},
+    };
+    int x = 312;
+    std::vector<QToolButton*> made;
+    for (const Pic& p : pics) {
+        auto* b = PictureButton(client, p.name, QString::fromUtf8(p.hint), p.picture);
+        b->move(x, 12);
+        x += 32;
+        if (p.window) NotYet(b, QString::fromUtf8(p.window));
+        made.push_back(b);
+    }
+    for (int k = 0; k < 3; ++k) {
+        sheets_[k] = made[size_t(k)];
+        connect(sheets_[k], &QToolButton::clicked, this, [this, k] {
+            s_.ShowSheet(k);
+            // Animations are camera-facing rectangles.
+            if (k == 2) s_.EditTools([](ToolState& t) { t.ShapeClick(ShapeCameraRect - 1); });
+        });
+    }
+    sheets_[2]->setToolTip(sheets_[2]->toolTip() + QStringLiteral(" - az animációszerkesztő még nem készült el"));
+    eventMode_ = made[3];
+    connect(eventMode_, &QToolButton::clicked, this, [this] { s_.EditTools([](ToolState& t) { t.ToggleEventMode(); }); });
+}
+
+QPushButton* ViewButtons::Next(QWidget* client, const char* name, const QString& caption, int w) {
+    auto* b = new QPushButton(caption, client);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x_, 536, w, 24);
+    b->setFocusPolicy(Qt::NoFocus);
+    x_ += w + 4;
+    row_.push_back(b);
+    return b;
+}
+
+void ViewButtons::BuildRow(QWidget* c) {
+    NotYet(Next(c, "Button1", QStringLiteral("gom")), QStringLiteral("Goto"));
+    connect(Next(c, "FloodButton", QStringLiteral("Flood")), &QPushButton::clicked, this,
+            [this] { s_.EditTools([](ToolState& t) { t.Flood(); }); });
+    NotYet(Next(c, "Button5", QStringLiteral("item")), QStringLiteral("Tárgyszerkesztő"));
+    NotYet(Next(c, "Button4", QStringLiteral("hero")), QStringLiteral("Hősszerkesztő"));
+    NotYet(Next(c, "Button9", QStringLiteral("Fényerő")), QStringLiteral("Fényerő"));
+    // The play test of the map as it is in memory; the editor does not come
+    // back until the program starts again.
+    connect(Next(c, "Button11", QStringLiteral("RunEvents"), 70), &QPushButton::clicked, this,
+            [this] { s_.LeaveEditor(true, QStringLiteral("RunEvents")); });
+    connect(Next(c, "Button2", QStringLiteral("Button2")), &QPushButton::clicked, this, [this] { s_.StartCellAnimation(); });
+    NotYet(Next(c, "Button10", QStringLiteral("bgm")), QStringLiteral("Zene"));
+    x_ += 8;
+    connect(Next(c, "forg_l", QStringLiteral("<-"), 30), &QPushButton::clicked, this,
+            [this] { s_.EditTools([](ToolState& t) { t.TurnCamera(-1); }); });
+    connect(Next(c, "forg_r", QStringLiteral("->"), 30), &QPushButton::clicked, this,
+            [this] { s_.EditTools([](ToolState& t) { t.TurnCamera(1); }); });
+    connect(Next(c, "forg_f", QStringLiteral("Fel"), 36), &QPushButton::clicked, this,
+            [this] { s_.EditTools([](ToolState& t) { t.RaiseCamera(); }); });
+    connect(Next(c, "forg_d", QStringLiteral("Le"), 36), &QPushButton::clicked, this,
+            [this] { s_.EditTools([](ToolState& t) { t.LowerCamera(); }); });
+}
+
+void ViewButtons::FollowView(int y) {
+    for (QWidget* b : row_) b->move(b->x(), y);
+}
+
+void ViewButtons::Refresh() {
+    if (!s_.started()) return;
+    const ToolState& t = s_.tools();
+    eventMode_->setIcon(QIcon(ToolPicture(t.eventMode ? 5 : 4)));
+    const int on[3] = {1, 3, 13}, off[3] = {0, 2, 12};
+    for (int k = 0; k < 3; ++k) sheets_[k]->setIcon(QIcon(ToolPicture(t.sheet == k ? on[k] : off[k])));
+}
+
+}  // namespace rw
+
+#include "moc_ViewButtons.cpp"

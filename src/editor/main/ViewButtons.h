@@ -1,0 +1,38 @@
+// The buttons around the 3D view: the picture buttons above it (the sheets,
+// event mode and the windows they open) and the plain buttons under it
+// (flood, the play test, the camera's turns and heights, the windows still
+// to come), which follow the view's height.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace rw {
+
+class EditorSession;
+
+class ViewButtons : public QObject {
+    Q_OBJECT
+public:
+    ViewButtons(EditorSession& s, QWidget* client);
+    // The row under the view moves to `y`.
+    void FollowView(int y);
+
+private:
+    void BuildPictures(QWidget* client);
+    void BuildRow(QWidget* client);
+    QPushButton* Next(QWidget* client, const char* name, const QString& caption, int w = 52);
+    void Refresh();
+
+    EditorSession& s_;
+    QToolButton* sheets_[3] = {nullptr, nullptr, nullptr};
+    QToolButton* eventMode_ = nullptr;
+    std::vector<QWidget*> row_;
+    int x_ = 312;
+};
+
+}  // namespace rw
