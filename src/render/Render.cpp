@@ -41,6 +41,56 @@ std::vector<uint8_t> OpaqueTiles(const Image& sheet) {
     return t;
 }
 
+namespace {
+
+// A fast 64-bit hash of plain bytes, eight at a time.
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void word(uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
+    }
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        word(n);
+        for (; n >= 8; n -= 8, p += 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            word(w);
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        word(tail);
+    }
+    template <class T>
+    void vec(const std::vector<T>& v) { bytes(v.data(), v.size() * sizeof(T)); }
+};
+
+}  // namespace
+
+uint64_t FrameSignature(const SceneFrame& f) {
+    Hasher h;
+    h.bytes(&f.viewProj, sizeof f.viewProj);
+    h.bytes(f.lightPercent.data(), sizeof f.lightPercent);
+    h.bytes(f.skyColour.data(), sizeof f.skyColour);
+    h.word(f.sky.size());
+    for (const Quad& q : f.sky) h.bytes(&q, sizeof q);
+    h.word(f.chunks.size());
+    for (const ChunkDraw& c : f.chunks) {
+        h.word(c.mesh ? c.mesh->id : ~0ull);
+        h.word(c.mesh ? c.mesh->version : 0);
+        h.bytes(&c.offsetX, sizeof c.offsetX);
+        h.bytes(&c.offsetZ, sizeof c.offsetZ);
+        h.word((uint64_t(c.opaqueFirst) << 32) | c.opaqueCount);
+        h.word((uint64_t(c.keyedFirst) << 32) | c.keyedCount);
+    }
+    h.vec(f.indices);
+    h.vec(f.quads);
+    h.vec(f.opaqueQuads);
+    h.word(f.freedChunks.size());
+    return h.h;
+}
+
 bool EnsureEditorMarkerTile(Image& sheet) {
     constexpr int kTile = 127 * 16;
     if (sheet.width < kTile + 16 || sheet.height < kTile + 16) return false;

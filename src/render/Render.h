@@ -53,7 +53,17 @@ struct RenderState {
     ViewAnimations animations;  // how far what is drawn has animated
     WorldScene scene;
     SceneFrame frame;
+
+    // The picture on the screen when frames may be held (the editor's window).
+    uint64_t shownSignature = 0;
+    uint32_t shownAt = 0;        // tick of the last drawn frame
+    bool shownValid = false;
+    uint64_t heldFrames = 0;     // frames that drew nothing
 };
+
+// A hash of everything a scene frame hands to the device: two frames with the
+// same signature draw the same picture.
+uint64_t FrameSignature(const SceneFrame& frame);
 
 // Fills the animation record for drawing: shape 4, the animation's sheet and
 // its rectangle moved right by `frame` picture widths.

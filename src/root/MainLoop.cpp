@@ -40,7 +40,9 @@ void TForm1::DXTimerTimer() {
     // drawing runs.
     if (dev && !dev->CanDraw()) return;
     rs.drawCount = 0;
-    if (dev) dev->Clear();
+    // A frame that may be held clears the surface only once it draws.
+    const bool mayHold = holdStillFrames && editorMode;
+    if (dev && !mayHold) dev->Clear();
 
     const uint32_t now = platform.clock->TickCount();
     const int32_t elapsed = static_cast<int32_t>(now - lastTick);
@@ -73,7 +75,19 @@ void TForm1::DXTimerTimer() {
         UpdateEvents();
         iranyitas();
         Kamera();
-        DrawWorld();
+        if (mayHold) {
+            rs.scene.Build(GameScene(*this), rs.animations, rs.frame);
+            if (StillFrame(now)) return;   // the picture on the screen stays
+            if (dev) {
+                dev->Clear();
+                dev->DrawScene(rs.frame);
+            }
+        } else {
+            DrawWorld();
+        }
+    } else if (mayHold) {
+        rs.shownValid = false;
+        if (dev) dev->Clear();
     }
     DrawPictures();
     DrawCovers();
@@ -85,6 +99,27 @@ void TForm1::DXTimerTimer() {
     }
     if (editorMode) DrawEditorOverlay();
     if (canvas) canvas->Present();
+}
+
+// Whether this frame would draw the picture already shown: the same scene,
+// nothing on the canvas that moves (pictures, fading covers, messages, a
+// menu), and the overlay's figures less than a second old.
+bool TForm1::StillFrame(uint32_t now) {
+    RenderState& rs = *render;
+    const uint64_t sig = FrameSignature(rs.frame);
+    const Tfunctions& fx = *functions;
+    bool canvasStill = MessageQueueEmpty() && !gamemenu->menuOpening &&
+                       (fx.fadeCover ? fx.fadeLevel >= 255 : fx.fadeLevel <= 0) &&
+                       (fx.flashCover ? fx.flashLevel >= 255 : fx.flashLevel <= 0);
+    for (int i = 1; canvasStill && i <= kPictureCount; ++i) canvasStill = !fx.pictures[size_t(i)].shown();
+    if (canvasStill && rs.shownValid && sig == rs.shownSignature && now - rs.shownAt < 1000) {
+        ++rs.heldFrames;
+        return true;
+    }
+    rs.shownSignature = sig;
+    rs.shownAt = now;
+    rs.shownValid = true;
+    return false;
 }
 
 void TForm1::IntroStep() {

@@ -127,6 +127,9 @@ public:
     bool terminateRequested = false;
     bool closeRequested = false;   // the player quit from the title screen
     bool skipIntro = false;
+    // The editor's window: a frame that would draw the picture already on the
+    // screen runs every step but draws nothing, so a still view costs little.
+    bool holdStillFrames = false;
     std::string gameTitle = kGameTitle;
 
     MapRef mapToLoad;
@@ -180,6 +183,7 @@ private:
     void IntroStep();
     void DrawEditorOverlay();
     void UpdateFps(uint32_t now);
+    bool StillFrame(uint32_t now);
     void EndProgram();
 
     std::unique_ptr<PlayContext> play_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/RenderFixtures.h"
+#include "runtime/gmenu.h"
 #include "support/Game.h"
 
 using namespace rw;
@@ -231,4 +232,67 @@ TEST(MainLoop, WindowOperations) {
     f.TurnOffMaker(false);
     f.FormResize(2000, 2000);  // play mode: no change
     EXPECT_EQ(w.calls, (std::vector<std::string>{"full", "window", "740x500", "800x600", "play"}));
+}
+
+namespace {
+struct CountingDevice : IRenderDevice {
+    int clears = 0, scenes = 0;
+    bool CanDraw() override { return true; }
+    void Clear() override { ++clears; }
+    void SetSheet(int, const Image*) override {}
+    void SetPanorama(int, const Image*) override {}
+    void DrawScene(const SceneFrame&) override { ++scenes; }
+};
+}  // namespace
+
+// The editor's window holds a still picture: once the camera rests, frames
+// run their steps but draw nothing, until the scene changes or the overlay's
+// figures are a second old. The game, and the editor without the hold, draw
+// every frame.
+TEST(MainLoop, AStillEditorViewIsNotDrawnAgain) {
+    struct Run {
+        rwtest::TempDir dir;
+        ManualClock clock;
+        CountingDevice dev;
+        std::unique_ptr<TForm1> form;
+        Run(bool editor, bool hold) {
+            Platform p;
+            p.clock = &clock;
+            p.device = &dev;
+            form = std::make_unique<TForm1>(dir.path(), p);
+            form->world.grid.resize(2, 6, 6, true);
+            form->world.grid.at(0, 2, 2).ap = CubeOf(Tile(1, 1));
+            form->gridReady = form->texturesReady = form->skipIntro = true;
+            form->editorMode = editor;
+            form->holdStillFrames = hold;
+            form->gamemenu->gameRunning = true;   // as the editor starts
+            form->camera.speed = 0.2;             // the editor camera's speed
+        }
+        int Draws(int frames) {
+            const int before = dev.scenes;
+            rwtest::RunFrames(*form, clock, frames);
+            return dev.scenes - before;
+        }
+    };
+    Run held(true, true);
+    EXPECT_GT(held.Draws(60), 20) << "drawn while the camera glides to its first place";
+    EXPECT_EQ(held.Draws(15), 0) << "at rest: held";
+    EXPECT_EQ(held.dev.clears, held.dev.scenes) << "a held frame does not clear the picture either";
+    held.form->camera.E.x += 16;
+    const int glide = held.Draws(15);
+    EXPECT_GE(glide, 4) << "the camera glides one cell";
+    EXPECT_LE(glide, 12);   // the look point follows the eye
+    EXPECT_EQ(held.Draws(10), 0);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y) {
+            held.form->world.grid.at(0, x, y).blockLight = Rgb{40, 0, 0};
+            held.form->world.grid.touch(0, x, y, true);
+        }
+    EXPECT_EQ(held.Draws(10), 1) << "a light placed on the blocks";
+    EXPECT_EQ(held.Draws(60), 1) << "once a second for the overlay's figures";
+
+    for (auto [editor, hold] : {std::pair{true, false}, std::pair{false, true}}) {
+        Run every(editor, hold);
+        EXPECT_EQ(every.Draws(80), 80) << "editor " << editor << " hold " << hold;
+    }
 }

@@ -66,7 +66,9 @@ bool StartOnView(EditorSession& session, DesktopPlatform& platform, DXDrawWidget
         if (GlRenderer* r = view->renderer()) r->Resize(w, h);
     };
     QString why;
-    const StartResult st = session.Start({project, openMap}, p, [view] { view->makeCurrent(); }, why);
+    SessionStart start{project, openMap};
+    start.holdStillFrames = true;
+    const StartResult st = session.Start(start, p, [view] { view->makeCurrent(); }, why);
     if (st == StartResult::MapNotOpened)
         std::fprintf(stderr, "realmwright3d: cannot open map %s: %s\n", openMap.c_str(), qPrintable(why));
     return st != StartResult::Failed;

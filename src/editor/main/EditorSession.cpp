@@ -61,6 +61,7 @@ StartResult EditorSession::Start(const SessionStart& s, Platform p, std::functio
         root_ = std::make_unique<TForm1>(project_, p);
         if (s.seedSet) root_->rng.seed(s.seed);
         root_->skipIntro = s.skipIntro;
+        root_->holdStillFrames = s.holdStillFrames;
         root_->DXDraw1InitializeSurface();
         // A failed start-up has already said why, once.
         if (!(entered = root_->ProgramEntry("run_wright3d"))) return;

@@ -40,6 +40,7 @@ struct SessionStart {
     bool skipIntro = false;
     bool seedSet = false;
     unsigned seed = 0;
+    bool holdStillFrames = false;   // a window on screen: still frames are not drawn again
 };
 
 enum class StartResult { Ok, Failed, MapNotOpened };
