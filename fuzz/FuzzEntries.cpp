@@ -130,11 +130,10 @@ struct SmallWorld {
 
 // A default database in one of a few kept objects. Constructing one runs the
 // constructor of every record of its fixed tables, which costs forty times
-// the copy of a kept default one: the gamedata target makes three per input.
+// the copy of a kept default one: the gamedata target needs two per input.
 rw::GameDatabase& FreshDatabase(int slot) {
     static const std::unique_ptr<const rw::GameDatabase> pristine = std::make_unique<rw::GameDatabase>();
-    static std::unique_ptr<rw::GameDatabase> kept[3] = {std::make_unique<rw::GameDatabase>(),
-                                                        std::make_unique<rw::GameDatabase>(),
+    static std::unique_ptr<rw::GameDatabase> kept[2] = {std::make_unique<rw::GameDatabase>(),
                                                         std::make_unique<rw::GameDatabase>()};
     *kept[slot] = *pristine;
     return *kept[slot];
@@ -181,17 +180,15 @@ void CheckMapRoundTrip(const rw::MapData& m) {
         Broken("a map read back from its JSON form differs");
 }
 
+// The written image of a read database reads back and is written the same.
+// (Its JSON form is the gamedatajson target's: building and reading the
+// whole text for every input made this target eight inputs a second.)
 void CheckGameDataRoundTrip(const rw::GameDatabase& db) {
     const std::vector<uint8_t> image = rw::BuildGameData(db);
     rw::GameDatabase& again = FreshDatabase(1);
     if (rw::ParseGameData(image, again).status != rw::GameDataParse::Ok)
         Broken("a written database cannot be read back");
     if (rw::BuildGameData(again) != image) Broken("a database read back is written differently");
-    rw::GameDatabase& fromJson = FreshDatabase(2);
-    rw::JsonFault fault;
-    if (!rw::GameDataFromJson(rw::GameDataToJson(db), fromJson, fault))
-        Broken("the JSON form of a database cannot be read back");
-    if (rw::BuildGameData(fromJson) != image) Broken("a database read back from its JSON form differs");
 }
 
 // ---- edit commands -------------------------------------------------------------

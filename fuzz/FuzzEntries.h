@@ -14,7 +14,7 @@ using Entry = int (*)(const uint8_t* data, size_t size);
 // JSON form of the result read back to the same map.
 int MapFile(const uint8_t* data, size_t size);
 // Patches (see ApplyPatches) over a valid "gamedata.vx3" image: read; when
-// it is read, written back unchanged and through its JSON form.
+// it is read, written back and read again to the same bytes.
 int GameData(const uint8_t* data, size_t size);
 // Patches over a valid save of a small world with moving events and a run:
 // read; when it is read, laid over the small world, which then plays frames.
