@@ -154,12 +154,11 @@ struct JsonDocument::Parser {
             n.integral = r.ec == std::errc() && r.ptr == p;
             if (n.integral) {
                 n.integer = v;
+                n.number = double(v);
                 return true;
             }
         }
-        double d = 0;
-        std::from_chars(s, p, d);
-        n.number = d;
+        std::from_chars(s, p, n.number);
         return true;
     }
     bool value(uint32_t self, int depth) {

@@ -14,8 +14,8 @@ namespace rw {
 
 enum class JsonType : uint8_t { Null, Bool, Number, String, Array, Object };
 
-// One value of a document, 32 bytes: a number keeps either its integer or
-// its double (by `integral`), a string its text, never both.
+// One value of a document, 40 bytes: a string's text shares its place with
+// the integer, which only a number has.
 struct JsonNode {
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     JsonType type = JsonType::Null;
@@ -27,13 +27,13 @@ struct JsonNode {
     uint32_t keyOff = 0, keyLen = 0;   // the key, for members of an object
     union {
         int64_t integer = 0;       // an integral number
-        double number;             // any other number
         struct {
             uint32_t strOff, strLen;   // the decoded UTF-8 text of a string
         };
     };
+    double number = 0;             // any number (an integral one too)
 };
-static_assert(sizeof(JsonNode) == 32);
+static_assert(sizeof(JsonNode) == 40);
 
 class JsonDocument {
 public:
