@@ -11,6 +11,16 @@
 
 #include "common/Bytes.h"
 #include "common/JsonRead.h"
+#include "edit/AddEvent.h"
+#include "edit/DeleteEvents.h"
+#include "edit/EditEvent.h"
+#include "edit/FloodLevel.h"
+#include "edit/MapDocument.h"
+#include "edit/MoveEvent.h"
+#include "edit/ResizeMap.h"
+#include "edit/SetSheetName.h"
+#include "edit/SetSkyBox.h"
+#include "edit/StampCells.h"
 #include "platform/Image.h"
 #include "platform/Platform.h"
 #include "world/GameData.h"
@@ -118,6 +128,17 @@ struct SmallWorld {
     }
 };
 
+// A default database in one of a few kept objects. Constructing one runs the
+// constructor of every record of its fixed tables, which costs forty times
+// the copy of a kept default one: the gamedata target needs two per input.
+rw::GameDatabase& FreshDatabase(int slot) {
+    static const std::unique_ptr<const rw::GameDatabase> pristine = std::make_unique<rw::GameDatabase>();
+    static std::unique_ptr<rw::GameDatabase> kept[2] = {std::make_unique<rw::GameDatabase>(),
+                                                        std::make_unique<rw::GameDatabase>()};
+    *kept[slot] = *pristine;
+    return *kept[slot];
+}
+
 std::vector<uint8_t> MakeGameDataImage() {
     auto db = std::make_unique<rw::GameDatabase>();
     db->switchNames[1].set("kapu_nyitva");
@@ -159,20 +180,153 @@ void CheckMapRoundTrip(const rw::MapData& m) {
         Broken("a map read back from its JSON form differs");
 }
 
+// The written image of a read database reads back and is written the same.
+// (Its JSON form is the gamedatajson target's: building and reading the
+// whole text for every input made this target eight inputs a second.)
 void CheckGameDataRoundTrip(const rw::GameDatabase& db) {
     const std::vector<uint8_t> image = rw::BuildGameData(db);
-    auto again = std::make_unique<rw::GameDatabase>();
-    if (rw::ParseGameData(image, *again).status != rw::GameDataParse::Ok)
+    rw::GameDatabase& again = FreshDatabase(1);
+    if (rw::ParseGameData(image, again).status != rw::GameDataParse::Ok)
         Broken("a written database cannot be read back");
-    if (rw::BuildGameData(*again) != image) Broken("a database read back is written differently");
-    auto fromJson = std::make_unique<rw::GameDatabase>();
-    rw::JsonFault fault;
-    if (!rw::GameDataFromJson(rw::GameDataToJson(db), *fromJson, fault))
-        Broken("the JSON form of a database cannot be read back");
-    if (rw::BuildGameData(*fromJson) != image) Broken("a database read back from its JSON form differs");
+    if (rw::BuildGameData(again) != image) Broken("a database read back is written differently");
 }
 
+// ---- edit commands -------------------------------------------------------------
+
+// Everything a command may change, byte for byte: the cells with their light
+// sums, the settings and the events with their runtime light and place.
+std::vector<uint8_t> EditSnapshot(const rw::World& w) {
+    rw::ByteWriter out;
+    const rw::WorldGrid& g = w.grid;
+    out.i32(g.zCount()); out.i32(g.xCount()); out.i32(g.yCount()); out.u8(g.repeating());
+    for (size_t i = 0; i < g.cellCount(); ++i) g.atIndex(i).write(out);
+    w.settings.write(out);
+    out.i32(int32_t(w.events.size()));
+    for (const rw::NPC& e : w.events) {
+        e.ap.write(out);
+        for (int32_t v : {e.light.r, e.light.g, e.light.b, e.x, e.y, e.z, e.carriedBy}) out.i32(v);
+        for (float f : {e.px, e.py, e.pz}) out.f32(f);
+        for (uint8_t b : {uint8_t(e.lightPlaced), uint8_t(e.visible), e.trigger, e.fly, e.fixedFacing}) out.u8(b);
+        out.i32(int32_t(e.name.size())); out.str(e.name);
+        out.i32(int32_t(e.setupScript.size())); out.str(e.setupScript);
+        for (auto& p : e.pages) { out.i32(int32_t(p.size())); out.str(p); }
+    }
+    return std::move(out.buffer());
+}
+
+// The input read a byte at a time; past its end every byte is 0.
+struct InputBytes {
+    const uint8_t* p;
+    size_t left;
+    uint8_t u8() {
+        if (!left) return 0;
+        --left;
+        return *p++;
+    }
+    int upTo(int n) { return n > 0 ? int(u8()) % n : 0; }
+    int light() { return int(u8()) % 201 - 100; }
+    rw::Rgb colour() { return rw::Rgb{light(), light(), light()}; }
+    rw::Appearance look() {
+        rw::Appearance a;
+        const uint8_t b = u8();
+        a.shape = uint8_t(b % 8);
+        a.sheet = uint8_t((b >> 3) % 3);
+        a.blocking = uint8_t(b >> 7);
+        a.speed = upTo(11);
+        const uint8_t t = u8();
+        for (auto& side : a.sides) side = rw::TileRect{uint16_t(t % 40), uint16_t(t / 40), uint16_t(t % 17), 1};
+        return a;
+    }
+};
+
 }  // namespace
+
+int EditCommands(const uint8_t* data, size_t size) {
+    rw::World world;
+    world.grid.resize(3, 6, 5, true);
+    InputBytes in{data, size};
+    world.grid.setRepeating(in.u8() & 1);
+    rw::MapDocument doc(world);
+    doc.stack().setLimit(0);
+    // A start with block lights and two events, one of them shedding light.
+    for (int i = 0; i < 6; ++i) {
+        const int z = in.upTo(3), x = in.upTo(6), y = in.upTo(5);
+        rw::wmap& c = world.grid.at(z, x, y);
+        c.ap = in.look();
+        c.light = in.colour();
+        rw::SpreadLight(world.grid, z, x, y, c.light.r, c.light.g, c.light.b, rw::LightTarget::Block);
+    }
+    for (int i = 0; i < 2; ++i) {
+        rw::NPC e;
+        e.x = in.upTo(6); e.y = in.upTo(5); e.z = in.upTo(3);
+        e.px = 16.0f * float(e.x); e.py = 16.0f * float(e.y); e.pz = 16.0f * float(e.z);
+        e.light = in.colour();
+        e.name = "event_" + std::to_string(i);
+        world.events.push_back(e);
+        if (i == 0) rw::PlaceEventLight(world.grid, world.events.back());
+    }
+    const std::vector<uint8_t> start = EditSnapshot(world);
+
+    uint64_t stroke = 1;
+    for (int step = 0; step < 200 && in.left; ++step) {
+        rw::WorldGrid& g = world.grid;
+        const int n = int(world.events.size());
+        const int z = in.upTo(g.zCount()), x = in.upTo(g.xCount()), y = in.upTo(g.yCount());
+        std::unique_ptr<rw::EditCommand> cmd;
+        switch (in.u8() % 16) {
+            case 0: case 1: case 2:
+                if (in.u8() & 1) ++stroke;
+                cmd = std::make_unique<rw::StampCells>(doc, z, x, y, in.look(), in.colour(), stroke);
+                break;
+            case 3: cmd = std::make_unique<rw::FloodLevel>(doc, z, in.look()); break;
+            case 4: {
+                rw::EventRecord e;
+                e.x = x; e.y = y; e.z = z;
+                e.light = in.colour();
+                e.name = "new_" + std::to_string(step);
+                cmd = std::make_unique<rw::AddEvent>(doc, e);
+                break;
+            }
+            case 5: cmd = std::make_unique<rw::DeleteEvents>(doc, z, x, y); break;
+            case 6:
+                if (n) cmd = std::make_unique<rw::MoveEvent>(doc, in.upTo(n), z, x, y);
+                break;
+            case 7:
+                if (n) {
+                    const int i = in.upTo(n);
+                    rw::EventRecord after = world.events[size_t(i)].record();
+                    after.ap = in.look();
+                    after.light = in.colour();
+                    after.pages[size_t(in.upTo(20))] = "msg[" + std::to_string(in.u8()) + "]";
+                    cmd = std::make_unique<rw::EditEvent>(doc, i, after, in.u8() & 1);
+                }
+                break;
+            case 8:
+                cmd = std::make_unique<rw::SetSkyBox>(
+                    doc, std::array<std::string, 6>{"a" + std::to_string(in.u8()), "", "c.bmp", "", "e", "f"});
+                break;
+            case 9: cmd = std::make_unique<rw::SetSheetName>(doc, in.upTo(3), "s" + std::to_string(in.u8()) + ".bmp"); break;
+            case 10: cmd = std::make_unique<rw::ResizeMap>(doc, 1 + in.upTo(4), 1 + in.upTo(8), 1 + in.upTo(8), in.u8() & 1); break;
+            case 11: case 12: doc.stack().undo(); break;
+            case 13: doc.stack().redo(); break;
+            case 14:
+                if (in.u8() & 1) doc.setCursorLight(z, x, y, in.colour());
+                else doc.clearCursorLight();
+                break;
+            case 15: doc.stack().breakMerge(); break;
+        }
+        if (cmd) doc.push(std::move(cmd));
+    }
+    // The cursor light is the editor's view: it comes off before comparing.
+    doc.clearCursorLight();
+    while (doc.stack().redo()) {}
+    const std::vector<uint8_t> top = EditSnapshot(world);
+    while (doc.stack().undo()) {}
+    if (EditSnapshot(world) != start) Broken("undoing every step does not give the bytes the map started with");
+    while (doc.stack().redo()) {}
+    if (EditSnapshot(world) != top) Broken("redoing every step does not give the bytes the steps made");
+    return 0;
+}
 
 int MapFile(const uint8_t* data, size_t size) {
     auto m = std::make_unique<rw::MapData>();
@@ -183,8 +337,8 @@ int MapFile(const uint8_t* data, size_t size) {
 int GameData(const uint8_t* data, size_t size) {
     static const std::vector<uint8_t> base = MakeGameDataImage();
     const std::vector<uint8_t> image = ApplyPatches(base, data, size);
-    auto db = std::make_unique<rw::GameDatabase>();
-    if (rw::ParseGameData(image, *db).status == rw::GameDataParse::Ok) CheckGameDataRoundTrip(*db);
+    rw::GameDatabase& db = FreshDatabase(0);
+    if (rw::ParseGameData(image, db).status == rw::GameDataParse::Ok) CheckGameDataRoundTrip(db);
     return 0;
 }
 

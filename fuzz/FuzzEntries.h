@@ -14,7 +14,7 @@ using Entry = int (*)(const uint8_t* data, size_t size);
 // JSON form of the result read back to the same map.
 int MapFile(const uint8_t* data, size_t size);
 // Patches (see ApplyPatches) over a valid "gamedata.vx3" image: read; when
-// it is read, written back unchanged and through its JSON form.
+// it is read, written back and read again to the same bytes.
 int GameData(const uint8_t* data, size_t size);
 // Patches over a valid save of a small world with moving events and a run:
 // read; when it is read, laid over the small world, which then plays frames.
@@ -29,6 +29,11 @@ int MapJson(const uint8_t* data, size_t size);
 int GameDataJson(const uint8_t* data, size_t size);
 // A picture file (BMP, PNG, ...) decoded through the program's loader.
 int Picture(const uint8_t* data, size_t size);
+// The input as a sequence of the editor's map commands (stamps, floods,
+// events added, moved, edited and deleted, sheets, sky box, resizing), undo,
+// redo and the cursor light on a small lit map: undoing every step gives
+// the map's bytes back, redoing every step gives the bytes they made.
+int EditCommands(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -37,7 +42,7 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"mapfile", MapFile},       {"gamedata", GameData},         {"savefile", SaveFile},
     {"script", Script},         {"mapjson", MapJson},           {"gamedatajson", GameDataJson},
-    {"picture", Picture},
+    {"picture", Picture},       {"editcommands", EditCommands},
 };
 
 }  // namespace rwfuzz

@@ -1,11 +1,16 @@
 #include "common/Bytes.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 namespace rw {
 
@@ -28,10 +33,11 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) {
+bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error,
+                     WriteCheck* check) {
     AtomicFileWriter f(path, 0);  // unbuffered: the data goes out in one write
     f.write(data.data(), data.size());
-    return f.commit(error);
+    return f.commit(error, check);
 }
 
 bool FileExists(const std::string& path) {
@@ -39,7 +45,28 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string SystemErrorText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+uint64_t HashBytes(const void* data, size_t n, uint64_t hash) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        hash ^= p[i];
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
 namespace {
+
+int64_t MtimeNs(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
     while (n) {
         ssize_t w = ::write(fd, p, n);
@@ -49,20 +76,148 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
     }
     return true;
 }
+
+// Holds an advisory lock on a folder (flock on the folder itself, so that
+// nothing is left beside the files); released when it goes.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) { err_ = errno; return; }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            err_ = errno;
+            break;
+        }
+    }
+    ~FolderLock() { if (fd_ >= 0) ::close(fd_); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    int fd() const { return fd_; }
+    int error() const { return err_; }
+private:
+    int fd_ = -1;
+    int err_ = 0;
+};
+
+// A fresh "TARGET.xxxxxx.tmp~" beside the target, created exclusively and
+// locked (so that RemoveStaleTemporaries leaves it alone) before it is used.
+int CreateTemporary(const std::string& path, std::string& tmp) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint8_t r[6] = {};
+        if (::getrandom(r, sizeof r, 0) != ssize_t(sizeof r)) {
+            for (size_t i = 0; i < sizeof r; ++i) r[i] = uint8_t(::getpid() + attempt * 7 + int(i) * 13);
+        }
+        std::string name = path + ".";
+        for (uint8_t b : r) name += kLetters[b % 36];
+        name += kTempSuffix;
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+        // A cleaner may have taken the name away between the open and the lock.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) { ::close(fd); continue; }
+        tmp = std::move(name);
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
+FileStamp StampFile(const std::string& path) {
+    FileStamp s;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return s;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) { ::close(fd); return s; }
+    uint64_t hash = HashBytes(nullptr, 0);
+    uint64_t size = 0;
+    std::vector<uint8_t> buf(1 << 20);
+    for (;;) {
+        ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0) { if (errno == EINTR) continue; ::close(fd); return s; }
+        if (n == 0) break;
+        hash = HashBytes(buf.data(), size_t(n), hash);
+        size += uint64_t(n);
+    }
+    ::close(fd);
+    s.exists = true;
+    s.size = size;
+    s.mtimeNs = MtimeNs(st);
+    s.hash = hash;
+    return s;
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& target) {
+    std::vector<std::string> removed;
+    const std::string folder = FolderOf(target);
+    const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return removed;
+    std::vector<std::string> names;
+    while (dirent* ent = ::readdir(d)) {
+        const std::string_view n = ent->d_name;
+        if (n.size() < base.size() + kTempSuffix.size() || n.substr(0, base.size()) != base) continue;
+        if (n.substr(n.size() - kTempSuffix.size()) != kTempSuffix) continue;
+        const std::string_view middle = n.substr(base.size(), n.size() - base.size() - kTempSuffix.size());
+        // "" (the older fixed name) or "." and six letters or digits
+        bool ours = middle.empty();
+        if (middle.size() == 7 && middle[0] == '.') {
+            ours = true;
+            for (char c : middle.substr(1))
+                if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) ours = false;
+        }
+        if (ours) names.emplace_back(n);
+    }
+    ::closedir(d);
+    for (const std::string& n : names) {
+        const std::string p = folder + "/" + n;
+        int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A writer holds the lock on its temporary file until it is renamed.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(p.c_str()) == 0)
+            removed.push_back(n);
+        ::close(fd);
+    }
+    return removed;
+}
+
 AtomicFileWriter::AtomicFileWriter(std::string path, size_t bufferSize)
-    : path_(std::move(path)), tmp_(path_ + ".tmp~"), buf_(bufferSize) {
-    fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    : path_(std::move(path)), buf_(bufferSize), hash_(HashBytes(nullptr, 0)) {
+    fd_ = CreateTemporary(path_, tmp_);
     ok_ = fd_ >= 0;
+    if (!ok_) {
+        const int err = errno;
+        tmp_ = path_ + ".*" + std::string(kTempSuffix);
+        fail("cannot create " + tmp_, err);
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-    if (fd_ >= 0) { ::close(fd_); ::unlink(tmp_.c_str()); }
+    if (fd_ >= 0) { ::unlink(tmp_.c_str()); ::close(fd_); }
+}
+
+void AtomicFileWriter::fail(const std::string& what, int err) {
+    if (!error_.empty()) return;   // the first cause is the one to tell
+    ok_ = false;
+    error_ = what;
+    if (err) error_ += ": " + SystemErrorText(err);
 }
 
 bool AtomicFileWriter::flush() {
-    if (ok_ && used_ && !WriteAll(fd_, buf_.data(), used_)) ok_ = false;
+    if (ok_ && used_) {
+        hash_ = HashBytes(buf_.data(), used_, hash_);
+        size_ += used_;
+        if (!WriteAll(fd_, buf_.data(), used_)) fail("cannot write " + tmp_, errno);
+    }
     used_ = 0;
     return ok_;
 }
@@ -80,7 +235,10 @@ void AtomicFileWriter::write(const void* data, size_t n) {
     if (used_ + n > buf_.size()) {
         flush();
         if (n > buf_.size()) {
-            if (ok_ && !WriteAll(fd_, static_cast<const uint8_t*>(data), n)) ok_ = false;
+            if (!ok_) return;
+            hash_ = HashBytes(data, n, hash_);
+            size_ += n;
+            if (!WriteAll(fd_, static_cast<const uint8_t*>(data), n)) fail("cannot write " + tmp_, errno);
             return;
         }
     }
@@ -88,15 +246,33 @@ void AtomicFileWriter::write(const void* data, size_t n) {
     used_ += n;
 }
 
-bool AtomicFileWriter::commit(std::string* error) {
+bool AtomicFileWriter::commit(std::string* error, WriteCheck* check) {
     flush();
-    if (fd_ >= 0 && ::close(fd_) != 0) ok_ = false;
+    struct stat st {};
+    // The bytes reach the disk before the new name points at them.
+    if (ok_ && ::fsync(fd_) != 0) fail("cannot write " + tmp_, errno);
+    if (ok_ && ::fstat(fd_, &st) != 0) fail("cannot write " + tmp_, errno);
+    if (ok_) {
+        FolderLock lock(FolderOf(path_));
+        if (lock.fd() < 0 || lock.error()) fail("cannot lock the folder of " + path_, lock.error());
+        if (ok_ && check && check->expect && !(StampFile(path_) == *check->expect)) {
+            check->changedOnDisk = true;
+            fail(path_ + " was changed on disk by someone else", 0);
+        }
+        if (ok_ && ::rename(tmp_.c_str(), path_.c_str()) != 0) fail("cannot replace " + path_, errno);
+        // The rename itself reaches the disk with the folder.
+        if (ok_ && ::fsync(lock.fd()) != 0) fail("cannot flush the folder of " + path_, errno);
+    }
+    if (!ok_) ::unlink(tmp_.c_str());
+    // Closing releases the temporary file's lock, after the rename.
+    if (fd_ >= 0 && ::close(fd_) != 0 && ok_) fail("cannot write " + tmp_, errno);
     fd_ = -1;
-    if (ok_ && ::rename(tmp_.c_str(), path_.c_str()) == 0) return true;
-    ::unlink(tmp_.c_str());
-    if (error) *error = ok_ ? "cannot replace " + path_ : "cannot write " + tmp_;
-    ok_ = false;
-    return false;
+    if (!ok_) {
+        if (error) *error = error_;
+        return false;
+    }
+    if (check) check->written = FileStamp{true, size_, MtimeNs(st), hash_};
+    return true;
 }
 
 MappedFile::~MappedFile() { close(); }

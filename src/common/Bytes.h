@@ -141,32 +141,80 @@ private:
     std::vector<uint8_t> buf_;
 };
 
+// What a file on disk was when it was read or last written: its size, its
+// modification time and a hash of its bytes. A save compares the file with
+// the stamp it was opened with, so that a change made by someone else is
+// never overwritten unseen.
+struct FileStamp {
+    bool exists = false;
+    uint64_t size = 0;
+    int64_t mtimeNs = 0;
+    uint64_t hash = 0;   // FNV-1a, 64 bits
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at `path` now; `exists` is false when there is no
+// regular file there or it cannot be read.
+FileStamp StampFile(const std::string& path);
+uint64_t HashBytes(const void* data, size_t n, uint64_t hash = 0xcbf29ce484222325ull);
+
+// The text of a system error number (errno), for messages.
+std::string SystemErrorText(int err);
+
+// What a writer checks before it replaces the target and what it reports.
+struct WriteCheck {
+    // When set, the file must still be what this stamp says (a missing file
+    // matches a stamp whose `exists` is false); otherwise nothing is written.
+    const FileStamp* expect = nullptr;
+    bool changedOnDisk = false;   // out: the file differed from `expect`
+    FileStamp written;            // out: the stamp of the new file
+};
+
 // Whole-file helpers. ReadFileBytes returns false when the file cannot be
-// opened or read. WriteFileAtomic writes to a temporary file in the same
-// folder and renames it over the target, so a failed write never destroys
-// the previous file; on failure `error` says why.
+// opened or read. WriteFileAtomic writes through an AtomicFileWriter; on
+// failure `error` says why (with the system's reason).
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
-bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error = nullptr);
+bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error = nullptr,
+                     WriteCheck* check = nullptr);
 bool FileExists(const std::string& path);
 
-// Writes a file through a temporary file in the same folder that replaces
-// the target only when everything was written (commit()). Output is
+// The ending of the temporary files the writers make beside their targets.
+inline constexpr std::string_view kTempSuffix = ".tmp~";
+// Removes the temporary files a writer of `target` left behind when it was
+// killed ("TARGET.xxxxxx.tmp~" and the older "TARGET.tmp~"); a temporary
+// file still being written (locked by its writer) stays. Returns the names
+// removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& target);
+
+// Writes a file so that the target is never lost: the bytes go to a
+// temporary file of its own (a unique name, created exclusively, in the same
+// folder, locked while it is written), which is flushed to the disk and
+// renamed over the target only when everything was written (commit()); the
+// folder is flushed after the rename. The check of the target (WriteCheck)
+// and the rename happen under an advisory lock on the folder, so two saves
+// of one file are ordered and the second sees the first's change. Output is
 // buffered; reserve(n) hands out a cursor over n bytes of the buffer.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string path, size_t bufferSize = 1 << 20);
     ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     bool ok() const { return ok_; }
+    // Why the writer failed so far (empty while ok()).
+    const std::string& error() const { return error_; }
     RawOut reserve(size_t n);           // n <= buffer size
     void write(const void* data, size_t n);
-    bool commit(std::string* error = nullptr);
+    bool commit(std::string* error = nullptr, WriteCheck* check = nullptr);
 private:
     bool flush();
-    std::string path_, tmp_;
+    void fail(const std::string& what, int err);
+    std::string path_, tmp_, error_;
     int fd_ = -1;
     bool ok_ = false;
     std::vector<uint8_t> buf_;
     size_t used_ = 0;
+    uint64_t size_ = 0;
+    uint64_t hash_ = 0;
 };
 
 // A whole file mapped read-only (or read into memory where mapping fails).

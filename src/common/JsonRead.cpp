@@ -149,11 +149,16 @@ struct JsonDocument::Parser {
         }
         n.type = JsonType::Number;
         if (integral) {
-            auto r = std::from_chars(s, p, n.integer);
+            int64_t v = 0;
+            auto r = std::from_chars(s, p, v);
             n.integral = r.ec == std::errc() && r.ptr == p;
+            if (n.integral) {
+                n.integer = v;
+                n.number = double(v);
+                return true;
+            }
         }
         std::from_chars(s, p, n.number);
-        if (n.integral) n.number = double(n.integer);
         return true;
     }
     bool value(uint32_t self, int depth) {
@@ -278,6 +283,62 @@ void JsonExpectKind(JsonObjectReader& top, std::string_view kind) {
     const std::string_view got = d.str(d.node(node));
     if (got != kind)
         JsonFail("kind", "\"" + std::string(kind) + "\" kell ide, nem \"" + std::string(got) + "\"");
+}
+
+std::string JsonPeekKind(std::string_view text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    auto ws = [&] { while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i; };
+    // A string's raw text (escapes left as written) after its opening quote.
+    auto str = [&](std::string_view& out) {
+        const size_t s = i;
+        while (i < n && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+        if (i >= n) return false;
+        out = text.substr(s, i - s);
+        ++i;
+        return true;
+    };
+    ws();
+    if (i >= n || text[i] != '{') return {};
+    ++i;
+    for (;;) {
+        ws();
+        std::string_view key;
+        if (i >= n || text[i] != '"') return {};
+        ++i;
+        if (!str(key)) return {};
+        ws();
+        if (i >= n || text[i] != ':') return {};
+        ++i;
+        ws();
+        if (key == "kind") {
+            std::string_view v;
+            if (i >= n || text[i] != '"') return {};
+            ++i;
+            if (!str(v)) return {};
+            return std::string(v);
+        }
+        // Skip the value: brackets counted, strings passed over whole.
+        int depth = 0;
+        for (; i < n; ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                ++i;
+                std::string_view skip;
+                if (!str(skip)) return {};
+                --i;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) return {};
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+        }
+        if (i >= n) return {};
+        ++i;   // the comma
+    }
 }
 
 int64_t JsonInt(const JsonDocument& d, uint32_t node, const std::string& path, int64_t min, int64_t max) {

@@ -14,6 +14,8 @@ namespace rw {
 
 enum class JsonType : uint8_t { Null, Bool, Number, String, Array, Object };
 
+// One value of a document, 40 bytes: a string's text shares its place with
+// the integer, which only a number has.
 struct JsonNode {
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     JsonType type = JsonType::Null;
@@ -23,10 +25,15 @@ struct JsonNode {
     uint32_t first = kNone;        // first child
     uint32_t next = kNone;         // next sibling
     uint32_t keyOff = 0, keyLen = 0;   // the key, for members of an object
-    uint32_t strOff = 0, strLen = 0;   // the decoded UTF-8 text of a string
-    int64_t integer = 0;
-    double number = 0;
+    union {
+        int64_t integer = 0;       // an integral number
+        struct {
+            uint32_t strOff, strLen;   // the decoded UTF-8 text of a string
+        };
+    };
+    double number = 0;             // any number (an integral one too)
 };
+static_assert(sizeof(JsonNode) == 40);
 
 class JsonDocument {
 public:
@@ -95,6 +102,10 @@ private:
 
 // The document's "kind" member must name `kind` ("map", "gamedata").
 void JsonExpectKind(JsonObjectReader& top, std::string_view kind);
+// The top-level "kind" text of a document, found without reading the rest
+// into memory; empty when the text is not an object or has no such string
+// (the full reading then names the fault).
+std::string JsonPeekKind(std::string_view text);
 
 // Windows-1250 <-> UTF-8 without loss: the five byte values that have no
 // character in Windows-1250 (81, 83, 88, 90, 98 hex) travel as the control

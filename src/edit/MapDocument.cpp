@@ -29,9 +29,20 @@ void MapDocument::reset() {
     cursorShown_ = false;
     lifted_ = 0;
     stack_.clear(true);
+    notice_.clear();
+    if (path_.empty()) {
+        stamp_ = FileStamp{};
+        return;
+    }
+    stamp_ = StampFile(path_);
+    const std::vector<std::string> stale = RemoveStaleTemporaries(path_);
+    if (!stale.empty()) {
+        notice_ = Hu("Egy megszakadt mentés ideiglenes fájlja törölve:");
+        for (const std::string& n : stale) notice_ += " " + Utf8ToCp1250(n);
+    }
 }
 
-SaveResult MapDocument::save() {
+SaveResult MapDocument::save(bool overwriteChanged) {
     SaveResult r;
     if (path_.empty()) {
         r.message = Hu("A térképnek nincs fájlneve.");
@@ -40,13 +51,22 @@ SaveResult MapDocument::save() {
     // The cursor light is the editor's view, not the author's map.
     beforeChange();
     std::string err;
-    const bool ok = WriteMapFile(path_, world_.grid, world_.settings, world_.events, &err);
+    WriteCheck check;
+    check.expect = overwriteChanged ? nullptr : &stamp_;
+    const bool ok = WriteMapFile(path_, world_.grid, world_.settings, world_.events, &err, &check);
     afterChange();
     if (!ok) {
+        if (check.changedOnDisk) {
+            r.changedOnDisk = true;
+            r.message = Hu("A térkép fájlját a megnyitása óta más megváltoztatta, ezért nem írtam felül: ") +
+                        Utf8ToCp1250(path_);
+            return r;
+        }
         r.message = Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path_);
         if (!err.empty()) r.message += " (" + Utf8ToCp1250(err) + ")";
         return r;
     }
+    stamp_ = check.written;
     stack_.setClean();
     r.ok = true;
     return r;
@@ -65,7 +85,8 @@ SaveResult MapDocument::createMap(const std::string& path, int zCount, int xCoun
     }
     fresh.grid.setRepeating(repeating);
     std::string err;
-    if (!WriteMapFile(path, fresh.grid, world_.settings, fresh.events, &err)) {
+    WriteCheck check;
+    if (!WriteMapFile(path, fresh.grid, world_.settings, fresh.events, &err, &check)) {
         r.message = Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path);
         if (!err.empty()) r.message += " (" + Utf8ToCp1250(err) + ")";
         return r;
@@ -75,6 +96,7 @@ SaveResult MapDocument::createMap(const std::string& path, int zCount, int xCoun
     world_.events.swap(fresh.events);
     world_.cells.clear();
     path_ = path;
+    stamp_ = check.written;
     stack_.clear(true);
     notifySetting(MapSetting::Size);
     notifySetting(MapSetting::Events);
@@ -104,6 +126,7 @@ SaveResult MapDocument::renameFile(const std::string& newPath) {
         return r;
     }
     path_ = newPath;
+    // The same file under its new name: the stamp stays.
     r.ok = true;
     return r;
 }

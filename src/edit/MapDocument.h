@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Bytes.h"
 #include "edit/DocumentListener.h"
 #include "edit/UndoStack.h"
 #include "world/World.h"
@@ -20,6 +21,9 @@ namespace rw {
 struct SaveResult {
     bool ok = false;
     std::string message;   // Hungarian (Windows-1250); empty on success
+    // The file was changed on disk by someone else since it was opened or
+    // last saved: nothing was written.
+    bool changedOnDisk = false;
 };
 
 class MapDocument : private UndoGuard {
@@ -40,8 +44,13 @@ public:
     const std::string& filePath() const { return path_; }
 
     // Call after a map was loaded into the world: forgets every step and the
-    // cursor light, and the document is clean.
+    // cursor light, and the document is clean. Takes the stamp of the file
+    // (what a save compares it with) and removes the temporary files that a
+    // killed save of this map left behind; notice() then says so.
     void reset();
+    // What the last reset() has to tell the author (Windows-1250); empty
+    // when nothing happened.
+    const std::string& notice() const { return notice_; }
 
     // Convenience for push(), undo() and redo() of the stack.
     bool push(std::unique_ptr<EditCommand> cmd) { return stack_.push(std::move(cmd)); }
@@ -58,8 +67,11 @@ public:
     SaveResult renameFile(const std::string& newPath);
 
     // Writes the map through the atomic writer. On failure the old file is
-    // left whole, the document stays dirty and the message says so.
-    SaveResult save();
+    // left whole, the document stays dirty and the message says so. A file
+    // that was changed on disk since it was opened or last saved is not
+    // overwritten (changedOnDisk) unless `overwriteChanged` is set, which
+    // the author chooses after being asked.
+    SaveResult save(bool overwriteChanged = false);
 
     // ---- listeners -------------------------------------------------------
     void addListener(DocumentListener* l);
@@ -89,6 +101,8 @@ private:
     World& world_;
     UndoStack stack_;
     std::string path_;
+    FileStamp stamp_;          // the file as opened or last written
+    std::string notice_;
     std::vector<DocumentListener*> listeners_;
     struct DirtyForward : UndoListener {
         MapDocument* doc = nullptr;

@@ -56,17 +56,26 @@ bool ExportJson(const std::string& file, std::string& json, std::string& error) 
 }
 
 bool ImportJson(const std::string& jsonFile, const std::string& out, std::string& error) {
-    Kind kind = KindOf(out);
-    if (kind == Kind::Unknown) {
-        error = out + ": ismeretlen fájlfajta (.map vagy .vx3 lehet)";
-        return false;
-    }
-    std::vector<uint8_t> text;
-    if (!ReadFileBytes(jsonFile, text)) {
+    // The file is mapped, not copied: the reader's nodes are what it costs.
+    MappedFile mapped;
+    if (!mapped.open(jsonFile)) {
         error = jsonFile + ": a fájl nem olvasható";
         return false;
     }
-    std::string_view json(reinterpret_cast<const char*>(text.data()), text.size());
+    if (mapped.size() > kMaxImportBytes) {
+        error = jsonFile + ": " + std::to_string(mapped.size() >> 20) + " MB, legfeljebb " +
+                std::to_string(kMaxImportBytes >> 20) + " MB JSON olvasható be (ekkora térkép nem készül)";
+        return false;
+    }
+    std::string_view json(reinterpret_cast<const char*>(mapped.data()), mapped.size());
+    // The document says what it is; the output's name does not matter.
+    const std::string kindText = JsonPeekKind(json);
+    Kind kind = kindText == "map" ? Kind::Map : kindText == "gamedata" ? Kind::GameData : Kind::Unknown;
+    if (kind == Kind::Unknown) {
+        error = jsonFile + ": kind: \"map\" vagy \"gamedata\" kell ide" +
+                (kindText.empty() ? std::string(", nincs megadva") : ", nem \"" + kindText + "\"");
+        return false;
+    }
     JsonFault fault;
     if (kind == Kind::Map) {
         MapData m;

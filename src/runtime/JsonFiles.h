@@ -10,9 +10,13 @@ namespace rw {
 // Reads `file` (".map" or ".vx3") and gives its JSON form. False with a
 // reason (UTF-8) when the file cannot be read or is damaged.
 bool ExportJson(const std::string& file, std::string& json, std::string& error);
-// Reads the JSON text of `jsonFile` and writes `out` (".map" or ".vx3"
-// decides the kind). On any fault nothing is written and `error` names it,
-// with the JSON path where the fault lies.
+// The largest JSON text ImportJson reads: far above any map an author
+// makes, and below what the reader's memory (about ten times the text for a
+// grid of short runs) lets a common machine hold.
+inline constexpr size_t kMaxImportBytes = size_t(256) << 20;
+// Reads the JSON text of `jsonFile` and writes `out`; the document's "kind"
+// ("map" or "gamedata") decides what is written. On any fault nothing is
+// written and `error` names it, with the JSON path where the fault lies.
 bool ImportJson(const std::string& jsonFile, const std::string& out, std::string& error);
 
 }  // namespace rw

@@ -263,6 +263,25 @@ std::vector<uint8_t> BuildSaveFile(const SaveData& d) {
     return std::move(w.buffer());
 }
 
+namespace {
+// An event's emitted light is -100 .. 100 in each channel (the editor's
+// track bars); the game negates and divides it, so a save holding anything
+// else is damaged and refused whole. Returns the fault, empty when none.
+constexpr int32_t kLightLimit = 100;
+std::string CheckSavedLights(const SaveData& d) {
+    for (size_t i = 0; i < d.events.size(); ++i) {
+        const Rgb& c = d.events[i].light;
+        const int32_t ch[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k)
+            if (ch[k] < -kLightLimit || ch[k] > kLightLimit)
+                return Hu("sérült adat: a(z) ") + std::to_string(i + 1) + Hu(". esemény fénye (") +
+                       "event light[" + std::to_string(k) + "] = " + std::to_string(ch[k]) +
+                       Hu(") kívül esik a tartományon (-100 .. 100)");
+    }
+    return {};
+}
+}  // namespace
+
 SaveParseResult ParseSaveFile(const std::vector<uint8_t>& bytes, SaveData& d) {
     ByteReader r(bytes);
     SaveReader io{{r}};
@@ -273,6 +292,9 @@ SaveParseResult ParseSaveFile(const std::vector<uint8_t>& bytes, SaveData& d) {
         res.offset = io.r.failOffset();
         res.error = Hu("sérült vagy hiányos adat a(z) ") + std::to_string(res.offset) + Hu(". bájtnál (") +
                     io.r.failWhat() + ")";
+    } else if (std::string fault = CheckSavedLights(d); !fault.empty()) {
+        res.ok = false;
+        res.error = std::move(fault);
     }
     return res;
 }

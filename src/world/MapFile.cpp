@@ -24,6 +24,7 @@ void HeaderFields(IO& io, H& h) {
     io.pad(1);
 }
 
+constexpr int32_t kEventLightLimit = 100;
 constexpr size_t kScriptCount = 21;   // the setup script and 20 pages
 constexpr size_t kStoredNameSize = 15;
 struct EventBlockExtras {
@@ -128,6 +129,14 @@ public:
             }
             if (!r_.ok()) return fail(r_, "csonka event (" + std::to_string(i) + ". event)");
             e.name.assign(reinterpret_cast<const char*>(x.name), std::min<size_t>(x.nameLength, kStoredNameSize));
+            // An event's emitted light is -100 .. 100 in each channel; the game
+            // negates and divides it, so anything else is damage.
+            const int32_t light[3] = {e.light.r, e.light.g, e.light.b};
+            for (size_t k = 0; k < 3; ++k)
+                if (light[k] < -kEventLightLimit || light[k] > kEventLightLimit) {
+                    ByteReader at(data_, size_); at.skip(blockAt + Appearance::kSize + 4 * k); at.fail("light");
+                    return fail(at, "hibás eventfény: " + std::to_string(light[k]) + " (" + std::to_string(i) + ". event)");
+                }
             for (size_t k = 0; k < kScriptCount; ++k) {
                 const int32_t len = x.lengths[k];
                 if (len < 0 || size_t(len) > r_.remaining()) {
@@ -230,7 +239,7 @@ MapParseResult ParseMap(const uint8_t* data, size_t size, MapData& out) {
 }
 
 bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSettings& settings, EventRecords events,
-                  std::string* error) {
+                  std::string* error, WriteCheck* check) {
     const MapImage m{grid, settings, events};
     if (!HasSize(m.grid)) {
         if (error) *error = "empty grid";
@@ -238,14 +247,14 @@ bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSetti
     }
     AtomicFileWriter f(path);
     if (!f.ok()) {
-        if (error) *error = "cannot create " + path;
+        if (error) *error = f.error();
         return false;
     }
     FileSink sink{f};
     MapWriter<FileSink> pass{sink};
     MapFileParts(pass, m);
     sink.flush();
-    return f.commit(error);
+    return f.commit(error, check);
 }
 
 bool BuildMap(const WorldGrid& grid, const MapSettings& settings, EventRecords events, std::vector<uint8_t>& out) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Bytes.h"
 #include "world/World.h"
 
 namespace rw {
@@ -52,9 +53,10 @@ private:
 bool BuildMap(const WorldGrid& grid, const MapSettings& settings, EventRecords events, std::vector<uint8_t>& out);
 
 // Writes the map file straight to disk (through a temporary file that
-// replaces `path` only when complete). Same bytes as BuildMap.
+// replaces `path` only when complete). Same bytes as BuildMap. `check`
+// (optional) is the writer's test of the file on disk (AtomicFileWriter).
 bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSettings& settings, EventRecords events,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr, WriteCheck* check = nullptr);
 
 constexpr size_t kMapHeaderSize = 8;
 constexpr size_t kEventBlockSize = 212;

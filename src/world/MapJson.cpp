@@ -375,6 +375,23 @@ std::string MapToJson(const MapData& m) {
     return o.s;
 }
 
+namespace {
+// An event's emitted light is -100 .. 100 in each channel (the editor's
+// track bars); the game negates and divides it, so the JSON form refuses
+// anything else with the light's path.
+void CheckEventLights(const std::vector<EventRecord>& events) {
+    constexpr int32_t kLimit = 100;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Rgb& c = events[i].light;
+        const int32_t ch[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k)
+            if (ch[k] < -kLimit || ch[k] > kLimit)
+                JsonFail("events[" + std::to_string(i) + "].light[" + std::to_string(k) + "]",
+                         std::to_string(ch[k]) + " kívül esik a tartományon (-100 .. 100)");
+    }
+}
+}  // namespace
+
 bool MapFromJson(std::string_view json, MapData& out, JsonFault& fault) {
     JsonDocument d;
     std::string error;
@@ -463,8 +480,12 @@ bool MapFromJson(std::string_view json, MapData& out, JsonFault& fault) {
                     const JsonNode& b = d.node(a.next);
                     if (!(a.type == JsonType::Number && a.integral && a.integer >= 0 && a.integer < int64_t(looks.size())))
                         JsonInt(d, e, cp() + "[" + std::to_string(k) + "]", 0, int64_t(looks.size()) - 1);
-                    if (!(b.type == JsonType::Number && b.integral && b.integer >= 1 && b.integer <= yc - filled))
+                    if (!(b.type == JsonType::Number && b.integral && b.integer >= 1 && b.integer <= yc - filled)) {
+                        // A run past the column's end: the column is full already.
+                        if (filled >= yc)
+                            JsonFail(cp(), "több cella, mint a méret szerint " + std::to_string(yc));
                         JsonInt(d, a.next, cp() + "[" + std::to_string(k + 1) + "]", 1, yc - filled);
+                    }
                     const wmap& look = looks[size_t(a.integer)];
                     cells.insert(cells.end(), size_t(b.integer), look);
                     filled += b.integer;
@@ -487,6 +508,7 @@ bool MapFromJson(std::string_view json, MapData& out, JsonFault& fault) {
                 ReadEvent(d, e, "events[" + std::to_string(i) + "]", out.events[i]);
         }
         r.finish();
+        CheckEventLights(out.events);
     } catch (const JsonFault& f) {
         fault = f;
         return false;

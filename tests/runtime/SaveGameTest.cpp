@@ -636,3 +636,25 @@ TEST(SaveFile, AHugeHeroSpeedKeepsTheCameraSpeedPositive) {
         EXPECT_TRUE(std::isfinite(f.camera.C.x));
     }
 }
+
+// An event's light outside -100 .. 100 in any channel (the lowest 32-bit
+// number among them, which the game would negate) makes the save damaged:
+// refused whole, with the event and the value named.
+TEST(SaveFile, AnEventLightOutsideItsRangeIsRefusedWhole) {
+    struct Case { Rgb light; bool ok; };
+    const Case cases[] = {
+        {Rgb{100, -100, 0}, true}, {Rgb{0, 0, 101}, false}, {Rgb{-101, 0, 0}, false}, {Rgb{0, INT32_MIN, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SaveData d;
+        d.eventsStored = true;
+        d.events.resize(2);
+        d.events[1].light = c.light;
+        SaveData back;
+        const SaveParseResult res = ParseSaveFile(BuildSaveFile(d), back);
+        EXPECT_EQ(res.ok, c.ok) << c.light.r << " " << c.light.g << " " << c.light.b;
+        if (!c.ok) {
+            EXPECT_NE(res.error.find("2. esem"), std::string::npos) << res.error;
+        }
+    }
+}

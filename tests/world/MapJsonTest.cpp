@@ -65,7 +65,8 @@ Bytes2 HandMadeMap() {
     m.i32(2);
     for (int e = 0; e < 2; ++e) {
         m.both(Random(r, 80));
-        m.both(Random(r, 16));                  // light and the four flags
+        for (int i = 0; i < 3; ++i) m.i32(int32_t(r.next()) % 201 - 100);   // light, -100 .. 100
+        m.both(Random(r, 4));                   // the four flags
         std::vector<std::vector<uint8_t>> texts;
         for (int k = 0; k < 21; ++k) {
             texts.push_back(Random(r, size_t(e == 0 ? k * 13 : (k == 20 ? 300 : 0))));
@@ -202,7 +203,9 @@ TEST(MapJson, BrokenJsonIsRefusedWithItsPathAndNothingIsWritten) {
         {"[0, 1, 1, 1]", "[0, 1, 1]", "levels[0][1]: [nézet, darab, nézet, darab, ...] kell ide"},
         {"[[1, 2], [0, 1, 1, 1]]", "[[1, 2]]", "levels[0]: 1 oszlop, a méret szerint 2"},
         {"\"levels\": [[[1, 2], [0, 1, 1, 1]]],", "", "levels: hiányzik"},
-        {"\"kind\": \"map\"", "\"kind\": \"gamedata\"", "kind: \"map\" kell ide, nem \"gamedata\""},
+        {"\"kind\": \"map\"", "\"kind\": \"save\"", "kind: \"map\" vagy \"gamedata\" kell ide, nem \"save\""},
+        {"[1, 2]", "[1, 2, 0, 1]", "levels[0][0]: több cella, mint a méret szerint 2"},
+        {"\"z\": 0", "\"z\": 0, \"light\": [0, 101, 0]", "events[0].light[1]: 101 kívül esik a tartományon (-100 .. 100)"},
         {"\"shape\": \"cube\"", "\"shape\": \"cube\", \"unused\": {\"2\": \"zz\"}", "looks[1].unused.2: csak hexadecimális jegyek"},
         {"\"shape\": \"cube\"", "\"shape\": \"cube\", \"unused\": {\"2\": \"000000\"}", "looks[1].unused.2: 3 bájt, legfeljebb 2"},
         {"\"repeat\": false", "\"repeat\": false, \"repeat\": true", "kétszer szereplő kulcs: \"repeat\""},
