@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "common/Bytes.h"
-#include "runtime/GameData.h"
-#include "runtime/GameDataJson.h"
+#include "world/GameData.h"
+#include "world/GameDataJson.h"
 #include "runtime/JsonFiles.h"
 #include "support/TestSupport.h"
 #include "world/MapFile.h"
