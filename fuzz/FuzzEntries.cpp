@@ -21,6 +21,7 @@
 #include "edit/SetSheetName.h"
 #include "edit/SetSkyBox.h"
 #include "edit/StampCells.h"
+#include "edit/EditFixture.h"   // tests/edit: the bytes a command may change
 #include "platform/Image.h"
 #include "platform/Platform.h"
 #include "world/GameData.h"
@@ -193,26 +194,6 @@ void CheckGameDataRoundTrip(const rw::GameDatabase& db) {
 
 // ---- edit commands -------------------------------------------------------------
 
-// Everything a command may change, byte for byte: the cells with their light
-// sums, the settings and the events with their runtime light and place.
-std::vector<uint8_t> EditSnapshot(const rw::World& w) {
-    rw::ByteWriter out;
-    const rw::WorldGrid& g = w.grid;
-    out.i32(g.zCount()); out.i32(g.xCount()); out.i32(g.yCount()); out.u8(g.repeating());
-    for (size_t i = 0; i < g.cellCount(); ++i) g.atIndex(i).write(out);
-    w.settings.write(out);
-    out.i32(int32_t(w.events.size()));
-    for (const rw::NPC& e : w.events) {
-        e.ap.write(out);
-        for (int32_t v : {e.light.r, e.light.g, e.light.b, e.x, e.y, e.z, e.carriedBy}) out.i32(v);
-        for (float f : {e.px, e.py, e.pz}) out.f32(f);
-        for (uint8_t b : {uint8_t(e.lightPlaced), uint8_t(e.visible), e.trigger, e.fly, e.fixedFacing}) out.u8(b);
-        out.i32(int32_t(e.name.size())); out.str(e.name);
-        out.i32(int32_t(e.setupScript.size())); out.str(e.setupScript);
-        for (auto& p : e.pages) { out.i32(int32_t(p.size())); out.str(p); }
-    }
-    return std::move(out.buffer());
-}
 
 // The input read a byte at a time; past its end every byte is 0.
 struct InputBytes {
@@ -265,7 +246,7 @@ int EditCommands(const uint8_t* data, size_t size) {
         world.events.push_back(e);
         if (i == 0) rw::PlaceEventLight(world.grid, world.events.back());
     }
-    const std::vector<uint8_t> start = EditSnapshot(world);
+    const std::vector<uint8_t> start = rwtest::Snapshot(world);
 
     uint64_t stroke = 1;
     for (int step = 0; step < 200 && in.left; ++step) {
@@ -320,11 +301,11 @@ int EditCommands(const uint8_t* data, size_t size) {
     // The cursor light is the editor's view: it comes off before comparing.
     doc.clearCursorLight();
     while (doc.stack().redo()) {}
-    const std::vector<uint8_t> top = EditSnapshot(world);
+    const std::vector<uint8_t> top = rwtest::Snapshot(world);
     while (doc.stack().undo()) {}
-    if (EditSnapshot(world) != start) Broken("undoing every step does not give the bytes the map started with");
+    if (rwtest::Snapshot(world) != start) Broken("undoing every step does not give the bytes the map started with");
     while (doc.stack().redo()) {}
-    if (EditSnapshot(world) != top) Broken("redoing every step does not give the bytes the steps made");
+    if (rwtest::Snapshot(world) != top) Broken("redoing every step does not give the bytes the steps made");
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -85,6 +86,28 @@ public:
         return -1;
     }
 };
+
+// The camera starts gliding to its first place for about 30 frames; from
+// frame 40 on it rests. A 16-unit glide takes 5 frames at 17 ms.
+constexpr int kRest = 40;
+
+inline std::string Lines(std::initializer_list<std::string> l) {
+    std::string s;
+    for (auto& x : l) s += x + "\n";
+    return s;
+}
+
+// Paints a stroke of three cells of the floor's level (z 0, x 0..2, y 0)
+// with tile (4, 0).
+inline const std::string kStroke = Lines({
+    "1 click TForm1.loadchips",
+    "2 select TForm1.alakzat Kocka",
+    "3 click TForm1.onclicker 70 5",
+    std::to_string(kRest) + " press TForm1.DXDraw1 200 200 left",
+    std::to_string(kRest) + " Left down",
+    std::to_string(kRest + 10) + " Left up",
+    std::to_string(kRest + 20) + " release TForm1.DXDraw1 200 200 left",
+});
 
 struct RunResult {
     int status = -1;

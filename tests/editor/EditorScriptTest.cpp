@@ -5,20 +5,9 @@
 
 using edtest::EditorProject;
 using edtest::RunResult;
-
-namespace {
-
-// The camera starts gliding to its first place for about 30 frames; from
-// frame 40 on it rests. A 16-unit glide takes 5 frames at 17 ms.
-constexpr int kRest = 40;
-
-std::string Lines(std::initializer_list<std::string> l) {
-    std::string s;
-    for (auto& x : l) s += x + "\n";
-    return s;
-}
-
-}  // namespace
+using edtest::kRest;
+using edtest::kStroke;
+using edtest::Lines;
 
 TEST(EditorCamera, HeldKeysMoveOneCellEachTimeTheGlideEnds) {
     EditorProject p;
@@ -153,16 +142,6 @@ TEST(EditorSheet, SixRightClicksDressSixSidesAndReturnToNorth) {
     EXPECT_EQ(k.dump.integer("editor.side"), 3);
 }
 
-// Paints a stroke of three cells (z 0, x 0..2, y 0) with tile (4, 0).
-const std::string kStroke = Lines({
-    "1 click TForm1.loadchips",
-    "2 select TForm1.alakzat Kocka",
-    "3 click TForm1.onclicker 70 5",
-    std::to_string(kRest) + " press TForm1.DXDraw1 200 200 left",
-    std::to_string(kRest) + " Left down",
-    std::to_string(kRest + 10) + " Left up",
-    std::to_string(kRest + 20) + " release TForm1.DXDraw1 200 200 left",
-});
 
 TEST(EditorPaint, StrokeIsOneUndoStepAndUndoGivesBackTheFile) {
     EditorProject p;

@@ -8,27 +8,11 @@
 
 using edtest::EditorProject;
 using edtest::RunResult;
+using edtest::kRest;
+using edtest::kStroke;
+using edtest::Lines;
 
 namespace {
-
-constexpr int kRest = 40;   // the camera rests from here on
-
-std::string Lines(std::initializer_list<std::string> l) {
-    std::string s;
-    for (auto& x : l) s += x + "\n";
-    return s;
-}
-
-// Paints three cells of the floor's level (z 0, x 0..2, y 0) with tile (4, 0).
-const std::string kStroke = Lines({
-    "1 click TForm1.loadchips",
-    "2 select TForm1.alakzat Kocka",
-    "3 click TForm1.onclicker 70 5",
-    std::to_string(kRest) + " press TForm1.DXDraw1 200 200 left",
-    std::to_string(kRest) + " Left down",
-    std::to_string(kRest + 10) + " Left up",
-    std::to_string(kRest + 20) + " release TForm1.DXDraw1 200 200 left",
-});
 
 std::string Controls(const RunResult& r) {
     return "editor.windows[" + std::to_string(r.dump.window("TForm1")) + "].controls.";
