@@ -53,13 +53,14 @@ struct Hasher {
     void bytes(const void* data, size_t n) {
         const auto* p = static_cast<const uint8_t*>(data);
         word(n);
+        if (!n) return;   // an empty vector's data may be null
         for (; n >= 8; n -= 8, p += 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
             word(w);
         }
         uint64_t tail = 0;
-        std::memcpy(&tail, p, n);
+        if (n) std::memcpy(&tail, p, n);
         word(tail);
     }
     template <class T>
