@@ -40,9 +40,15 @@ void TForm1::DXTimerTimer() {
     // drawing runs.
     if (dev && !dev->CanDraw()) return;
     rs.drawCount = 0;
-    // A frame that may be held clears the surface only once it draws.
+    // A frame that may be held clears the surface only once it draws: a
+    // held frame leaves the picture on the screen as it is.
     const bool mayHold = holdStillFrames && editorMode;
-    if (dev && !mayHold) dev->Clear();
+    bool cleared = false;
+    auto clear = [&] {
+        if (dev && !cleared) dev->Clear();
+        cleared = true;
+    };
+    if (!mayHold) clear();
 
     const uint32_t now = platform.clock->TickCount();
     const int32_t elapsed = static_cast<int32_t>(now - lastTick);
@@ -54,6 +60,7 @@ void TForm1::DXTimerTimer() {
         if (skipIntro) {
             rs.intro.done = true;
         } else {
+            clear();
             IntroStep();
             return;
         }
@@ -61,6 +68,7 @@ void TForm1::DXTimerTimer() {
     const MenuFlags& menu = *gamemenu;
     if (menu.gameRunning) scriptRun->RunScriptsFrame(MasterTik);
     if (!menu.gameRunning) {
+        clear();
         MusicFrame();
         DrawTitleScreen();
         DrawCovers();
@@ -78,16 +86,14 @@ void TForm1::DXTimerTimer() {
         if (mayHold) {
             rs.scene.Build(GameScene(*this), rs.animations, rs.frame);
             if (StillFrame(now)) return;   // the picture on the screen stays
-            if (dev) {
-                dev->Clear();
-                dev->DrawScene(rs.frame);
-            }
+            clear();
+            if (dev) dev->DrawScene(rs.frame);
         } else {
             DrawWorld();
         }
-    } else if (mayHold) {
+    } else {
         rs.shownValid = false;
-        if (dev) dev->Clear();
+        clear();
     }
     DrawPictures();
     DrawCovers();
