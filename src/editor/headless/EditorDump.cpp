@@ -20,6 +20,7 @@
 #include "common/Bytes.h"
 #include "common/Json.h"
 #include "common/JsonRead.h"
+#include "common/Text.h"
 #include "edit/ToolState.h"
 #include "editor/headless/WidgetScript.h"
 #include "editor/main/EditorSession.h"
@@ -154,6 +155,9 @@ std::string DumpEditorState(EditorSession& session, const std::vector<std::strin
     j.field("undo_text", u->undoText().toStdString()).field("redo_text", u->redoText().toStdString());
     j.endObject();
     j.field("open_map", session.mapName().toStdString());
+    j.key("sky_box").beginArray();
+    for (const std::string& n : session.skyBox()) j.value(Cp1250ToUtf8(n));
+    j.endArray();
     j.field("title", session.window() ? session.window()->windowTitle().toStdString() : std::string());
     j.key("modals").beginArray();
     for (const auto& m : modals) j.value(m);

@@ -8,6 +8,7 @@
 #include "edit/DatabaseDocument.h"
 #include "edit/MapDocument.h"
 #include "edit/PlayTest.h"
+#include "editor/dialogs/KeepInFront.h"
 #include "editor/main/Ask.h"
 #include "editor/main/EditorWindow.h"
 #include "editor/widgets/UndoAdapter.h"
@@ -80,6 +81,7 @@ StartResult EditorSession::Start(const SessionStart& s, Platform p, std::functio
         connect(mapUndo_->stack(), &QUndoStack::indexChanged, this, [this] { Notice(); });
         root_->FormResize(root_->designWidth, root_->designHeight);
     });
+    if (entered) StartMedia();
     if (!entered) {
         reason = QStringLiteral("start-up failed");
         return StartResult::Failed;
@@ -99,6 +101,7 @@ StartResult EditorSession::Start(const SessionStart& s, Platform p, std::functio
 
 void EditorSession::Shutdown() {
     if (!root_) return;
+    StopMedia();
     WithGl([&] {
         root_->editorCursor = nullptr;
         playTest_.reset();

@@ -12,10 +12,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "edit/DocumentListener.h"
 #include "edit/ToolState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
@@ -32,6 +34,7 @@ class UndoAdapter;
 class PlayTest;
 class IAsk;
 class EditorWindow;
+class KeepInFront;
 
 // What the start-up sequence needs besides the platform.
 struct SessionStart {
@@ -102,6 +105,27 @@ public:
     // are offered for saving first; false when the author cancelled.
     bool LeaveEditor(bool runEvents, const QString& title);
     void StartCellAnimation();
+
+    // ---- sky box, screen tone and music (SessionMedia.cpp) -------------------
+    std::string projectFolder() const;   // with its trailing '/'
+    // The open map's six sky box names (Windows-1250), slot order ground,
+    // top, south, east, north, west.
+    std::array<std::string, 6> skyBox() const;
+    // The full path of `name` (Windows-1250) in the project's `folder`
+    // ("panorama/"); empty when the name would leave the folder.
+    QString contentFile(const std::string& folder, const std::string& name) const;
+    // The panorama dialog's OK: one undoable step naming the six pictures;
+    // the view's sky box follows. Refused, with the reason, while no map is
+    // open or when a named picture cannot be read (nothing changes then).
+    bool SetSkyBox(const std::array<std::string, 6>& names, QString& reason);
+    // The tone the view fades to at `speed` (1..60); not part of the map.
+    void SetTone(int red, int green, int blue, int speed);
+    QStringList musicList() const;   // "music/*.mp3" as read at start
+    // Plays "music/" + name (an empty name fades the current piece out),
+    // cross-fading over a second.
+    void PlayMusic(const QString& name, int volume);
+    // Fades the current piece to `volume` over a second.
+    void FadeMusic(int volume);
     // Runs `f` on the tools, then tells the windows what changed.
     void EditTools(const std::function<void(ToolState&)>& f);
     // The mouse on the 3D view; a click that cannot stamp says why.
@@ -131,6 +155,13 @@ private:
     // `path` as "maps/..." of this project in `rel`; false with the reason.
     bool MapInProject(const QString& path, QString& rel, QString& reason) const;
     void Notice();
+    void ReloadSkyBox();
+    // The first picture of `names` that cannot be read; empty when all can.
+    QString UnreadablePicture(const std::array<std::string, 6>& names) const;
+    // The sky box watch and the timer keeping the dialogs in front, made
+    // once the session started and taken down before the documents.
+    void StartMedia();
+    void StopMedia();
 
     IAsk& ask_;
     std::unique_ptr<EditorWindow> window_;   // first made, last gone
@@ -142,6 +173,8 @@ private:
     std::unique_ptr<UndoAdapter> mapUndo_, dbUndo_;
     std::unique_ptr<QUndoGroup> group_;
     std::unique_ptr<PlayTest> playTest_;
+    std::unique_ptr<DocumentListener> skyWatch_;   // reloads the view's sky box on its notice
+    std::unique_ptr<KeepInFront> front_;
     struct Seen;
     std::unique_ptr<Seen> seen_;   // what the windows last heard of
     std::string project_;

@@ -3,6 +3,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "editor/dialogs/MusicDialog.h"
+#include "editor/dialogs/ScreenToneDialog.h"
+#include "editor/dialogs/SkyBoxDialog.h"
 #include "editor/main/EditorSession.h"
 #include "editor/widgets/EditorWidgets.h"
 
@@ -20,7 +23,7 @@ void ViewButtons::BuildPictures(QWidget* client) {
         {"loadchips", "Chipset betöltése", 0, nullptr}, {"loadchars", "Charset betöltése", 2, nullptr},
         {"loadanims", "Charset betöltése", 12, nullptr}, {"EvenButton", "Event szerkesztő mód", 4, nullptr},
         {"switchbutton", "Kapcsolók és változók elnevezése", 16, "Kapcsolók"},
-        {"Image2", "Panoráma beállítások", 17, "Panoráma"}, {"Image3", "Térképfa", 18, "Térképfa"},
+        {"Image2", "Panoráma beállítások", 17, nullptr}, {"Image3", "Térképfa", 18, "Térképfa"},
         {"Image4", "Térképfa", 16, "Térképbeállítások"},
     };
     int x = 312;
@@ -41,6 +44,11 @@ void ViewButtons::BuildPictures(QWidget* client) {
         });
     }
     sheets_[2]->setToolTip(sheets_[2]->toolTip() + QStringLiteral(" - az animációszerkesztő még nem készült el"));
+    // The panorama dialog, modal over the main window.
+    connect(made[5], &QToolButton::clicked, this, [this, client] {
+        if (!skyBox_) skyBox_ = new SkyBoxDialog(s_, client->window());
+        skyBox_->exec();
+    });
     eventMode_ = made[3];
     connect(eventMode_, &QToolButton::clicked, this, [this] { s_.EditTools([](ToolState& t) { t.ToggleEventMode(); }); });
 }
@@ -61,13 +69,19 @@ void ViewButtons::BuildRow(QWidget* c) {
             [this] { s_.EditTools([](ToolState& t) { t.Flood(); }); });
     NotYet(Next(c, "Button5", QStringLiteral("item")), QStringLiteral("Tárgyszerkesztő"));
     NotYet(Next(c, "Button4", QStringLiteral("hero")), QStringLiteral("Hősszerkesztő"));
-    NotYet(Next(c, "Button9", QStringLiteral("Fényerő")), QStringLiteral("Fényerő"));
+    connect(Next(c, "Button9", QStringLiteral("Fényerő")), &QPushButton::clicked, this, [this, c] {
+        if (!tone_) tone_ = new ScreenToneDialog(s_, c->window());
+        ShowWindow(tone_);
+    });
     // The play test of the map as it is in memory; the editor does not come
     // back until the program starts again.
     connect(Next(c, "Button11", QStringLiteral("RunEvents"), 70), &QPushButton::clicked, this,
             [this] { s_.LeaveEditor(true, QStringLiteral("RunEvents")); });
     connect(Next(c, "Button2", QStringLiteral("Button2")), &QPushButton::clicked, this, [this] { s_.StartCellAnimation(); });
-    NotYet(Next(c, "Button10", QStringLiteral("bgm")), QStringLiteral("Zene"));
+    connect(Next(c, "Button10", QStringLiteral("bgm")), &QPushButton::clicked, this, [this, c] {
+        if (!music_) music_ = new MusicDialog(s_, c->window());
+        ShowWindow(music_);
+    });
     x_ += 8;
     connect(Next(c, "forg_l", QStringLiteral("<-"), 30), &QPushButton::clicked, this,
             [this] { s_.EditTools([](ToolState& t) { t.TurnCamera(-1); }); });
@@ -77,6 +91,12 @@ void ViewButtons::BuildRow(QWidget* c) {
             [this] { s_.EditTools([](ToolState& t) { t.RaiseCamera(); }); });
     connect(Next(c, "forg_d", QStringLiteral("Le"), 36), &QPushButton::clicked, this,
             [this] { s_.EditTools([](ToolState& t) { t.LowerCamera(); }); });
+}
+
+void ViewButtons::ShowWindow(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 void ViewButtons::FollowView(int y) {

@@ -14,6 +14,9 @@ class QWidget;
 namespace rw {
 
 class EditorSession;
+class SkyBoxDialog;
+class ScreenToneDialog;
+class MusicDialog;
 
 class ViewButtons : public QObject {
     Q_OBJECT
@@ -27,12 +30,17 @@ private:
     void BuildRow(QWidget* client);
     QPushButton* Next(QWidget* client, const char* name, const QString& caption, int w = 52);
     void Refresh();
+    static void ShowWindow(QWidget* w);
 
     EditorSession& s_;
     QToolButton* sheets_[3] = {nullptr, nullptr, nullptr};
     QToolButton* eventMode_ = nullptr;
     std::vector<QWidget*> row_;
     int x_ = 312;
+    // The windows the buttons open, made at their first showing.
+    SkyBoxDialog* skyBox_ = nullptr;
+    ScreenToneDialog* tone_ = nullptr;
+    MusicDialog* music_ = nullptr;
 };
 
 }  // namespace rw
