@@ -15,9 +15,9 @@ namespace rw {
 bool MatchesMask(std::string_view name, std::string_view mask);
 
 // The files of `project` + the folder of `pattern` whose names match the
-// pattern's last part, sorted by name (letter case aside). Folders, names that cannot be written
-// in Windows-1250 and a pattern whose folder leaves the project give nothing.
-// `project` ends with "/".
+// pattern's last part, sorted by name (letter case aside). Folders, names
+// that cannot be written in Windows-1250 and a pattern whose folder leaves
+// the project give nothing. `project` ends with "/".
 std::vector<std::string> MatchingFiles(const std::string& project, std::string_view pattern);
 
 class PictureList {

@@ -11,6 +11,7 @@
 #include "editor/main/EditorWindow.h"
 #include "media/bgmusic.h"
 #include "platform/Image.h"
+#include "render/Render.h"
 #include "root/Unit1.h"
 
 namespace rw {
@@ -97,6 +98,8 @@ void EditorSession::ReloadSkyBox() {
         return;
     }
     WithGl([&] { root_->LoadSkyBox(names); });
+    // The frame signature does not see the pictures: draw the next frame anew.
+    root_->render->shownValid = false;
 }
 
 void EditorSession::SetTone(int red, int green, int blue, int speed) {
