@@ -75,7 +75,7 @@ SkyBoxDialog::SkyBoxDialog(EditorSession& s, QWidget* parent) : QDialog(parent),
 }
 
 SkyBoxDialog::~SkyBoxDialog() {
-    if (listening_) s_.map().removeListener(this);
+    if (listening_ && s_.started()) s_.map().removeListener(this);
 }
 
 void SkyBoxDialog::showEvent(QShowEvent* e) {
