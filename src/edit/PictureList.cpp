@@ -61,7 +61,8 @@ std::vector<std::string> MatchingFiles(const std::string& project, std::string_v
     return out;
 }
 
-void PictureList::Open(const std::string& project, std::string_view pattern, std::string folder, std::string_view current) {
+void PictureList::Open(const std::string& project, std::string_view pattern, std::string folder,
+                       std::string_view current) {
     project_ = project;
     folder_ = std::move(folder);
     names_ = MatchingFiles(project, pattern);

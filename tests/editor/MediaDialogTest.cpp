@@ -122,8 +122,9 @@ TEST(EditorMusic, ScriptTextPlayCrossFadeAndStop) {
     for (const char* f : {"music/theme.mp3", "music/es\xC5\x91.mp3"}) std::ofstream(p.root() + "/" + f) << "mp3";
     // Frames of 50 ms: a fade to 40 in one second moves 2 a frame.
     auto music = [&](const std::string& lines, int frames) {
-        RunResult r = p.Run("1 click TForm1.Button10\n2 select TBgzene.zenelista theme.mp3\n3 slide TBgzene.TrackBar1 4\n" +
-                                lines, frames, "maps/small.map", "--tick 50");
+        const std::string start =
+            "1 click TForm1.Button10\n2 select TBgzene.zenelista theme.mp3\n3 slide TBgzene.TrackBar1 4\n";
+        RunResult r = p.Run(start + lines, frames, "maps/small.map", "--tick 50");
         EXPECT_EQ(r.status, 0) << r.stderrText;
         return r;
     };

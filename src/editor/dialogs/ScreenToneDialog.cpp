@@ -62,7 +62,8 @@ ScreenToneDialog::ScreenToneDialog(EditorSession& s, QWidget* parent) : QDialog(
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    for (QSlider* bar : {red_, green_, blue_, speed_}) connect(bar, &QSlider::valueChanged, this, &ScreenToneDialog::Changed);
+    for (QSlider* bar : {red_, green_, blue_, speed_})
+        connect(bar, &QSlider::valueChanged, this, &ScreenToneDialog::Changed);
     connect(ok, &QPushButton::clicked, this, &QDialog::hide);
     adjustSize();
     // Made once, in the middle of the main window.
