@@ -1,17 +1,39 @@
 #include "editor/main/ViewButtons.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QToolButton>
 
+#include "editor/dialogs/MapSettingsDialog.h"
+#include "editor/dialogs/MapTreeWindow.h"
 #include "editor/main/EditorSession.h"
 #include "editor/widgets/EditorWidgets.h"
 
 namespace rw {
 
-ViewButtons::ViewButtons(EditorSession& s, QWidget* client) : QObject(client), s_(s) {
+ViewButtons::ViewButtons(EditorSession& s, QWidget* client) : QObject(client), s_(s), client_(client) {
     BuildPictures(client);
     BuildRow(client);
     connect(&s_, &EditorSession::toolsChanged, this, &ViewButtons::Refresh);
+    client->installEventFilter(this);
+}
+
+bool ViewButtons::eventFilter(QObject* watched, QEvent* e) {
+    // The editor starts with the map tree beside its window.
+    if (watched == client_ && e->type() == QEvent::Show && !mapTree_ && s_.started() && s_.editorMode()) {
+        MakeMapWindows();
+        mapTree_->Open();
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+void ViewButtons::MakeMapWindows() {
+    if (mapTree_) return;
+    QWidget* main = client_->window();
+    mapSettings_ = new MapSettingsDialog(s_, main);
+    mapTree_ = new MapTreeWindow(s_, *mapSettings_, main);
+    const QRect r = main->frameGeometry();
+    mapTree_->move(r.right() + 8, r.top());
 }
 
 void ViewButtons::BuildPictures(QWidget* client) {
@@ -20,8 +42,8 @@ void ViewButtons::BuildPictures(QWidget* client) {
         {"loadchips", "Chipset betöltése", 0, nullptr}, {"loadchars", "Charset betöltése", 2, nullptr},
         {"loadanims", "Charset betöltése", 12, nullptr}, {"EvenButton", "Event szerkesztő mód", 4, nullptr},
         {"switchbutton", "Kapcsolók és változók elnevezése", 16, "Kapcsolók"},
-        {"Image2", "Panoráma beállítások", 17, "Panoráma"}, {"Image3", "Térképfa", 18, "Térképfa"},
-        {"Image4", "Térképfa", 16, "Térképbeállítások"},
+        {"Image2", "Panoráma beállítások", 17, "Panoráma"}, {"Image3", "Térképfa", 18, nullptr},
+        {"Image4", "Térképfa", 16, nullptr},
     };
     int x = 312;
     std::vector<QToolButton*> made;
@@ -32,6 +54,15 @@ void ViewButtons::BuildPictures(QWidget* client) {
         if (p.window) NotYet(b, QString::fromUtf8(p.window));
         made.push_back(b);
     }
+    // The map tree and the open map's settings.
+    connect(made[6], &QToolButton::clicked, this, [this] {
+        MakeMapWindows();
+        mapTree_->Open();
+    });
+    connect(made[7], &QToolButton::clicked, this, [this] {
+        MakeMapWindows();
+        mapSettings_->OpenForMap();
+    });
     for (int k = 0; k < 3; ++k) {
         sheets_[k] = made[size_t(k)];
         connect(sheets_[k], &QToolButton::clicked, this, [this, k] {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class QEvent;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -14,6 +15,8 @@ class QWidget;
 namespace rw {
 
 class EditorSession;
+class MapSettingsDialog;
+class MapTreeWindow;
 
 class ViewButtons : public QObject {
     Q_OBJECT
@@ -22,7 +25,13 @@ public:
     // The row under the view moves to `y`.
     void FollowView(int y);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    // The map tree and the map settings dialog, made when the main window
+    // first shows (the tree shows with it).
+    void MakeMapWindows();
     void BuildPictures(QWidget* client);
     void BuildRow(QWidget* client);
     QPushButton* Next(QWidget* client, const char* name, const QString& caption, int w = 52);
@@ -32,6 +41,9 @@ private:
     QToolButton* sheets_[3] = {nullptr, nullptr, nullptr};
     QToolButton* eventMode_ = nullptr;
     std::vector<QWidget*> row_;
+    QWidget* client_ = nullptr;
+    MapSettingsDialog* mapSettings_ = nullptr;
+    MapTreeWindow* mapTree_ = nullptr;
     int x_ = 312;
 };
 
