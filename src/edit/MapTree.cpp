@@ -78,7 +78,7 @@ bool MapTreeSelection::isMap() const { return EndsWith(file, ".map"); }
 
 bool MapTree::Build(const std::string& mapsDir) {
     std::vector<MapTreeNode>().swap(nodes_);
-    nodes_.push_back(MapTreeNode{"maps", -1, -1, -1, true});
+    nodes_.push_back(MapTreeNode{"maps", -1, -1, -1, 0, true});
     std::vector<std::pair<std::string, bool>> entries;
     std::string path = mapsDir;
     if (!path.empty() && path.back() != '/') path += '/';
@@ -93,8 +93,9 @@ bool MapTree::Build(const std::string& mapsDir) {
             const int n = int(entries.size());
             for (int k = 0; k < n; ++k)
                 t.nodes_.push_back(MapTreeNode{std::move(entries[size_t(k)].first), parent, -1,
-                                               k + 1 < n ? first + k + 1 : -1, entries[size_t(k)].second});
+                                               k + 1 < n ? first + k + 1 : -1, 0, entries[size_t(k)].second});
             if (n) t.nodes_[size_t(parent)].firstChild = first;
+            t.nodes_[size_t(parent)].childCount = n;
             for (int k = 0; k < n; ++k) {
                 if (!t.nodes_[size_t(first + k)].folder) continue;
                 const size_t keep = path.size();

@@ -21,6 +21,7 @@ struct MapTreeNode {
     int32_t parent = -1;     // -1 for the root
     int32_t firstChild = -1;
     int32_t nextSibling = -1;
+    int32_t childCount = 0;  // the children are the nodes firstChild .. firstChild + childCount - 1
     bool folder = false;     // a directory (the root too)
 };
 
@@ -37,7 +38,7 @@ class MapTree {
 public:
     // Lists `mapsDir` (the project's "maps" folder) and everything below it:
     // node 0 is the root, then one node for each entry, each folder's entries
-    // in byte order of their names. A link is shown but never followed. A
+    // in byte order of their names, side by side. A link is shown but never followed. A
     // folder that cannot be read shows empty. False when `mapsDir` itself
     // cannot be read (the tree is then the root alone).
     bool Build(const std::string& mapsDir);

@@ -40,6 +40,10 @@ TEST_F(TreeFolder, ListsEveryEntryBelowTheRootInNameOrder) {
     EXPECT_EQ(paths, (std::vector<std::string>{"maps/", "maps/a.map", "maps/b/", "maps/notes.txt", "maps/b/c.map",
                                                "maps/b/d/", "maps/b/d/e.map"}));
     for (int i = 0; i < t.size(); ++i) EXPECT_EQ(t.Find(t.TreePath(i)), i);
+    // A folder's children lie side by side.
+    const rw::MapTreeNode& b = t.node(t.Find("maps/b/"));
+    EXPECT_EQ(b.childCount, 2);
+    EXPECT_EQ(t.node(b.firstChild + 1).name, "d");
     EXPECT_EQ(t.Find("maps/b"), -1);        // a folder's path ends in '/'
     EXPECT_EQ(t.Find("maps/a.map/"), -1);
     EXPECT_EQ(t.Find("maps/x.map"), -1);

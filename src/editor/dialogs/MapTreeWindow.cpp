@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QFileSystemWatcher>
 #include <QMimeData>
+#include <QFont>
 #include <QSet>
 #include <QStyle>
 #include <QTimer>
@@ -21,8 +22,6 @@ namespace rw {
 namespace {
 
 const char* const kMime = "application/x-rw3d-maptree";
-constexpr int kNodeRole = Qt::UserRole;
-constexpr int kPathRole = Qt::UserRole + 1;
 
 QString Utf(const std::string& cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
 
@@ -34,6 +33,80 @@ QStringList PathsOf(const QMimeData* data) {
 }  // namespace
 
 // ---- the model and the view ------------------------------------------------------------
+
+MapTreeModel::MapTreeModel(MapTreeWindow& w, const MapTree& tree, QObject* parent)
+    : QAbstractItemModel(parent), w_(w), tree_(tree) {}
+
+void MapTreeModel::Rebuilt(const std::function<void()>& build) {
+    beginResetModel();
+    build();
+    open_ = -1;
+    endResetModel();
+}
+
+void MapTreeModel::SetOpenNode(int node) {
+    if (node == open_) return;
+    const int before = open_;
+    open_ = node;
+    for (int n : {before, node})
+        if (QModelIndex i = IndexOf(n); i.isValid()) emit dataChanged(i, i, {Qt::FontRole});
+}
+
+QModelIndex MapTreeModel::IndexOf(int node) const {
+    if (node < 0 || node >= tree_.size()) return {};
+    if (node == 0) return createIndex(0, 0, quintptr(0));
+    return createIndex(node - tree_.node(tree_.node(node).parent).firstChild, 0, quintptr(node));
+}
+
+QModelIndex MapTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || row < 0 || tree_.size() == 0) return {};
+    if (!parent.isValid()) return row == 0 ? IndexOf(0) : QModelIndex();
+    const MapTreeNode& p = tree_.node(int(parent.internalId()));
+    return row < p.childCount ? createIndex(row, 0, quintptr(p.firstChild + row)) : QModelIndex();
+}
+
+QModelIndex MapTreeModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == 0) return {};
+    return IndexOf(tree_.node(int(child.internalId())).parent);
+}
+
+int MapTreeModel::rowCount(const QModelIndex& parent) const {
+    if (tree_.size() == 0) return 0;
+    if (!parent.isValid()) return 1;
+    return tree_.node(int(parent.internalId())).childCount;
+}
+
+QVariant MapTreeModel::data(const QModelIndex& i, int role) const {
+    if (!i.isValid()) return {};
+    const int n = int(i.internalId());
+    const MapTreeNode& node = tree_.node(n);
+    switch (role) {
+        case Qt::DisplayRole: return QString::fromStdString(node.name);
+        case Qt::DecorationRole: {
+            if (icons_[0].isNull()) {
+                QStyle* st = QApplication::style();
+                icons_[0] = st->standardIcon(QStyle::SP_DriveHDIcon);
+                icons_[1] = st->standardIcon(QStyle::SP_DirIcon);
+                icons_[2] = st->standardIcon(QStyle::SP_FileIcon);
+            }
+            return icons_[n == 0 ? 0 : (node.folder ? 1 : 2)];
+        }
+        case Qt::FontRole: {
+            if (n != open_) return {};
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        default: return {};
+    }
+}
+
+Qt::ItemFlags MapTreeModel::flags(const QModelIndex& i) const {
+    if (!i.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    if (i.internalId() != 0) f |= Qt::ItemIsDragEnabled;
+    return f;
+}
 
 QStringList MapTreeModel::mimeTypes() const { return {QString::fromLatin1(kMime)}; }
 
@@ -75,8 +148,7 @@ MapTreeWindow::MapTreeWindow(EditorSession& s, MapSettingsDialog& settings, QWid
     setObjectName(QStringLiteral("TMapExpl"));
     setWindowTitle(QStringLiteral("Térképfa"));
     resize(260, 420);
-    model_ = new MapTreeModel(*this);
-    model_->setParent(this);
+    model_ = new MapTreeModel(*this, tree_, this);
     view_ = new MapTreeView(this);
     view_->setObjectName(QStringLiteral("TreeView1"));
     view_->setModel(model_);
@@ -137,11 +209,14 @@ void MapTreeWindow::showEvent(QShowEvent* e) {
     Rebuild();
 }
 
-QString MapTreeWindow::PathOf(const QModelIndex& i) const { return i.isValid() ? i.data(kPathRole).toString() : QString(); }
+QString MapTreeWindow::PathOf(const QModelIndex& i) const {
+    const int n = NodeOf(i);
+    return n >= 0 ? QString::fromStdString(tree_.TreePath(n)) : QString();
+}
 
 int MapTreeWindow::NodeOf(const QModelIndex& i) const {
-    if (!i.isValid()) return -1;
-    const int n = i.data(kNodeRole).toInt();
+    if (!i.isValid() || i.model() != model_) return -1;
+    const int n = int(i.internalId());
     return n >= 0 && n < tree_.size() ? n : -1;
 }
 
@@ -151,41 +226,14 @@ void MapTreeWindow::Rebuild() {
     // What the author had open and selected, by path.
     QSet<QString> expanded;
     QStringList selected;
-    std::vector<QModelIndex> stack{model_->index(0, 0)};
-    while (!stack.empty()) {
-        const QModelIndex i = stack.back();
-        stack.pop_back();
-        if (!i.isValid()) continue;
-        if (view_->isExpanded(i)) expanded.insert(PathOf(i));
-        for (int r = 0; r < model_->rowCount(i); ++r) stack.push_back(model_->index(r, 0, i));
-    }
+    for (int n = 0; n < tree_.size(); ++n)
+        if (tree_.node(n).folder && view_->isExpanded(model_->IndexOf(n))) expanded.insert(PathOf(model_->IndexOf(n)));
     for (const QModelIndex& i : view_->selectionModel()->selectedRows()) selected << PathOf(i);
     const QString current = PathOf(view_->currentIndex());
 
-    tree_.Build(s_.mapsFolder().toStdString());
-    const QIcon icons[3] = {style()->standardIcon(QStyle::SP_DriveHDIcon), style()->standardIcon(QStyle::SP_DirIcon),
-                            style()->standardIcon(QStyle::SP_FileIcon)};
-    // The items are made before the model holds them: no notice for each.
-    std::vector<QStandardItem*> items(size_t(tree_.size()));
-    for (int i = 0; i < tree_.size(); ++i) {
-        const MapTreeNode& n = tree_.node(i);
-        auto* item = new QStandardItem(icons[i == 0 ? 0 : (n.folder ? 1 : 2)], QString::fromStdString(n.name));
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
-        if (i > 0) f |= Qt::ItemIsDragEnabled;
-        item->setFlags(f);
-        item->setData(i, kNodeRole);
-        item->setData(QString::fromStdString(tree_.TreePath(i)), kPathRole);
-        items[size_t(i)] = item;
-        if (i > 0) items[size_t(n.parent)]->appendRow(item);
-    }
-    model_->clear();
-    model_->appendRow(items[0]);
-
-    view_->expand(model_->index(0, 0));
-    auto indexOf = [&](const QString& path) -> QModelIndex {
-        const int n = tree_.Find(path.toStdString());
-        return n >= 0 ? items[size_t(n)]->index() : QModelIndex();
-    };
+    model_->Rebuilt([&] { tree_.Build(s_.mapsFolder().toStdString()); });
+    view_->expand(model_->IndexOf(0));
+    auto indexOf = [&](const QString& path) { return model_->IndexOf(tree_.Find(path.toStdString())); };
     for (const QString& p : expanded)
         if (QModelIndex i = indexOf(p); i.isValid()) view_->expand(i);
     if (QModelIndex i = indexOf(current); i.isValid())
@@ -207,22 +255,7 @@ void MapTreeWindow::Watch() {
     watcher_->addPaths(folders);
 }
 
-void MapTreeWindow::MarkOpenMap() {
-    const int open = tree_.Find(s_.mapName().toStdString());
-    std::vector<QModelIndex> stack{model_->index(0, 0)};
-    while (!stack.empty()) {
-        const QModelIndex i = stack.back();
-        stack.pop_back();
-        if (!i.isValid()) continue;
-        QStandardItem* item = model_->itemFromIndex(i);
-        QFont f = item->font();
-        if (f.bold() != (NodeOf(i) == open)) {
-            f.setBold(NodeOf(i) == open);
-            item->setFont(f);
-        }
-        for (int r = 0; r < model_->rowCount(i); ++r) stack.push_back(model_->index(r, 0, i));
-    }
-}
+void MapTreeWindow::MarkOpenMap() { model_->SetOpenNode(tree_.Find(s_.mapName().toStdString())); }
 
 // ---- selection and double click -------------------------------------------------------------
 

@@ -5,8 +5,10 @@
 // selection after asking, and dragging moves the selected entries into a
 // folder. The file work and its checks are the editing core's (MapTree).
 #pragma once
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
+#include <QIcon>
 #include <QTreeView>
+#include <functional>
 #include <QWidget>
 
 #include "edit/MapTree.h"
@@ -20,11 +22,25 @@ class EditorSession;
 class MapSettingsDialog;
 class MapTreeWindow;
 
-// The tree's items; drags carry tree paths and drops go to the window.
-class MapTreeModel : public QStandardItemModel {
+// The tree's items, read straight from its nodes (a node's index is its
+// number in the tree); drags carry tree paths and drops go to the window.
+class MapTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit MapTreeModel(MapTreeWindow& w) : w_(w) {}
+    MapTreeModel(MapTreeWindow& w, const MapTree& tree, QObject* parent);
+    // `build` changes the tree; the views start afresh.
+    void Rebuilt(const std::function<void()>& build);
+    // The node shown in bold: the map being edited (-1: none).
+    void SetOpenNode(int node);
+    QModelIndex IndexOf(int node) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    bool hasChildren(const QModelIndex& parent = {}) const override { return rowCount(parent) > 0; }
+    QVariant data(const QModelIndex& i, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& i) const override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
@@ -35,6 +51,9 @@ public:
 
 private:
     MapTreeWindow& w_;
+    const MapTree& tree_;
+    mutable QIcon icons_[3];   // the root, a folder, any other entry (made when first drawn)
+    int open_ = -1;
 };
 
 // The view: a drag moves files through the drop, never by removing rows.
@@ -64,6 +83,7 @@ public:
     bool MayDrop(const QStringList& paths, const QModelIndex& target) const;
     void Drop(const QStringList& paths, const QModelIndex& target);
     QString PathOf(const QModelIndex& i) const;
+    int NodeOf(const QModelIndex& i) const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -77,7 +97,6 @@ private:
     void DeleteSelected();
     void Watch();
     void MarkOpenMap();
-    int NodeOf(const QModelIndex& i) const;
     void Say(const QString& text);
 
     EditorSession& s_;
