@@ -15,16 +15,23 @@ ViewButtons::ViewButtons(EditorSession& s, QWidget* client) : QObject(client), s
     BuildPictures(client);
     BuildRow(client);
     connect(&s_, &EditorSession::toolsChanged, this, &ViewButtons::Refresh);
+    // The editor starts with the map tree beside its window: once both the
+    // window shows and the session has started, whichever comes last.
     client->installEventFilter(this);
+    connect(&s_, &EditorSession::modeChanged, this, [this](bool editor) {
+        if (editor) OpenTreeAtStart();
+    });
 }
 
 bool ViewButtons::eventFilter(QObject* watched, QEvent* e) {
-    // The editor starts with the map tree beside its window.
-    if (watched == client_ && e->type() == QEvent::Show && !mapTree_ && s_.started() && s_.editorMode()) {
-        MakeMapWindows();
-        mapTree_->Open();
-    }
+    if (watched == client_ && e->type() == QEvent::Show) OpenTreeAtStart();
     return QObject::eventFilter(watched, e);
+}
+
+void ViewButtons::OpenTreeAtStart() {
+    if (mapTree_ || !s_.started() || !s_.editorMode() || !client_->isVisible()) return;
+    MakeMapWindows();
+    mapTree_->Open();
 }
 
 void ViewButtons::MakeMapWindows() {

@@ -32,6 +32,7 @@ private:
     // The map tree and the map settings dialog, made when the main window
     // first shows (the tree shows with it).
     void MakeMapWindows();
+    void OpenTreeAtStart();
     void BuildPictures(QWidget* client);
     void BuildRow(QWidget* client);
     QPushButton* Next(QWidget* client, const char* name, const QString& caption, int w = 52);
