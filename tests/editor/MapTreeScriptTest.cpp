@@ -53,39 +53,34 @@ TEST(MapTree, ShowsTheMapsFolderAtStart) {
 }
 
 TEST(MapTree, DropsMoveFilesAndRefuseWhatWouldHarmThem) {
-    struct Case {
-        std::string script;
-        std::vector<std::string> there, gone;
-        std::string modal;   // part of the messages; empty: none
-    } cases[] = {
-        // A map dropped on a map goes into that map's folder.
-        {"5 drop TMapExpl.TreeView1 maps/wrap.map maps/town/inn.map\n", {"town/wrap.map"}, {"wrap.map"}, ""},
-        // A folder onto its own parent is refused while dragging.
-        {"5 drop TMapExpl.TreeView1 maps/town/cellar maps/town\n", {"town/cellar"}, {}, ""},
-        // A folder into its own folder would take itself away.
-        {"5 drop TMapExpl.TreeView1 maps/town maps/town/cellar\n", {"town/cellar", "town/inn.map"}, {"town/cellar/town"},
-         "Mappa nem mozgatható önmagába vagy a saját almappájába: town (maps/town/cellar/town). Az átmozgatás nem sikerült"},
-        // Several siblings selected with Ctrl move together.
-        {"3 select TMapExpl.TreeView1 maps/wrap.map\n4 addselect TMapExpl.TreeView1 maps/events.map\n"
-         "5 drop TMapExpl.TreeView1 maps/wrap.map maps/town/cellar\n",
-         {"town/cellar/wrap.map", "town/cellar/events.map"}, {"wrap.map", "events.map"}, ""},
-    };
-    for (const Case& c : cases) {
-        TownProject p;
-        RunResult r = p.Run(c.script, 8);
-        ASSERT_EQ(r.status, 0) << r.stderrText;
-        for (const auto& f : c.there) EXPECT_TRUE(p.Has(f)) << c.script << f;
-        for (const auto& f : c.gone) EXPECT_FALSE(p.Has(f)) << c.script << f;
-        if (!c.modal.empty()) EXPECT_NE(Modals(r).find(c.modal), std::string::npos) << Modals(r);
-    }
-    // The folder already holding a map of that name: the spec'd message.
     TownProject p;
     fs::copy_file(p.mapPath("small.map"), p.mapPath("town/small.map"));
-    RunResult r = p.Run("5 drop TMapExpl.TreeView1 maps/small.map maps/town\n", 8, "maps/events.map");
-    EXPECT_NE(Modals(r).find("Már van ilyen file nevü file: small.map (maps/town/small.map). Az átmozgatás nem sikerült"),
-              std::string::npos)
-        << Modals(r);
-    EXPECT_TRUE(p.Has("small.map"));
+    RunResult r = p.Run(Lines({
+                            // A map dropped on a map goes into that map's folder.
+                            "3 drop TMapExpl.TreeView1 maps/wrap.map maps/town/inn.map",
+                            // A folder onto its own parent is refused while dragging.
+                            "4 drop TMapExpl.TreeView1 maps/town/cellar maps/town",
+                            // A folder into its own folder would take itself away.
+                            "5 drop TMapExpl.TreeView1 maps/town maps/town/cellar",
+                            // A name already taken in the folder is never replaced.
+                            "6 drop TMapExpl.TreeView1 maps/small.map maps/town",
+                            // Several siblings selected with Ctrl move together.
+                            "7 select TMapExpl.TreeView1 maps/start.map",
+                            "8 addselect TMapExpl.TreeView1 maps/titlescreen.map",
+                            "9 drop TMapExpl.TreeView1 maps/start.map maps/town/cellar",
+                        }),
+                        11, "maps/events.map");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    for (const char* f : {"town/wrap.map", "town/cellar", "town/inn.map", "small.map", "town/small.map",
+                          "town/cellar/start.map", "town/cellar/titlescreen.map"})
+        EXPECT_TRUE(p.Has(f)) << f;
+    for (const char* f : {"wrap.map", "town/cellar/town", "start.map", "titlescreen.map"}) EXPECT_FALSE(p.Has(f)) << f;
+    EXPECT_NE(r.stderrText.find("the drop on 'maps/town' is refused"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(Modals(r),
+              "Térképfa: Mappa nem mozgatható önmagába vagy a saját almappájába: town (maps/town/cellar/town). "
+              "Az átmozgatás nem sikerült -> Cancel\n"
+              "Térképfa: Már van ilyen file nevü file: small.map (maps/town/small.map). "
+              "Az átmozgatás nem sikerült -> Cancel\n");
 }
 
 TEST(MapTree, TheMovedOpenMapStaysOpenWithItsChanges) {
@@ -120,40 +115,32 @@ TEST(MapTree, DoubleClickSavesTheOpenMapAndOpensTheChosenOne) {
 }
 
 TEST(MapTree, DeleteAsksFirstAndNewFolderMakesOne) {
-    struct Case {
-        std::string answer;
-        bool kept;
-    } cases[] = {{"Cancel", true}, {"OK", false}};
-    for (const Case& c : cases) {
-        TownProject p;
-        RunResult r = p.Run("3 select TMapExpl.TreeView1 maps/town/inn.map\n4 answer " + c.answer +
-                                "\n5 menu TMapExpl.TreeView1 Kijelölt törlése\n",
-                            7);
-        ASSERT_EQ(r.status, 0) << r.stderrText;
-        EXPECT_EQ(p.Has("town/inn.map"), c.kept) << c.answer;
-        EXPECT_EQ(Modals(r), "Térképfa: Biztosan törlöd? (maps/town/inn.map) -> " + c.answer + "\n");
-        const auto lines = TreeLines(r);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "    inn.map"), c.kept ? 1 : 0) << c.answer;
-    }
-    // A selected folder goes with everything in it; the root is never deleted.
     TownProject p;
-    RunResult r = p.Run(Lines({"3 select TMapExpl.TreeView1 maps/town", "4 answer OK",
-                               "5 menu TMapExpl.TreeView1 Kijelölt törlése", "6 select TMapExpl.TreeView1 maps",
-                               "7 answer OK", "8 menu TMapExpl.TreeView1 Kijelölt törlése"}),
-                        10);
+    RunResult r = p.Run(Lines({"3 select TMapExpl.TreeView1 maps/town/inn.map", "3 answer Cancel",
+                               "3 menu TMapExpl.TreeView1 Kijelölt törlése",
+                               // A selected folder goes with everything in it.
+                               "4 select TMapExpl.TreeView1 maps/town", "4 answer OK",
+                               "4 menu TMapExpl.TreeView1 Kijelölt törlése",
+                               // The root is never deleted, nothing is asked.
+                               "5 select TMapExpl.TreeView1 maps", "5 menu TMapExpl.TreeView1 Kijelölt törlése",
+                               // A new folder in the selected one's; a name leaving the folder is refused.
+                               "6 select TMapExpl.TreeView1 maps/small.map", "6 answer falu",
+                               "6 menu TMapExpl.TreeView1 Új mappa", "7 answer ../kint",
+                               "7 menu TMapExpl.TreeView1 Új mappa"}),
+                        9);
     ASSERT_EQ(r.status, 0) << r.stderrText;
     EXPECT_FALSE(p.Has("town"));
     EXPECT_TRUE(p.Has("small.map"));
-    // A new folder in the selected one; a name leaving the folder is refused.
-    RunResult f = p.Run(Lines({"3 select TMapExpl.TreeView1 maps/small.map", "4 answer falu",
-                               "5 menu TMapExpl.TreeView1 Új mappa", "6 answer ../kint",
-                               "7 menu TMapExpl.TreeView1 Új mappa"}),
-                        10);
-    ASSERT_EQ(f.status, 0) << f.stderrText;
     EXPECT_TRUE(fs::is_directory(p.root() + "/maps/falu"));
     EXPECT_FALSE(fs::exists(p.root() + "/kint"));
-    EXPECT_NE(Modals(f).find("Új mappa létrehozása: maps/ -> falu"), std::string::npos) << Modals(f);
-    EXPECT_NE(Modals(f).find("Érvénytelen mappanév: ../kint"), std::string::npos) << Modals(f);
+    EXPECT_EQ(Modals(r), "Térképfa: Biztosan törlöd? (maps/town/inn.map) -> Cancel\n"
+                         "Térképfa: Biztosan törlöd? (maps/town/) -> OK\n"
+                         "Új mappa létrehozása: maps/ -> falu\n"
+                         "Új mappa létrehozása: maps/ -> ../kint\n"
+                         "Térképfa: Érvénytelen mappanév: ../kint -> Cancel\n");
+    const auto lines = TreeLines(r);
+    EXPECT_EQ(lines, (std::vector<std::string>{"maps", "  events.map", "  falu", "  small.map", "  start.map",
+                                               "  titlescreen.map", "  wrap.map"}));
 }
 
 TEST(MapSettings, NewMapBesideTheSelectedMap) {
@@ -187,27 +174,43 @@ TEST(MapSettings, NewMapBesideTheSelectedMap) {
 }
 
 TEST(MapSettings, SizeLimitsApplyWhenABoxIsLeft) {
-    // A modal dialog still showing is closed when the run ends, so each case
-    // leaves the box and takes the size with OK.
+    // A modal dialog still showing is closed when the run ends: each case
+    // makes a new map (7 x 30 x 30 unless changed) and its file tells.
     struct Case {
         std::string lines;
-        std::vector<int> size;   // z, x, y of the open map afterwards
+        std::vector<int> size;   // z, x, y
     } cases[] = {
-        {"5 type Tmapeditor.xmax 5\n6 focus Tmapeditor.ymax\n", {3, 20, 15}},
-        {"5 type Tmapeditor.xmax 900\n6 focus Tmapeditor.ymax\n", {3, 500, 15}},
-        {"5 type Tmapeditor.zmax 45\n6 focus Tmapeditor.ymax\n", {30, 8, 15}},
+        {"type Tmapeditor.xmax 5|focus Tmapeditor.ymax", {7, 20, 30}},
+        {"type Tmapeditor.xmax 900|focus Tmapeditor.ymax", {7, 500, 30}},
+        {"type Tmapeditor.ymax 5|focus Tmapeditor.zmax", {7, 30, 15}},
+        {"type Tmapeditor.zmax 45|focus Tmapeditor.ymax", {30, 30, 30}},
         // The repeat box applies the larger least size to x and y.
-        {"5 type Tmapeditor.xmax 5\n6 focus Tmapeditor.ymax\n7 check Tmapeditor.repeatmap on\n", {3, 32, 32}},
-        {"5 type Tmapeditor.xmax abc\n6 focus Tmapeditor.ymax\n", {3, 20, 15}},
-        // A box not touched keeps the map's size, even below the least.
-        {"5 type Tmapeditor.zmax 0\n", {1, 8, 8}},
+        {"type Tmapeditor.xmax 5|focus Tmapeditor.ymax|check Tmapeditor.repeatmap on", {7, 32, 32}},
+        {"type Tmapeditor.xmax abc|focus Tmapeditor.ymax", {7, 20, 30}},
+        {"type Tmapeditor.zmax 0", {1, 30, 30}},
     };
-    for (const Case& c : cases) {
-        EditorProject p;
-        RunResult r = p.Run("3 click TForm1.Image4\n" + c.lines + "8 click Tmapeditor.BitBtn1\n", 10);
-        ASSERT_EQ(r.status, 0) << r.stderrText;
-        EXPECT_EQ(r.dump.ints("map.size"), c.size) << c.lines;
+    EditorProject p;
+    std::string script;
+    int frame = 3;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        script += std::to_string(frame++) + " menu TMapExpl.TreeView1 Új térkép\n";
+        script += std::to_string(frame++) + " type Tmapeditor.mapname m" + std::to_string(i) + "\n";
+        std::string rest = cases[i].lines + "|click Tmapeditor.BitBtn1";
+        for (size_t a = 0, b; a <= rest.size(); a = b + 1) {
+            b = rest.find('|', a);
+            if (b == std::string::npos) b = rest.size();
+            script += std::to_string(frame++) + " " + rest.substr(a, b - a) + "\n";
+        }
     }
+    RunResult r = p.Run(script, frame + 1);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const rw::MapData m = p.readMap("m" + std::to_string(i) + ".map");
+        EXPECT_EQ((std::vector<int>{m.grid.zCount(), m.grid.xCount(), m.grid.yCount()}), cases[i].size) << cases[i].lines;
+    }
+    // On the open map a box not touched keeps its size, even below the least.
+    RunResult o = p.Run(Lines({"3 click TForm1.Image4", "4 type Tmapeditor.zmax 0", "5 click Tmapeditor.BitBtn1"}), 7);
+    EXPECT_EQ(o.dump.ints("map.size"), (std::vector<int>{1, 8, 8}));
 }
 
 TEST(MapSettings, ResizeKeepsWhatFitsAndIsOneUndoStep) {
@@ -261,6 +264,24 @@ TEST(MapSettings, ANewNameMovesTheFileAndSaysItCannotBeUndone) {
     EXPECT_EQ(t.dump.str("editor.open_map"), "maps/kis.map");
     EXPECT_TRUE(fs::exists(p.mapPath("wrap.map")));
     EXPECT_NE(Modals(t).find("A térkép átnevezése nem sikerült"), std::string::npos) << Modals(t);
+}
+
+TEST(MapSettings, SheetPickersNameASheetOfTheirFolder) {
+    EditorProject p;
+    p.WriteSheet("charset/hosok.bmp", 64, 64);
+    p.WriteSheet("masik.bmp", 64, 64);
+    RunResult r = p.Run(Lines({"3 click TForm1.Image4", "4 answer " + p.root() + "/masik.bmp",
+                               "5 click Tmapeditor.pre_chip", "6 answer " + p.root() + "/charset/hosok.bmp",
+                               "7 click Tmapeditor.pre_char", "8 click Tmapeditor.BitBtn1", "9 save"}),
+                        11);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    // A picture outside the sheet's folder is refused; the other one is the map's charset.
+    EXPECT_NE(Modals(r).find("Chipset: A képnek a projekt chipset mappájában kell lennie"), std::string::npos)
+        << Modals(r);
+    EXPECT_EQ(r.dump.str("editor.undo.undo_text"), "Charset választása");
+    const rw::MapData m = p.readMap("small.map");
+    EXPECT_EQ(m.settings.charset.str(), "hosok.bmp");
+    EXPECT_EQ(m.settings.chipset.str(), p.settings.chipset.str());
 }
 
 }  // namespace
