@@ -9,6 +9,7 @@
 #include "edit/AddEvent.h"
 #include "edit/DeleteEvents.h"
 #include "edit/EditEvent.h"
+#include "edit/EditMapSettings.h"
 #include "edit/FloodLevel.h"
 #include "edit/MoveEvent.h"
 #include "edit/ResizeMap.h"
@@ -31,7 +32,7 @@ std::unique_ptr<EditCommand> RandomCommand(EditMap& m, std::mt19937& rng, uint64
     };
     int z, x, y;
     const int n = int(m.world.events.size());
-    switch (rng() % 12) {
+    switch (rng() % 13) {
         case 0: case 1: case 2: case 3: {
             cell(z, x, y);
             if (rng() % 3 == 0) ++stroke;   // a stroke of a few cells
@@ -75,6 +76,13 @@ std::unique_ptr<EditCommand> RandomCommand(EditMap& m, std::mt19937& rng, uint64
         case 11:
             return std::make_unique<ResizeMap>(m.doc, 1 + int(rng() % 4), 1 + int(rng() % 9), 1 + int(rng() % 9),
                                                rng() % 2);
+        case 12: {
+            MapSettingsChange c;
+            if (rng() % 2) c.size = std::array<int, 3>{1 + int(rng() % 4), 1 + int(rng() % 9), 1 + int(rng() % 9)};
+            c.repeating = rng() % 2;
+            if (rng() % 2) c.sheets[rng() % 3] = "s" + std::to_string(rng() % 9) + ".bmp";
+            return std::make_unique<EditMapSettings>(m.doc, c);
+        }
     }
     cell(z, x, y);
     return std::make_unique<StampCells>(m.doc, z, x, y, rwtest::RandomLook(rng), rwtest::RandomColour(rng), ++stroke);

@@ -15,6 +15,7 @@
 #include "common/Text.h"
 #include "edit/DatabaseDocument.h"
 #include "edit/EditEvent.h"
+#include "edit/EditMapSettings.h"
 #include "edit/EditRecord.h"
 #include "edit/FloodLevel.h"
 #include "edit/PlayTest.h"
@@ -195,6 +196,41 @@ TEST(MapDocumentResize, ASizeTheMachineCannotHoldIsRefused) {
     EXPECT_TRUE(m.world.grid.repeating());
     m.doc.stack().undo();
     EXPECT_TRUE(rwtest::Snapshot(m.world) == before);
+}
+
+TEST(MapDocumentSettings, TheDialogsOkIsOneStepThatKeepsWhatFits) {
+    EditMap m(3, 20, 15);
+    m.world.grid.at(1, 4, 5).ap.shape = ShapeCube;     // stays
+    m.world.grid.at(2, 19, 14).ap.shape = ShapeCube;   // cut off
+    m.world.settings.chipset.set("old.bmp");
+    const auto before = rwtest::Snapshot(m.world);
+    MapSettingsChange c;
+    c.size = std::array<int, 3>{2, 32, 10};
+    c.repeating = true;
+    c.sheets[0] = "chip2.bmp";
+    c.sheets[2] = "anim.bmp";
+    ASSERT_TRUE(m.doc.push(std::make_unique<EditMapSettings>(m.doc, c)));
+    EXPECT_EQ(m.doc.stack().count(), 1);
+    EXPECT_EQ(Cp1250ToUtf8(m.doc.stack().undoText()), "Térkép beállításai");
+    EXPECT_EQ(m.world.grid.zCount(), 2);
+    EXPECT_EQ(m.world.grid.xCount(), 32);
+    EXPECT_TRUE(m.world.grid.repeating());
+    EXPECT_EQ(m.world.grid.at(1, 4, 5).ap.shape, ShapeCube);
+    EXPECT_EQ(m.world.grid.at(1, 25, 9).ap.shape, 0);
+    EXPECT_EQ(m.world.settings.chipset.str(), "chip2.bmp");
+    EXPECT_EQ(m.world.settings.animation.str(), "anim.bmp");
+    m.doc.stack().undo();
+    EXPECT_TRUE(rwtest::Snapshot(m.world) == before);
+    // A size that cannot be taken changes nothing, not even the sheets.
+    c.size = std::array<int, 3>{0, 32, 10};
+    EXPECT_FALSE(m.doc.push(std::make_unique<EditMapSettings>(m.doc, c)));
+    EXPECT_TRUE(rwtest::Snapshot(m.world) == before);
+    // A sheet alone goes by its own name.
+    MapSettingsChange sheet;
+    sheet.sheets[1] = "hero.bmp";
+    sheet.note = Hu(" (+ új fájlnév)");
+    ASSERT_TRUE(m.doc.push(std::make_unique<EditMapSettings>(m.doc, sheet)));
+    EXPECT_EQ(Cp1250ToUtf8(m.doc.stack().undoText()), "Charset választása (+ új fájlnév)");
 }
 
 TEST(MapDocumentNew, ANewMapReplacesTheWorldOnlyWhenItsFileIsWritten) {

@@ -160,6 +160,24 @@ TEST(WidgetScript, LinesReachTheWidgetsAsTheAuthorsActions) {
     EXPECT_NE(dump.find("\"Töröl\":{\"text\":\"Töröl\""), std::string::npos) << dump;
 }
 
+TEST(WidgetScript, CtrlClickSelectsMoreAndADropDragsTheSelection) {
+    TestWindow t;
+    t.tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ScriptedAsk ask;
+    WidgetScript s(nullptr, ask);
+    std::string err;
+    ASSERT_TRUE(RunLines(s,
+                         "1 select TTest.tree maps/start.map\n"
+                         "2 addselect TTest.tree maps/falu/haz.map\n"
+                         "3 drop TTest.tree maps/start.map maps\n",
+                         err))
+        << err;
+    EXPECT_EQ(t.tree->selectionModel()->selectedRows().size(), 2);
+    // Both selected items were dropped on "maps".
+    EXPECT_EQ(t.model.item(0)->rowCount(), 4);
+    EXPECT_FALSE(RunLines(s, "1 addselect TTest.box x\n", err));
+}
+
 TEST(WidgetScript, UnknownItemsAndBadArgumentsAreErrors) {
     TestWindow t;
     ScriptedAsk ask;
@@ -184,6 +202,16 @@ TEST(WidgetScript, QuestionsTakeTheQueuedAnswersAndCancelWithoutOne) {
     EXPECT_EQ(ask.OpenFile("Térkép megnyitása", "", ""), QString());
     ASSERT_EQ(ask.modals.size(), 5u);
     EXPECT_EQ(ask.modals[3], "Kilépés: Mented? -> Cancel");
+    // An OK / Cancel warning and an input box.
+    ask.answers = {"OK", "Cancel", "falu", "Cancel"};
+    EXPECT_TRUE(ask.Confirm("Térképfa", "Biztosan törlöd? (maps/a.map)"));
+    EXPECT_FALSE(ask.Confirm("Térképfa", "Biztosan törlöd? (maps/a.map)"));
+    QString text;
+    EXPECT_TRUE(ask.InputText("Új mappa létrehozása", "maps/", text));
+    EXPECT_EQ(text, QString("falu"));
+    EXPECT_FALSE(ask.InputText("Új mappa létrehozása", "maps/", text));
+    EXPECT_FALSE(ask.Confirm("Térképfa", "?"));   // none waiting
+    EXPECT_EQ(ask.modals[7], "Új mappa létrehozása: maps/ -> falu");
 }
 
 TEST(WidgetScript, ModalDialogKeepsFramesAndLinesRunning) {

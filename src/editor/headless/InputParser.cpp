@@ -21,6 +21,7 @@ const VerbShape kVerbs[] = {
     {"slide", 2, 2, false},  {"focus", 1, 1, false},   {"menu", 2, 2, true},     {"answer", 1, 1, true},
     {"drop", 3, 3, false},   {"close", 1, 1, false},   {"undo", 0, 0, false},    {"redo", 0, 0, false},
     {"save", 0, 0, false},   {"shortcut", 2, 2, false}, {"keyin", 3, 3, false},
+    {"addselect", 2, 2, true},
 };
 
 std::string Unescape(const std::string& s) {

@@ -32,4 +32,17 @@ QString ScriptedAsk::OpenFile(const QString& title, const QString&, const QStrin
 
 void ScriptedAsk::Inform(const QString& title, const QString& text) { Take(title, text); }
 
+bool ScriptedAsk::Confirm(const QString& title, const QString& text) {
+    const std::string a = Take(title, text);
+    return a == "OK" || a == "Yes";
+}
+
+bool ScriptedAsk::InputText(const QString& title, const QString& prompt, QString& text) {
+    const std::string a = Take(title, prompt);
+    text.clear();
+    if (a == "Cancel") return false;
+    text = QString::fromStdString(a);
+    return true;
+}
+
 }  // namespace rw

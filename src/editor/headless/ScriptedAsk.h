@@ -18,6 +18,8 @@ public:
     Answer Question(const QString& title, const QString& text) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     void Inform(const QString& title, const QString& text) override;
+    bool Confirm(const QString& title, const QString& text) override;
+    bool InputText(const QString& title, const QString& prompt, QString& text) override;
 
 private:
     std::string Take(const QString& title, const QString& text);

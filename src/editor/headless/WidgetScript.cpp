@@ -41,7 +41,7 @@ const std::map<std::string, WidgetScript::Handler>& WidgetScript::Handlers() {
         {"type", &WidgetScript::Type},         {"select", &WidgetScript::Select},
         {"check", &WidgetScript::Check},       {"slide", &WidgetScript::Slide},
         {"focus", &WidgetScript::Focus},       {"dblclick", &WidgetScript::DblClick},
-        {"drop", &WidgetScript::Drop},
+        {"drop", &WidgetScript::Drop},         {"addselect", &WidgetScript::AddSelect},
     };
     return table;
 }

@@ -6,8 +6,10 @@
 // Lines (FRAME first): KEY down|up|tap (the logical keys of the main window),
 // click NAME [X Y] [left|right|middle] [shift|ctrl|alt], press|release NAME X Y
 // BUTTON, move NAME X Y, dblclick NAME ITEM, type NAME [TEXT], select NAME
-// ITEM, check NAME on|off, slide NAME VALUE, focus NAME, menu WINDOW[.control]
-// ITEM, answer TEXT, drop NAME ITEM TARGET, close WINDOW, undo, redo, save,
+// ITEM, addselect NAME ITEM (a Ctrl+click on an item: several selected),
+// check NAME on|off, slide NAME VALUE, focus NAME, menu WINDOW[.control]
+// ITEM, answer TEXT, drop NAME ITEM TARGET (a selected ITEM drags the whole
+// selection; a drop the view refuses while dragging does nothing), close WINDOW, undo, redo, save,
 // shortcut WINDOW KEYS (e.g. Ctrl+S), keyin NAME KEY down|up (a key sent to
 // that control as the window system would).
 #pragma once
@@ -66,6 +68,7 @@ private:
     // values of controls (WidgetValues.cpp)
     bool Type(const EditorLine& l, std::string& error);
     bool Select(const EditorLine& l, std::string& error);
+    bool AddSelect(const EditorLine& l, std::string& error);
     bool Check(const EditorLine& l, std::string& error);
     bool Slide(const EditorLine& l, std::string& error);
     bool Focus(const EditorLine& l, std::string& error);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <cstdio>
 #include <memory>
 
 #include "common/Numbers.h"
@@ -91,6 +92,20 @@ bool WidgetScript::Select(const EditorLine& l, std::string& error) {
     return false;
 }
 
+bool WidgetScript::AddSelect(const EditorLine& l, std::string& error) {
+    QWidget* w = Find(l.args[0], error);
+    if (!w) return false;
+    auto* v = qobject_cast<QAbstractItemView*>(w);
+    const QModelIndex i = v ? FindItem(v, QString::fromStdString(l.args[1])) : QModelIndex();
+    if (!i.isValid()) {
+        error = v ? "no item '" + Shown(l.args[1]) + "'" : "expected a list or a tree";
+        return false;
+    }
+    v->scrollTo(i);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, v->visualRect(i).center());
+    return true;
+}
+
 bool WidgetScript::Check(const EditorLine& l, std::string& error) {
     QWidget* w = Find(l.args[0], error);
     if (!w) return false;
@@ -154,7 +169,19 @@ bool WidgetScript::Drop(const EditorLine& l, std::string& error) {
         error = "no item '" + Shown(s.isValid() ? l.args[2] : l.args[1]) + "'";
         return false;
     }
-    std::unique_ptr<QMimeData> data(iv->model()->mimeData({s}));
+    // Dragging a selected item drags the whole selection, as the mouse does.
+    QModelIndexList dragged{s};
+    if (QItemSelectionModel* sm = iv->selectionModel(); sm && sm->isSelected(s)) {
+        dragged.clear();
+        for (const QModelIndex& i : sm->selectedIndexes())
+            if (i.column() == 0) dragged << i;
+    }
+    std::unique_ptr<QMimeData> data(iv->model()->mimeData(dragged));
+    // The view refuses the drop while dragging: nothing happens.
+    if (!iv->model()->canDropMimeData(data.get(), Qt::MoveAction, -1, -1, t)) {
+        std::fprintf(stderr, "input line %d: the drop on '%s' is refused\n", l.lineNo, Shown(l.args[2]).c_str());
+        return true;
+    }
     iv->model()->dropMimeData(data.get(), Qt::MoveAction, -1, -1, t);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -18,6 +19,17 @@ QString DialogAsk::OpenFile(const QString& title, const QString& folder, const Q
 }
 
 void DialogAsk::Inform(const QString& title, const QString& text) { QMessageBox::information(parent, title, text); }
+
+bool DialogAsk::Confirm(const QString& title, const QString& text) {
+    return QMessageBox::critical(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
+bool DialogAsk::InputText(const QString& title, const QString& prompt, QString& text) {
+    bool ok = false;
+    text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
+    return ok;
+}
 
 bool InstallQtHungarian() {
     // Owned by the application, so it lives as long as the dialogs.

@@ -17,6 +17,10 @@ public:
     virtual QString OpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
     // A message with an OK button.
     virtual void Inform(const QString& title, const QString& text) = 0;
+    // A warning with OK and Cancel; true on OK.
+    virtual bool Confirm(const QString& title, const QString& text) = 0;
+    // A line of text under `prompt`, starting empty; false when cancelled.
+    virtual bool InputText(const QString& title, const QString& prompt, QString& text) = 0;
 };
 
 // The desktop's questions: message boxes and the file dialog over `parent`.
@@ -26,6 +30,8 @@ public:
     Answer Question(const QString& title, const QString& text) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     void Inform(const QString& title, const QString& text) override;
+    bool Confirm(const QString& title, const QString& text) override;
+    bool InputText(const QString& title, const QString& prompt, QString& text) override;
 };
 
 // Loads Qt's own Hungarian texts (the file dialog, the message box buttons)

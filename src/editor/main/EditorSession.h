@@ -21,6 +21,7 @@
 #include "edit/ToolState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "world/Cell.h"
 
 class QUndoGroup;
 class QUndoStack;
@@ -101,6 +102,26 @@ public:
     // `title` (save, discard, cancel); a failed save keeps it open.
     bool MayLeaveMap(const QString& title);
     void ShowSheet(int kind);
+
+    // ---- the map tree and the map settings -----------------------------------
+    // The project folder every tree path ("maps/...", UTF-8) lies under.
+    std::string projectFolder() const { return project_; }
+    // The map's settings record and sizes as the dialog copies them; false
+    // while no map is open.
+    bool MapRecord(MapSettings& settings, int& zc, int& xc, int& yc, bool& repeating) const;
+    // A double click in the tree: the open map is saved when it changed
+    // (a failed save keeps it open), then `treePath` opens.
+    bool OpenTreeMap(const QString& treePath, QString& reason);
+    // A tree entry moved from `from` to `to`: the open map follows its file
+    // or its folder, keeping its unsaved changes.
+    void TreeEntryMoved(const QString& from, const QString& to);
+    // "Új térkép": a map of the sizes with every cell empty, no events and
+    // `settings`, written as folder + name + ".map" (never over a file there)
+    // and opened; unsaved changes of the open map are offered first.
+    bool CreateMap(const QString& folder, const QString& name, const std::array<int, 3>& size, bool repeating,
+                   const MapSettings& settings, QString& reason);
+    // The open map's file takes `name` + ".map" in its folder; not undoable.
+    bool RenameOpenMap(const QString& name, QString& reason);
     // "maker" cleared (`on` false) or "RunEvents": play mode. Unsaved changes
     // are offered for saving first; false when the author cancelled.
     bool LeaveEditor(bool runEvents, const QString& title);
@@ -147,6 +168,7 @@ signals:
     void sheetChanged();            // the sheet picker has another picture to show
     void dirtyChanged();            // saved or changed since
     void status(const QString& text);   // a short note for the status bar
+    void mapsChanged();             // the session wrote or moved a file under "maps/"
 
 private:
     void sheetRequested(int kind) override;

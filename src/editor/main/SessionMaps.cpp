@@ -8,9 +8,12 @@
 
 #include "common/Text.h"
 #include "edit/MapDocument.h"
+#include "edit/MapTree.h"
+#include "edit/ResizeMap.h"
 #include "editor/main/EditorSession.h"
 #include "editor/widgets/UndoAdapter.h"
 #include "root/Unit1.h"
+#include "world/MapFile.h"
 
 namespace rw {
 
@@ -18,6 +21,13 @@ namespace {
 
 QString Utf(const std::string& cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
 constexpr int kRecentCount = 8;
+
+// "maps/a/b.map" (UTF-8) as the program's reference to it (Windows-1250).
+MapRef RefOf(const std::string& treePath) {
+    const std::string cp = Utf8ToCp1250(treePath);
+    const size_t slash = cp.rfind('/');
+    return MapRef{cp.substr(0, slash + 1), cp.substr(slash + 1)};
+}
 
 // The settings key of a project: its folder, whatever the spelling of its path.
 QString ProjectKey(const std::string& project) {
@@ -128,6 +138,125 @@ bool EditorSession::Save(QString& reason) {
     emit dirtyChanged();
     if (!r.ok) reason = Utf(r.message);
     return r.ok;
+}
+
+// ---- the map tree and the map settings -------------------------------------------------
+
+bool EditorSession::MapRecord(MapSettings& settings, int& zc, int& xc, int& yc, bool& repeating) const {
+    if (!tools_ || root_->openMap.file.empty()) return false;
+    const World& w = root_->world;
+    settings = w.settings;
+    zc = w.grid.zCount();
+    xc = w.grid.xCount();
+    yc = w.grid.yCount();
+    repeating = w.grid.repeating();
+    return true;
+}
+
+bool EditorSession::OpenTreeMap(const QString& treePath, QString& reason) {
+    if (!tools_) return false;
+    // The map being edited is saved before another one opens.
+    if (editorMode() && map_->isDirty() && !root_->openMap.file.empty()) {
+        QString why;
+        if (!Save(why)) {
+            reason = QStringLiteral("a megnyitott térkép (") + mapName() + QStringLiteral(") mentése nem sikerült: ") + why;
+            return false;
+        }
+    }
+    return OpenMap(treePath, reason);
+}
+
+void EditorSession::TreeEntryMoved(const QString& from, const QString& to) {
+    if (!tools_ || root_->openMap.file.empty()) return;
+    const std::string now = FollowMove(mapName().toStdString(), from.toStdString(), to.toStdString());
+    if (now.empty()) return;
+    const MapRef ref = RefOf(now);
+    const std::string full = root_->MapFilePath(ref);
+    if (full.empty()) return;
+    // The same file in its new place: the undo steps and unsaved changes stay.
+    map_->setFilePath(full);
+    // The program's other names of this map follow it too.
+    if (root_->mapToLoad == root_->openMap) root_->mapToLoad = ref;
+    if (root_->runningMap == root_->openMap) root_->runningMap = ref;
+    root_->openMap = ref;
+    Remember(now);
+    emit mapOpened();
+    emit dirtyChanged();
+}
+
+bool EditorSession::CreateMap(const QString& folder, const QString& name, const std::array<int, 3>& size,
+                              bool repeating, const MapSettings& settings, QString& reason) {
+    if (!tools_ || !editorMode()) {
+        reason = QStringLiteral("játék közben nem hozható létre térkép.");
+        return false;
+    }
+    const std::string file = name.toStdString() + ".map";
+    const std::string rel = folder.toStdString() + file;
+    const std::string full = ValidEntryName(file) ? TreeFilePath(project_, rel) : std::string();
+    if (full.empty()) {
+        reason = QStringLiteral("érvénytelen térképnév vagy mappa: ") + QString::fromStdString(rel);
+        return false;
+    }
+    if (QFileInfo(QString::fromStdString(full)).exists() || QFileInfo(QString::fromStdString(full)).isSymLink()) {
+        reason = QStringLiteral("már van ilyen nevű fájl: ") + QString::fromStdString(rel);
+        return false;
+    }
+    if (const std::string refuse = ResizeMap::RefuseSize(size[0], size[1], size[2]); !refuse.empty()) {
+        reason = Utf(refuse);
+        return false;
+    }
+    if (!MayLeaveMap(QStringLiteral("Új térkép"))) {
+        reason = QStringLiteral("az új térkép nem készült el, a megnyitott térkép maradt.");
+        return false;
+    }
+    std::string err;
+    bool written = false;
+    try {
+        World fresh;
+        fresh.grid.resize(size[0], size[1], size[2], true);
+        fresh.grid.setRepeating(repeating);
+        written = WriteMapFile(full, fresh.grid, settings, EventRecords(), &err);
+    } catch (const std::bad_alloc&) {
+        err = "nincs elég memória";
+    }
+    if (!written) {
+        reason = QStringLiteral("a térkép mentése nem sikerült: ") + QString::fromStdString(rel) +
+                 (err.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(err) + ')');
+        return false;
+    }
+    emit mapsChanged();
+    return OpenMap(QString::fromStdString(rel), reason);
+}
+
+bool EditorSession::RenameOpenMap(const QString& name, QString& reason) {
+    if (!tools_ || root_->openMap.file.empty()) {
+        reason = QStringLiteral("nincs megnyitott térkép.");
+        return false;
+    }
+    const std::string file = name.toStdString() + ".map";
+    const QString open = mapName();
+    const std::string rel = open.left(open.lastIndexOf('/') + 1).toStdString() + file;
+    if (rel == open.toStdString()) return true;
+    const std::string full = ValidEntryName(file) ? TreeFilePath(project_, rel) : std::string();
+    if (full.empty()) {
+        reason = QStringLiteral("érvénytelen térképnév: ") + name;
+        return false;
+    }
+    const SaveResult r = map_->renameFile(full);
+    if (!r.ok) {
+        reason = Utf(r.message);
+        return false;
+    }
+    const MapRef ref = RefOf(rel);
+    // The program's other names of this map follow it too.
+    if (root_->mapToLoad == root_->openMap) root_->mapToLoad = ref;
+    if (root_->runningMap == root_->openMap) root_->runningMap = ref;
+    root_->openMap = ref;
+    Remember(rel);
+    emit mapsChanged();
+    emit mapOpened();
+    emit dirtyChanged();
+    return true;
 }
 
 }  // namespace rw

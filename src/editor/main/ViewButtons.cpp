@@ -1,8 +1,11 @@
 #include "editor/main/ViewButtons.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QToolButton>
 
+#include "editor/dialogs/MapSettingsDialog.h"
+#include "editor/dialogs/MapTreeWindow.h"
 #include "editor/dialogs/MusicDialog.h"
 #include "editor/dialogs/ScreenToneDialog.h"
 #include "editor/dialogs/SkyBoxDialog.h"
@@ -11,10 +14,36 @@
 
 namespace rw {
 
-ViewButtons::ViewButtons(EditorSession& s, QWidget* client) : QObject(client), s_(s) {
+ViewButtons::ViewButtons(EditorSession& s, QWidget* client) : QObject(client), s_(s), client_(client) {
     BuildPictures(client);
     BuildRow(client);
     connect(&s_, &EditorSession::toolsChanged, this, &ViewButtons::Refresh);
+    // The editor starts with the map tree beside its window: once both the
+    // window shows and the session has started, whichever comes last.
+    client->installEventFilter(this);
+    connect(&s_, &EditorSession::modeChanged, this, [this](bool editor) {
+        if (editor) OpenTreeAtStart();
+    });
+}
+
+bool ViewButtons::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == client_ && e->type() == QEvent::Show) OpenTreeAtStart();
+    return QObject::eventFilter(watched, e);
+}
+
+void ViewButtons::OpenTreeAtStart() {
+    if (mapTree_ || !s_.started() || !s_.editorMode() || !client_->isVisible()) return;
+    MakeMapWindows();
+    mapTree_->Open();
+}
+
+void ViewButtons::MakeMapWindows() {
+    if (mapTree_) return;
+    QWidget* main = client_->window();
+    mapSettings_ = new MapSettingsDialog(s_, main);
+    mapTree_ = new MapTreeWindow(s_, *mapSettings_, main);
+    const QRect r = main->frameGeometry();
+    mapTree_->move(r.right() + 8, r.top());
 }
 
 void ViewButtons::BuildPictures(QWidget* client) {
@@ -23,8 +52,8 @@ void ViewButtons::BuildPictures(QWidget* client) {
         {"loadchips", "Chipset betöltése", 0, nullptr}, {"loadchars", "Charset betöltése", 2, nullptr},
         {"loadanims", "Charset betöltése", 12, nullptr}, {"EvenButton", "Event szerkesztő mód", 4, nullptr},
         {"switchbutton", "Kapcsolók és változók elnevezése", 16, "Kapcsolók"},
-        {"Image2", "Panoráma beállítások", 17, nullptr}, {"Image3", "Térképfa", 18, "Térképfa"},
-        {"Image4", "Térképfa", 16, "Térképbeállítások"},
+        {"Image2", "Panoráma beállítások", 17, nullptr}, {"Image3", "Térképfa", 18, nullptr},
+        {"Image4", "Térképfa", 16, nullptr},
     };
     int x = 312;
     std::vector<QToolButton*> made;
@@ -35,6 +64,15 @@ void ViewButtons::BuildPictures(QWidget* client) {
         if (p.window) NotYet(b, QString::fromUtf8(p.window));
         made.push_back(b);
     }
+    // The map tree and the open map's settings.
+    connect(made[6], &QToolButton::clicked, this, [this] {
+        MakeMapWindows();
+        mapTree_->Open();
+    });
+    connect(made[7], &QToolButton::clicked, this, [this] {
+        MakeMapWindows();
+        mapSettings_->OpenForMap();
+    });
     for (int k = 0; k < 3; ++k) {
         sheets_[k] = made[size_t(k)];
         connect(sheets_[k], &QToolButton::clicked, this, [this, k] {

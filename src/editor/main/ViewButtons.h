@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class QEvent;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -17,6 +18,8 @@ class EditorSession;
 class SkyBoxDialog;
 class ScreenToneDialog;
 class MusicDialog;
+class MapSettingsDialog;
+class MapTreeWindow;
 
 class ViewButtons : public QObject {
     Q_OBJECT
@@ -25,7 +28,14 @@ public:
     // The row under the view moves to `y`.
     void FollowView(int y);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    // The map tree and the map settings dialog, made when the main window
+    // first shows (the tree shows with it).
+    void MakeMapWindows();
+    void OpenTreeAtStart();
     void BuildPictures(QWidget* client);
     void BuildRow(QWidget* client);
     QPushButton* Next(QWidget* client, const char* name, const QString& caption, int w = 52);
@@ -36,6 +46,9 @@ private:
     QToolButton* sheets_[3] = {nullptr, nullptr, nullptr};
     QToolButton* eventMode_ = nullptr;
     std::vector<QWidget*> row_;
+    QWidget* client_ = nullptr;
+    MapSettingsDialog* mapSettings_ = nullptr;
+    MapTreeWindow* mapTree_ = nullptr;
     int x_ = 312;
     // The windows the buttons open, made at their first showing.
     SkyBoxDialog* skyBox_ = nullptr;
