@@ -104,8 +104,6 @@ public:
     void ShowSheet(int kind);
 
     // ---- the map tree and the map settings -----------------------------------
-    // The project folder every tree path ("maps/...", UTF-8) lies under.
-    std::string projectFolder() const { return project_; }
     // The map's settings record and sizes as the dialog copies them; false
     // while no map is open.
     bool MapRecord(MapSettings& settings, int& zc, int& xc, int& yc, bool& repeating) const;
@@ -128,7 +126,9 @@ public:
     void StartCellAnimation();
 
     // ---- sky box, screen tone and music (SessionMedia.cpp) -------------------
-    std::string projectFolder() const;   // with its trailing '/'
+    // The project folder, with its trailing '/', that every tree path
+    // ("maps/...", UTF-8) and content name lies under.
+    std::string projectFolder() const;
     // The open map's six sky box names (Windows-1250), slot order ground,
     // top, south, east, north, west.
     std::array<std::string, 6> skyBox() const;
