@@ -230,9 +230,14 @@ private:
 
     // «if» and «else» whose skip runs past the last statement: the game
     // reports it one statement past the end.
+    // Each unclosed one costs a walk to the end of the script, so after
+    // kMaxUnclosed of them the rest are not looked for: a pasted page of
+    // thousands of bare «if» stays a keystroke's work.
     void Closing(bool fromFalseCondition) {
-        if (SkipEnd(list_.remainders, int(at_), fromFalseCondition) < 0)
-            Add({}, Hu("Hiányzó elágazás lezárás!"), int(list_.remainders.size()) + 1);
+        if (unclosed_ >= kMaxUnclosed) return;
+        if (SkipEnd(list_.remainders, int(at_), fromFalseCondition) >= 0) return;
+        ++unclosed_;
+        Add({}, Hu("Hiányzó elágazás lezárás!"), int(list_.remainders.size()) + 1);
     }
 
     // The "," of «play_music[», «fade_music[» and «play_sound[»: without it
@@ -483,6 +488,8 @@ private:
     std::vector<size_t> lineStarts_;
     size_t at_ = 0;       // the statement being checked
     size_t cursor_ = 0;   // where its next finding is looked for
+    static constexpr int kMaxUnclosed = 20;
+    int unclosed_ = 0;
     std::vector<ScriptFinding> out_;
 };
 
