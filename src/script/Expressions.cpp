@@ -75,7 +75,7 @@ bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
     GameDatabase& db = q.host.db();
     const int idx = QueryVariable(db, arg);
     if (idx < 0) { Report(q, kNoVariable, arg); return false; }
-    if (!ReadNumber(arg)) {
+    if (NameIs(db.variableNames[size_t(idx)], arg)) {
         // A name: later executions of this statement find the number directly.
         if (std::string* rem = q.engine.CurrentRemainder(q.run)) {
             std::string from = "var(" + std::string(arg) + ")";
