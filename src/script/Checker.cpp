@@ -90,6 +90,15 @@ const std::vector<QueryForm>& Forms() {
 class Checker {
 public:
     Checker(std::string_view text, const ScriptContext& ctx) : text_(text), ctx_(ctx) {
+        if (ctx.events) {
+            // The game reads the events from the map file, which keeps the
+            // first characters of a name only: a script box sees the events
+            // of the editor, whose names may still be longer.
+            hasEvents_ = true;
+            events_.reserve(ctx.events->size());
+            for (size_t i = 0; i < ctx.events->size(); ++i)
+                events_.push_back({std::string_view((*ctx.events)[i].name).substr(0, kStoredEventNameSize)});
+        }
         spans_ = SplitStatementSpans(text);
         list_ = BuildStatementList(text);
         for (size_t i = 0; i < text.size(); ++i)
@@ -175,7 +184,7 @@ private:
         case QueryHeroTexts: return !db || QueryHero(*db, arg) >= 0;
         case QueryEventXyz:
         case QueryEventIds:
-        case QueryEventName: return !ctx_.events || QueryEvent(*ctx_.events, arg) >= 0;
+        case QueryEventName: return !hasEvents_ || QueryEvent(events_, arg) >= 0;
         case QueryPicture: return QueryPictureNumber(arg) >= 0;
         case QueryItems: return !db || QueryItem(*db, arg) >= 0;
         default: return true;
@@ -188,13 +197,12 @@ private:
     bool Id(const std::string& arg, IdKind kind) {
         Queries(arg);
         if (!Fixed(arg)) return true;
-        if (kind == IdKind::Event ? !ctx_.events : !ctx_.db) return true;
+        if (kind == IdKind::Event ? !hasEvents_ : !ctx_.db) return true;
         const std::string t = Trim(arg);
-        static const std::vector<EventRecord> kNone;
-        const IdText read = ReadIdText(ctx_.db, ctx_.events ? *ctx_.events : EventRecords(kNone), t, kind);
+        const IdText read = ReadIdText(ctx_.db, events_, t, kind);
         bool ok = read.how != IdText::None;
         if (read.how == IdText::Number) {
-            const int count = kind == IdKind::Event ? int(ctx_.events->size())
+            const int count = kind == IdKind::Event ? int(events_.size())
                             : kind == IdKind::Variable ? kVariableCount : kSwitchCount;
             ok = read.value >= 0 && read.value < count;
         }
@@ -264,9 +272,9 @@ private:
                 if (Fixed(piece.written)) Add(piece.written, "Hibás move event parancs: ", piece.written);
                 break;
             case MovePiece::FaceEvent:
-                if (ctx_.events && Fixed(piece.text)) {
+                if (hasEvents_ && Fixed(piece.text)) {
                     const int32_t n = ReadNumber(piece.text).value_or(-1);
-                    if (n < 0 || size_t(n) >= ctx_.events->size())
+                    if (n < 0 || size_t(n) >= events_.size())
                         Add(piece.written, "Event mozgatás hiba: nem létezik ilyen event: #id ", piece.text);
                 }
                 break;
@@ -483,6 +491,11 @@ private:
 
     std::string_view text_;
     const ScriptContext& ctx_;
+    struct Named {
+        std::string_view name;
+    };
+    bool hasEvents_ = false;
+    std::vector<Named> events_;  // the names as the game will know them
     std::vector<StatementSpan> spans_;
     StatementList list_;
     std::vector<size_t> lineStarts_;

@@ -204,6 +204,22 @@ TEST_F(CheckerProjectTest, ACleanScriptGivesNothingAndRunsWithoutAnError) {
     EXPECT_EQ(levelsAfterRun, 3) << "the teleport at the end was not reached";
 }
 
+TEST_F(CheckerProjectTest, AnEventIsNamedAsTheMapFileKeepsItsName) {
+    // The editor holds the whole name; the game reads the map file, which
+    // keeps 15 characters of it, and so does the checker.
+    const std::vector<NPC> onMap = {rwtest::NewEvent("a_long_event_name"),
+                                    rwtest::NewEvent("Teszt").Setup("hide[a_long_event_name];\nhide[a_long_event_na];\n")};
+    const ScriptContext ctx{db.get(), EventRecords(onMap), nullptr};
+    EXPECT_EQ(Show(CheckScript(onMap[1].setupScript, ctx)), "1:6 #1 Nincs ilyen event: a_long_event_name\n");
+
+    ASSERT_TRUE(rwtest::WriteMap(dir / "maps/titlescreen.map", rwtest::Grid(1, 4, 4), MapSettings{}, onMap));
+    rwtest::Game g(dir.path() + "/");
+    ASSERT_TRUE(g.Start());
+    g.Frames(3);
+    EXPECT_EQ(rwtest::ScriptWorld::Utf8(g.engine().errors),
+              std::vector<std::string>{"Nincs ilyen event: a_long_event_name (EventID: 1, oldal: 0, sor: 1)"});
+}
+
 TEST_F(CheckerProjectTest, ItemScriptsLeaveEventNamesAloneAndTheMapsFilesAreChecked) {
     // An item script runs on whatever map is loaded: an event name there is
     // not a finding, a missing file is.
