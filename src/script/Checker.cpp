@@ -250,8 +250,13 @@ private:
 
     // The "," of «play_music[», «fade_music[» and «play_sound[»: without it
     // the name (or volume) is empty and the statement does nothing useful.
+    // Empty brackets («play_music[]» stops the music) need none.
     bool Comma() {
-        if (StatementText().find(',') != std::string_view::npos) return true;
+        const std::string_view st = StatementText();
+        if (st.find(',') != std::string_view::npos) return true;
+        const size_t open = st.find('[');
+        if (open == std::string_view::npos || TrimView(st.substr(open + 1, st.find(']') - open - 1)).empty())
+            return false;
         Add({}, Hu("Hiányzó vessző: ") + std::string(StatementText()));
         return false;
     }

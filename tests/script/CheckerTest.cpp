@@ -194,7 +194,7 @@ TEST_F(CheckerProjectTest, ACleanScriptGivesNothingAndRunsWithoutAnError) {
         "move_event[event.id(Lada)] random;\n"
         "hide[this];\nshow[Lada];\ncopy_eventlight[Kapu] = Lada;\n"
         "party_add[Bence];\nset_hero_id[this] = ;\n"
-        "play_music[tema.mp3, 80];\nplay_music[, 0];\nplay_sound[chime.wav, 80];\n"
+        "play_music[tema.mp3, 80];\nplay_music[, 0];\nplay_music[];\nplay_sound[chime.wav, 80];\n"
         "show_picture[1] logo.bmp, 10, 10, 4, 4, none, 255, 0;\nmove_picture[1] 20, 20, 100, 0;\n"
         "panorama[sky.bmp,,,,,];\n"
         "camera_mode[fix];\nwait x10;\n"
