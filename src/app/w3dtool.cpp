@@ -5,6 +5,7 @@
 //   w3dtool export FILE [OUT.json]   a map or gamedata.vx3 as JSON (to stdout without OUT)
 //   w3dtool import FILE.json OUT     JSON back into a .map or .vx3 file
 //   w3dtool new DIR                  a new project that plays at once (DIR empty or missing)
+//   w3dtool lint DIR                 every script finding of a project; non-zero exit when any
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "runtime/Pictures.h"
 #include "runtime/SaveGame.h"
 #include "demomaker/DemoProject.h"
+#include "script/CheckerProject.h"
 #include "world/MapFile.h"
 
 using namespace rw;
@@ -46,6 +48,8 @@ const char kUsage[] =
     "  import FILE.json OUT      JSON back into a .map or .vx3 file\n"
     "  new DIR                   a new game that plays at once (DIR empty or missing)\n"
     "  make-demo DIR             the demo game\n"
+    "  lint DIR                  check every script of a project, its maps' sheets and sky boxes and\n"
+    "                            its teleport targets; one line a finding, exit status 1 when any\n"
     "  --help                    this text\n"
     "FILE is a .map file, gamedata.vx3 or a .save file (info and check).\n";
 
@@ -244,6 +248,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "export" || cmd == "import" || cmd == "new") return JsonCommand(cmd, argc, argv);
+    if (cmd == "lint") {
+        const LintResult lint = LintProject(file);
+        if (!lint.ok) {
+            std::fprintf(stderr, "w3dtool: %s\n", lint.error.c_str());
+            return 2;
+        }
+        for (const LintFinding& f : lint.findings) std::printf("%s\n", FormatLintFinding(f).c_str());
+        if (lint.findings.empty()) return 0;
+        std::fprintf(stderr, "w3dtool: %zu finding%s\n", lint.findings.size(), lint.findings.size() == 1 ? "" : "s");
+        return 1;
+    }
     if (cmd != "info" && cmd != "check" && cmd != "resave") return Usage();
     if (cmd == "resave" && argc < 4) return Usage();
     Kind kind = KindOf(file);

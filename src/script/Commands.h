@@ -3,7 +3,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "script/StatementCodes.h"
 
@@ -51,5 +53,23 @@ void RegisterVariableCommands(CommandTable& t);  // switches, variables, conditi
 void RegisterEventCommands(CommandTable& t);     // events, camera, map, hero statements
 void RegisterMediaCommands(CommandTable& t);     // pictures, screen, music, sound
 void RegisterPartyCommands(CommandTable& t);     // messages boxes, party, items, menus, saving
+
+// ---- statement values the script checker reads the same way ------------------------
+
+struct GameDatabase;
+
+// The value text of a variable statement: its remainder after the first "="
+// (all of it without one).
+std::string VariableValueText(std::string_view statement);
+// What a variable statement of `code` stores, from its (expanded) value text;
+// nothing when the text or a side of the operator does not read as a number,
+// or "mod" divides by 0 (reported "Hibás kód: ").
+std::optional<int32_t> VariableStatementValue(uint32_t code, std::string_view value);
+// The two operand texts of a comparison of `code`, cut at the first
+// occurrence of its operator, the «if» dropped; false without the operator.
+bool ComparisonOperands(uint32_t code, std::string_view statement, std::string& left, std::string& right);
+// The item «add_item[» names: a number 1..1000 or the first item named
+// exactly the (trimmed) argument; 0 for none.
+int AddItemNumber(const GameDatabase& db, std::string_view arg);
 
 }  // namespace rw

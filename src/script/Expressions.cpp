@@ -73,36 +73,21 @@ int RunEvent(const TScriptRun& engine, int run) {
 // included: it names the first variable without a name).
 bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
     GameDatabase& db = q.host.db();
-    int idx = -1;
-    if (auto n = ReadNumber(arg)) {
-        if (*n >= 0 && *n < kVariableCount) idx = *n;
-    } else {
-        for (int i = 0; i < kVariableCount; ++i)
-            if (NameIs(db.variableNames[size_t(i)], arg)) { idx = i; break; }
-        if (idx >= 0) {
-            // Later executions of this statement find the number directly.
-            if (std::string* rem = q.engine.CurrentRemainder(q.run)) {
-                std::string from = "var(" + std::string(arg) + ")";
-                std::string to = "var(" + std::to_string(idx) + ")";
-                ReplaceAllNoCase(*rem, from, to);
-            }
+    const int idx = QueryVariable(db, arg);
+    if (idx < 0) { Report(q, kNoVariable, arg); return false; }
+    if (NameIs(db.variableNames[size_t(idx)], arg)) {
+        // A name: later executions of this statement find the number directly.
+        if (std::string* rem = q.engine.CurrentRemainder(q.run)) {
+            std::string from = "var(" + std::string(arg) + ")";
+            std::string to = "var(" + std::to_string(idx) + ")";
+            ReplaceAllNoCase(*rem, from, to);
         }
     }
-    if (idx < 0) { Report(q, kNoVariable, arg); return false; }
     value.set(db.variables[size_t(idx)]);
     return true;
 }
 
-// Events: a number 0..count-1 or the first event with exactly that name.
-int EventArg(QueryCtx& q, std::string_view arg) {
-    const auto& events = q.host.world.events;
-    if (events.empty()) return -1;
-    std::string_view t = TrimView(arg);
-    if (auto n = ReadNumber(t)) return q.host.world.validEvent(*n) ? *n : -1;
-    for (size_t i = 0; i < events.size(); ++i)
-        if (events[i].name == t) return static_cast<int>(i);
-    return -1;
-}
+int EventArg(QueryCtx& q, std::string_view arg) { return QueryEvent(q.host.world.events, arg); }
 
 template <int Field>
 bool LookupEvent(QueryCtx& q, std::string_view arg, QueryValue& value) {
@@ -120,14 +105,7 @@ bool LookupEvent(QueryCtx& q, std::string_view arg, QueryValue& value) {
     return true;
 }
 
-// Heroes: a number 1..4 or the first hero with exactly that (trimmed) name.
-int HeroArg(QueryCtx& q, std::string_view arg) {
-    if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kHeroCount ? *n : -1;
-    std::string_view t = TrimView(arg);
-    for (int h = 1; h <= kHeroCount; ++h)
-        if (NameIs(q.host.db().heroes[size_t(h)].name, t)) return h;
-    return -1;
-}
+int HeroArg(QueryCtx& q, std::string_view arg) { return QueryHero(q.host.db(), arg); }
 
 template <int Field>
 bool LookupHero(QueryCtx& q, std::string_view arg, QueryValue& value) {
@@ -143,18 +121,7 @@ bool LookupHero(QueryCtx& q, std::string_view arg, QueryValue& value) {
     return true;
 }
 
-// Items: a number 1..1000 or the first item whose trimmed name matches.
-int ItemArg(QueryCtx& q, std::string_view arg) {
-    if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kItemCount ? *n : -1;
-    std::string_view t = TrimView(arg);
-    const auto& items = q.host.db().items;
-    for (int i = 1; i <= kItemCount; ++i) {
-        const auto& name = items[size_t(i)].name;
-        std::string_view n(reinterpret_cast<const char*>(name.raw.data() + 1), name.length());
-        if (TrimView(n) == t) return i;
-    }
-    return -1;
-}
+int ItemArg(QueryCtx& q, std::string_view arg) { return QueryItem(q.host.db(), arg); }
 
 template <int Field>
 bool LookupItem(QueryCtx& q, std::string_view arg, QueryValue& value) {
@@ -173,10 +140,10 @@ bool LookupItem(QueryCtx& q, std::string_view arg, QueryValue& value) {
 // table when there is one.
 template <PictureField Field>
 bool LookupPicture(QueryCtx& q, std::string_view arg, QueryValue& value) {
-    auto n = ReadNumber(arg);
+    const int n = QueryPictureNumber(arg);
     int32_t v = 0;
     IPictureQueries* pics = q.engine.pictures;
-    if (!n || *n < 1 || *n > 80 || !pics || !pics->PictureQuery(*n, Field, v)) {
+    if (n < 0 || !pics || !pics->PictureQuery(n, Field, v)) {
         Report(q, kNoPicture, arg);
         return false;
     }
@@ -358,6 +325,67 @@ void ExpandGroups(QueryCtx& q, std::string& text, unsigned groups) {
 
 // ---- public operations -----------------------------------------------------------------
 
+const char* IdErrorUtf8(IdKind kind) {
+    return kind == IdKind::Event ? kNoEvent : kind == IdKind::Variable ? kNoVariable : "Nincs ilyen kapcsoló: ";
+}
+
+int QueryVariable(const GameDatabase& db, std::string_view arg) {
+    if (auto n = ReadNumber(arg)) return *n >= 0 && *n < kVariableCount ? *n : -1;
+    for (int i = 0; i < kVariableCount; ++i)
+        if (NameIs(db.variableNames[size_t(i)], arg)) return i;
+    return -1;
+}
+
+int QueryHero(const GameDatabase& db, std::string_view arg) {
+    if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kHeroCount ? *n : -1;
+    const std::string_view t = TrimView(arg);
+    for (int h = 1; h <= kHeroCount; ++h)
+        if (NameIs(db.heroes[size_t(h)].name, t)) return h;
+    return -1;
+}
+
+int QueryItem(const GameDatabase& db, std::string_view arg) {
+    if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kItemCount ? *n : -1;
+    const std::string_view t = TrimView(arg);
+    for (int i = 1; i <= kItemCount; ++i) {
+        const auto& name = db.items[size_t(i)].name;
+        std::string_view n(reinterpret_cast<const char*>(name.raw.data() + 1), name.length());
+        if (TrimView(n) == t) return i;
+    }
+    return -1;
+}
+
+int QueryPictureNumber(std::string_view arg) {
+    auto n = ReadNumber(arg);
+    return n && *n >= 1 && *n <= kPictureCount ? *n : -1;
+}
+
+int FindNamed(const GameDatabase& db, IdKind kind, std::string_view name) {
+    if (name.empty() || kind == IdKind::Event) return -1;
+    const auto& names = kind == IdKind::Variable ? db.variableNames : db.switchNames;
+    const int count = kind == IdKind::Variable ? kVariableCount : kSwitchCount;
+    for (int i = 0; i < count; ++i)
+        if (NameIs(names[size_t(i)], name)) return i;
+    return -1;
+}
+
+std::vector<QueryForm> QueryForms() {
+    std::vector<QueryForm> out;
+    auto add = [&](unsigned group, const Query* first, const Query* last) {
+        for (const Query* k = first; k != last; ++k) out.push_back({k->prefix, k->unclosedError, group});
+    };
+    auto all = [&](unsigned group, const auto& table) { add(group, std::begin(table), std::end(table)); };
+    add(QueryVar, &kVarQuery, &kVarQuery + 1);
+    all(QueryHeroIds, kHeroIdQueries);
+    all(QueryEventXyz, kEventXyzQueries);
+    all(QueryEventIds, kEventIdQueries);
+    all(QueryPicture, kPictureQueries);
+    all(QueryItems, kItemQueries);
+    add(QueryEventName, &kEventNameQuery, &kEventNameQuery + 1);
+    all(QueryHeroTexts, kHeroTextQueries);
+    return out;
+}
+
 void ExpandQueries(TScriptRun& engine, int run, std::string& text, unsigned groups) {
     // A plain number (the usual bracket argument) holds no query.
     if (!text.empty() && text.size() <= 11) {
@@ -381,31 +409,12 @@ std::optional<int> ResolveId(TScriptRun& engine, int run, const std::string& arg
         argp = &expanded;
     }
     const std::string& arg = *argp;
-    if (std::string_view(arg) == "this" || std::string_view(arg) == "this.id") return RunEvent(engine, run);
-    if (auto n = ReadNumber(arg)) return *n;
-
-    int found = -1;
-    if (!arg.empty()) {
-        switch (kind) {
-        case IdKind::Event:
-            for (size_t i = 0; i < q.host.world.events.size() && found < 0; ++i)
-                if (q.host.world.events[i].name == arg) found = static_cast<int>(i);
-            break;
-        case IdKind::Variable:
-            for (int i = 0; i < kVariableCount && found < 0; ++i)
-                if (NameIs(q.host.db().variableNames[size_t(i)], arg)) found = i;
-            break;
-        case IdKind::Switch:
-            for (int i = 0; i < kSwitchCount && found < 0; ++i)
-                if (NameIs(q.host.db().switchNames[size_t(i)], arg)) found = i;
-            break;
-        }
-    }
-    if (found < 0) {
-        const char* text = kind == IdKind::Event ? kNoEvent
-                         : kind == IdKind::Variable ? kNoVariable
-                                                    : "Nincs ilyen kapcsoló: ";
-        Report(q, text, arg);
+    const IdText read = ReadIdText(&q.host.db(), q.host.world.events, arg, kind);
+    if (read.how == IdText::This) return RunEvent(engine, run);
+    if (read.how == IdText::Number) return read.value;
+    const int found = read.value;
+    if (read.how == IdText::None) {
+        Report(q, IdErrorUtf8(kind), arg);
         return std::nullopt;
     }
     // Later executions of the statement read the number from its remainder.

@@ -49,6 +49,16 @@ enum QueryGroups : unsigned {
 // Texts without "this" and without "(" are only trimmed.
 void ExpandQueries(TScriptRun& engine, int run, std::string& text, unsigned groups = QueryAll);
 
+// A parameterised query as ExpandQueries knows it: its prefix, its group
+// and the error text (UTF-8) it reports for an argument that names nothing.
+struct QueryForm {
+    std::string_view prefix;
+    const char* errorUtf8;
+    unsigned group;
+};
+// Every parameterised query, in the order of expansion.
+std::vector<QueryForm> QueryForms();
+
 // The numbered tables a bracket argument may name.
 enum class IdKind { Switch, Variable, Event };
 
@@ -60,25 +70,6 @@ enum class IdKind { Switch, Variable, Event };
 // változó: ", "Nincs ilyen kapcsoló: " + argument) and gives nothing. An
 // empty argument never matches a name.
 std::optional<int> ResolveId(TScriptRun& engine, int run, const std::string& arg, IdKind kind);
-
-// Cuts k values off the front of `text` at each ",": with too few commas the
-// missing middle values are empty and the leftover lands in the last value.
-// Values are trimmed.
-std::vector<std::string> ReadCommaList(std::string_view text, int k);
-
-// «setface(file, index)» in a message text: sets the engine's current face
-// and removes the query from the text. Without a "," the file is empty and
-// the whole text is the index; an index that does not read counts its
-// leading digits. A «setface(» without ")" is left in the text.
-void ApplySetFace(TScriptRun& engine, std::string& text);
-
-// ---- errors --------------------------------------------------------------------
-
-// Reports a script error of run `run`: the text, then " (EventID: " event,
-// ", oldal: " page + 1, ", sor: " line + 1, ")". Shown through the platform's
-// modal message (the window front end leaves full screen first; headless it
-// is recorded and printed) and kept in TScriptRun::errors. The run goes on.
-void ReportScriptError(TScriptRun& engine, int run, const std::string& text);
 
 // ---- small text helpers used by commands ------------------------------------------
 
@@ -102,5 +93,83 @@ inline std::optional<int32_t> ReadNumber(std::string_view s) {
     return ReadInt(s);
 }
 
+// ---- lookups shared with the script checker ---------------------------------------
+// The argument rules of the queries and of ResolveId, on the tables alone:
+// the interpreter reports what they do not find, the checker (script/
+// Checker.h) finds the same before the script runs. Each gives -1 for none.
+
+struct GameDatabase;
+
+// «var(»: a number 0..19999, or the first variable named exactly so (letter
+// case and blanks count; the empty text names the first unnamed variable).
+int QueryVariable(const GameDatabase& db, std::string_view arg);
+// «hero.…(»: a number 1..4, or the first hero whose name is the trimmed text.
+int QueryHero(const GameDatabase& db, std::string_view arg);
+// «items.…(»: a number 1..1000, or the first item whose trimmed name is the
+// trimmed text.
+int QueryItem(const GameDatabase& db, std::string_view arg);
+// «picture.…(»: a number 1..80 (leading blanks allowed, trailing ones not).
+int QueryPictureNumber(std::string_view arg);
+// «event.…(»: the trimmed text as a number 0..count-1, or the first event
+// (in map order) with exactly that name. `events`: the map's events (NPC or
+// EventRecord).
+template <class Events>
+int QueryEvent(const Events& events, std::string_view arg) {
+    if (events.size() == 0) return -1;
+    const std::string_view t = TrimView(arg);
+    if (auto n = ReadNumber(t)) return *n >= 0 && size_t(*n) < events.size() ? *n : -1;
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].name == t) return static_cast<int>(i);
+    return -1;
+}
+
+// The first switch or variable named exactly `name`; -1 for none and for the
+// empty name.
+int FindNamed(const GameDatabase& db, IdKind kind, std::string_view name);
+template <class Events>
+int FindNamedEvent(const Events& events, std::string_view name) {
+    if (name.empty()) return -1;
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// The error text (UTF-8) ResolveId reports for an argument of `kind` that
+// names nothing.
+const char* IdErrorUtf8(IdKind kind);
+
+// How ResolveId reads an argument once its «var(» queries are expanded:
+// "this" or "this.id", a number (unchecked), a name of the kind's table, or
+// nothing (reported by the interpreter). `db` may be null for events.
+struct IdText {
+    enum How { This, Number, Name, None } how = None;
+    int value = -1;
+};
+template <class Events>
+IdText ReadIdText(const GameDatabase* db, const Events& events, std::string_view arg, IdKind kind) {
+    if (arg == "this" || arg == "this.id") return {IdText::This, -1};
+    if (auto n = ReadNumber(arg)) return {IdText::Number, *n};
+    const int found = kind == IdKind::Event ? FindNamedEvent(events, arg) : db ? FindNamed(*db, kind, arg) : -1;
+    return found < 0 ? IdText{} : IdText{IdText::Name, found};
+}
+
+// Cuts k values off the front of `text` at each ",": with too few commas the
+// missing middle values are empty and the leftover lands in the last value.
+// Values are trimmed.
+std::vector<std::string> ReadCommaList(std::string_view text, int k);
+
+// «setface(file, index)» in a message text: sets the engine's current face
+// and removes the query from the text. Without a "," the file is empty and
+// the whole text is the index; an index that does not read counts its
+// leading digits. A «setface(» without ")" is left in the text.
+void ApplySetFace(TScriptRun& engine, std::string& text);
+
+// ---- errors --------------------------------------------------------------------
+
+// Reports a script error of run `run`: the text, then " (EventID: " event,
+// ", oldal: " page + 1, ", sor: " line + 1, ")". Shown through the platform's
+// modal message (the window front end leaves full screen first; headless it
+// is recorded and printed) and kept in TScriptRun::errors. The run goes on.
+void ReportScriptError(TScriptRun& engine, int run, const std::string& text);
 
 }  // namespace rw

@@ -49,33 +49,66 @@ void Append(NPC& ev, MoveRecord rec) {
     if (ev.moveQueue.size() < kMaxMoveQueue) ev.moveQueue.push_back(rec);
 }
 
-// «face event id: n» and «unface event id: n»: the number follows the form's
-// length of characters counted from the piece's start.
-void FaceEvent(TScriptRun& engine, int run, NPC& target, const std::string& piece, size_t cut, int32_t code) {
-    std::string num = Trim(piece.size() > cut ? std::string_view(piece).substr(cut) : std::string_view());
-    int32_t n = ReadNumber(num).value_or(-1);
-    Append(target, {code, n, -1});
-    if (!engine.host().world.validEvent(n))
-        ReportScriptError(engine, run, Hu("Event mozgatás hiba: nem létezik ilyen event: #id ") + num);
-}
-
 }  // namespace
+
+MovePiece ClassifyMovePiece(std::string_view rawPiece, MoveParseState& st) {
+    MovePiece out;
+    out.written = Trim(rawPiece);
+    const std::string piece = LowerAscii(out.written);
+
+    if (piece == "wait moving") { out.kind = MovePiece::WaitMoving; return out; }
+    for (const MoveWord& w : kWords)
+        if (piece == w.word) { out.kind = MovePiece::Record; out.code = w.code; return out; }
+    if (piece == "spin") { out.kind = MovePiece::Spin; return out; }
+    if (piece == "random") { out.kind = MovePiece::Random; return out; }
+    // «face event id: n» and «unface event id: n»: the number follows the
+    // form's length of characters counted from the piece's start.
+    auto face = [&](size_t cut, int32_t code) {
+        out.kind = MovePiece::FaceEvent;
+        out.code = code;
+        out.text = Trim(piece.size() > cut ? std::string_view(piece).substr(cut) : std::string_view());
+        return out;
+    };
+    if (piece.find("unface event id:") != std::string::npos) return face(16, MoveUnfaceEvent);
+    if (piece.find("face event id:") != std::string::npos) return face(14, MoveFaceEvent);
+    if (piece == "forward") { out.kind = MovePiece::Record; out.code = MoveForward; return out; }
+
+    // The goto form arrives in three pieces: «goto(x», «y», «z)».
+    out.kind = MovePiece::GotoPart;
+    if (piece.find("goto(") != std::string::npos) {
+        st.gotoStage = 2;
+        out.part = 0;
+        out.text = piece.size() > 5 ? piece.substr(5) : std::string();
+    } else if (st.gotoStage == 2) {
+        st.gotoStage = 1;
+        out.part = 1;
+        out.text = piece;
+    } else if (st.gotoStage == 1) {
+        st.gotoStage = 0;
+        out.part = 2;
+        out.text = piece.empty() ? piece : piece.substr(0, piece.size() - 1);
+    } else {
+        out.kind = MovePiece::Bad;
+    }
+    TrimInPlace(out.text);
+    return out;
+}
 
 void ParseMovePiece(TScriptRun& engine, int run, int target, std::string_view rawPiece, MoveParseState& st) {
     World& world = engine.host().world;
     if (!world.validEvent(target)) return;
-    const std::string written = Trim(rawPiece);
-    const std::string piece = LowerAscii(written);
+    MovePiece piece = ClassifyMovePiece(rawPiece, st);
     auto ev = [&]() -> NPC& { return world.events[size_t(target)]; };
 
-    if (piece == "wait moving") {
+    switch (piece.kind) {
+    case MovePiece::WaitMoving:
         ev().waitMarker = true;
         if (engine.validRun(run)) engine.runs[size_t(run)].waitTarget = target;
         return;
-    }
-    for (const MoveWord& w : kWords)
-        if (piece == w.word) { Append(ev(), {w.code, 0, -1}); return; }
-    if (piece == "spin") {
+    case MovePiece::Record:
+        Append(ev(), {piece.code, 0, -1});
+        return;
+    case MovePiece::Spin: {
         int32_t turn = std::uniform_int_distribution<int>(0, 1)(engine.host().rng) ? MoveTurnRight : MoveTurnLeft;
         for (int i = 0; i < 4; ++i) {
             if (i) Append(ev(), {MoveWait50, 0, -1});
@@ -83,37 +116,36 @@ void ParseMovePiece(TScriptRun& engine, int run, int target, std::string_view ra
         }
         return;
     }
-    if (piece == "random") {
+    case MovePiece::Random:
         Append(ev(), {-std::uniform_int_distribution<int>(1, 4)(engine.host().rng), 0, -1});
         return;
+    case MovePiece::FaceEvent: {
+        const int32_t n = ReadNumber(piece.text).value_or(-1);
+        Append(ev(), {piece.code, n, -1});
+        if (!world.validEvent(n))
+            ReportScriptError(engine, run, Hu("Event mozgatás hiba: nem létezik ilyen event: #id ") + piece.text);
+        return;
     }
-    if (piece.find("unface event id:") != std::string::npos) { FaceEvent(engine, run, ev(), piece, 16, MoveUnfaceEvent); return; }
-    if (piece.find("face event id:") != std::string::npos) { FaceEvent(engine, run, ev(), piece, 14, MoveFaceEvent); return; }
-    if (piece == "forward") { Append(ev(), {MoveForward, 0, -1}); return; }
-
-    // The goto form arrives in three pieces: «goto(x», «y», «z)».
-    auto readPart = [&](std::string text, int32_t& out) {
-        TrimInPlace(text);
-        ExpandQueries(engine, run, text, QueryGoto);
-        if (auto v = ReadNumber(text)) { out = *v; return true; }
-        ReportScriptError(engine, run, Hu("Hibás move event parancs: ") + written);
-        st.gotoStage = 0;
-        return false;
-    };
-    if (piece.find("goto(") != std::string::npos) {
-        st.gotoStage = 2;
-        readPart(piece.size() > 5 ? piece.substr(5) : std::string(), st.x);
-    } else if (st.gotoStage == 2) {
-        st.gotoStage = 1;
-        readPart(piece, st.y);
-    } else if (st.gotoStage == 1) {
-        st.gotoStage = 0;
-        if (readPart(piece.empty() ? piece : piece.substr(0, piece.size() - 1), st.z)) {
+    case MovePiece::GotoPart: {
+        ExpandQueries(engine, run, piece.text, QueryGoto);
+        auto v = ReadNumber(piece.text);
+        if (!v) {
+            ReportScriptError(engine, run, Hu("Hibás move event parancs: ") + piece.written);
+            st.gotoStage = 0;
+            return;
+        }
+        if (piece.part == 0) st.x = *v;
+        else if (piece.part == 1) st.y = *v;
+        else {
+            st.z = *v;
             MoveRecord rec{st.x, st.y, st.z};
             if (ev().moveQueue.empty() || !(ev().moveQueue.back() == rec)) Append(ev(), rec);
         }
-    } else {
-        ReportScriptError(engine, run, Hu("Hibás move event parancs: ") + written);
+        return;
+    }
+    case MovePiece::Bad:
+        ReportScriptError(engine, run, Hu("Hibás move event parancs: ") + piece.written);
+        return;
     }
 }
 

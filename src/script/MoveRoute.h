@@ -2,6 +2,7 @@
 // records on an event's queue. Event movement carries the queue out.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "world/Event.h"
@@ -16,6 +17,28 @@ struct MoveParseState {
     int gotoStage = 0;  // 0 none, 2 expecting y, 1 expecting z
     int32_t x = 0, y = 0, z = 0;
 };
+
+// What one piece of a route is, before anything is read or appended. The
+// parser acts on it; the script checker reads routes through it too.
+struct MovePiece {
+    enum Kind {
+        WaitMoving,  // «wait moving»
+        Record,      // one record of `code`
+        Spin,        // seven turning records
+        Random,      // one step in a random direction
+        FaceEvent,   // `code` MoveFaceEvent or MoveUnfaceEvent, `text` the event number
+        GotoPart,    // part `part` (0 x, 1 y, 2 z) of a goto, `text` to expand and read
+        Bad,         // not a move ("Hibás move event parancs: ")
+    } kind = Bad;
+    int32_t code = 0;
+    int part = 0;
+    std::string text;     // trimmed, lower case
+    std::string written;  // the piece trimmed, as written (what reports name)
+};
+// Classifies one piece and advances the goto stage of `state`. A goto part
+// that then does not read as a number ends the goto: the caller sets the
+// stage back to 0.
+MovePiece ClassifyMovePiece(std::string_view piece, MoveParseState& state);
 
 // A queue never holds more records than this; further moves are dropped, so
 // a script that keeps adding moves cannot grow it without end.

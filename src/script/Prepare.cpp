@@ -1,5 +1,7 @@
 #include "script/Prepare.h"
 
+#include <algorithm>
+
 #include "common/Text.h"
 
 namespace rw {
@@ -156,15 +158,25 @@ uint32_t FamilyCode(Family f, std::string_view cls) {
 
 }  // namespace
 
+std::vector<StatementSpan> SplitStatementSpans(std::string_view text) {
+    std::vector<StatementSpan> out;
+    size_t at = 0;
+    for (;;) {
+        const size_t p = text.find(';', at);
+        const size_t end = p == std::string_view::npos ? text.size() : p;
+        const std::string_view piece = TrimView(text.substr(at, end - at));
+        const size_t begin = size_t(piece.data() - text.data());
+        out.push_back({begin, begin + piece.size()});
+        if (p == std::string_view::npos) break;
+        // The ";" and the character after it are dropped.
+        at = std::min(p + 2, text.size());
+    }
+    return out;
+}
+
 std::vector<std::string> SplitStatements(std::string_view text) {
     std::vector<std::string> out;
-    for (;;) {
-        size_t p = text.find(';');
-        if (p == std::string_view::npos) break;
-        out.push_back(Trim(text.substr(0, p)));
-        text = p + 2 <= text.size() ? text.substr(p + 2) : std::string_view();
-    }
-    out.push_back(Trim(text));
+    for (const StatementSpan& s : SplitStatementSpans(text)) out.emplace_back(text.substr(s.begin, s.end - s.begin));
     return out;
 }
 

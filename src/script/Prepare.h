@@ -20,6 +20,13 @@ namespace rw {
 // trimmed. What follows the last ";" is always appended, even when empty.
 std::vector<std::string> SplitStatements(std::string_view text);
 
+// Where SplitStatements finds each statement: the byte range of the trimmed
+// piece in `text` (what the script checker uses to point at a statement).
+struct StatementSpan {
+    size_t begin = 0, end = 0;
+};
+std::vector<StatementSpan> SplitStatementSpans(std::string_view text);
+
 // Rewrites every statement of `statements` in place into its remainder and
 // fills `prepared` (resized to the same length) with codes and arguments.
 void PrepareScript(std::vector<std::string>& statements, std::vector<scriptTp>& prepared);

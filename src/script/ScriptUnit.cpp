@@ -192,24 +192,32 @@ const std::string& TScriptRun::Execute(int r, StatementList& list, int line) {
     return result;
 }
 
-bool TScriptRun::SkipForward(int r, bool fromFalseCondition) {
-    StatementList* sl = RunScript(r);
-    if (!sl) return false;
-    const int count = static_cast<int>(sl->remainders.size());
+int SkipEnd(const std::vector<std::string>& remainders, int line, bool fromFalseCondition) {
+    const int count = static_cast<int>(remainders.size());
     int depth = 1;
     do {
-        EventRun& run = runs[size_t(r)];
-        ++run.line;
-        if (run.line < 0 || run.line >= count) {
-            run.line = std::max(run.line, count);
-            ReportScriptError(*this, r, Hu("Hiányzó elágazás lezárás!"));
-            return false;
-        }
-        const std::string& text = sl->remainders[size_t(run.line)];
+        ++line;
+        if (line < 0 || line >= count) return -1;
+        const std::string& text = remainders[size_t(line)];
         if (StartsWithNoCase(text, "if ")) ++depth;
         if (depth == 1 && fromFalseCondition && TrimmedEqualsNoCase(text, "else")) --depth;
         if (TrimmedEqualsNoCase(text, "endif")) --depth;
     } while (depth != 0);
+    return line;
+}
+
+bool TScriptRun::SkipForward(int r, bool fromFalseCondition) {
+    StatementList* sl = RunScript(r);
+    if (!sl) return false;
+    const int count = static_cast<int>(sl->remainders.size());
+    EventRun& run = runs[size_t(r)];
+    const int end = SkipEnd(sl->remainders, run.line, fromFalseCondition);
+    if (end < 0) {
+        run.line = std::max(run.line + 1, count);
+        ReportScriptError(*this, r, Hu("Hiányzó elágazás lezárás!"));
+        return false;
+    }
+    run.line = end;
     return true;
 }
 

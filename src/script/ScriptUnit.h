@@ -29,6 +29,12 @@ namespace rw {
 class IPictureQueries;
 struct MenuFlags;
 
+// Where the skip of a false condition (`fromFalseCondition`) or of a reached
+// «else» that starts at statement `line` ends: the «else» or «endif» that
+// closes it; -1 when it runs past the last statement ("Hiányzó elágazás
+// lezárás!"). Nested «if» count only when written «if» and a blank.
+int SkipEnd(const std::vector<std::string>& remainders, int line, bool fromFalseCondition);
+
 // The run table (EventRun), the message queue (goMSG), the frame flags and
 // the hero-blocking count are the ScriptControl part, which the runtime
 // services share.

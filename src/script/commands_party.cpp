@@ -55,16 +55,7 @@ void AddItemCommand(CommandContext& c) {
     ExpandQueries(c.engine, c.run, c.arg);
     TrimInPlace(c.arg);
     GameDatabase& db = c.host.db();
-    int item = 0;
-    if (auto n = ReadNumber(c.arg)) {
-        item = *n >= 1 && *n <= kItemCount ? *n : 0;
-    } else if (!c.arg.empty()) {
-        for (int i = 1; i <= kItemCount; ++i)
-            if (db.items[size_t(i)].name.str() == c.arg) {
-                item = i;
-                break;
-            }
-    }
+    const int item = AddItemNumber(db, c.arg);
     if (item == 0) {
         ReportScriptError(c.engine, c.run, Hu("Hibás tárgy azonosító: ") + c.arg);
         return;
@@ -122,6 +113,14 @@ void TitlescreenCommand(CommandContext& c) {
 }
 
 }  // namespace
+
+int AddItemNumber(const GameDatabase& db, std::string_view arg) {
+    if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kItemCount ? *n : 0;
+    if (arg.empty()) return 0;
+    for (int i = 1; i <= kItemCount; ++i)
+        if (db.items[size_t(i)].name.str() == arg) return i;
+    return 0;
+}
 
 void RegisterPartyCommands(CommandTable& t) {
     t.set(CodeMsgboxBg, MsgboxBgCommand);

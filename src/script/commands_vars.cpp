@@ -60,20 +60,10 @@ void SwitchCondition(CommandContext& c) {
 // text after it. An operand that does not read as a number is reported like
 // a faulty variable statement, and the condition counts as false.
 void Comparison(CommandContext& c) {
-    std::string_view op;
-    switch (c.code) {
-    case CodeIfLessEq: op = "<="; break;
-    case CodeIfLess: op = "<"; break;
-    case CodeIfGreaterEq: op = ">="; break;
-    case CodeIfGreater: op = ">"; break;
-    default: op = "="; break;
-    }
     const std::string& statement = c.result;
-    size_t p = statement.find(op);
     std::optional<int32_t> a, b;
-    if (p != std::string::npos) {
-        std::string left = p > 2 ? statement.substr(2, p - 2) : std::string();
-        std::string right = statement.substr(p + op.size());
+    std::string left, right;
+    if (ComparisonOperands(c.code, statement, left, right)) {
         ExpandQueries(c.engine, c.run, left);
         ExpandQueries(c.engine, c.run, right);
         a = ReadNumber(left);
@@ -98,8 +88,7 @@ void Comparison(CommandContext& c) {
 // «var[v] = value» and «var[v] = a op b», 32-bit wrap-around arithmetic.
 void VariableCommand(CommandContext& c) {
     const std::string& statement = c.result;
-    size_t eq = statement.find('=');
-    std::string value = eq == std::string::npos ? statement : statement.substr(eq + 1);
+    std::string value = VariableValueText(statement);
     ExpandQueries(c.engine, c.run, c.arg);
     ExpandQueries(c.engine, c.run, value);
     auto id = ResolveId(c.engine, c.run, c.arg, IdKind::Variable);
@@ -109,33 +98,7 @@ void VariableCommand(CommandContext& c) {
         c.result.clear();
         return;
     }
-    std::optional<int32_t> out;
-    if (c.code == CodeVarSet) {
-        out = ReadNumber(value);
-    } else {
-        std::string_view op = c.code == CodeVarAdd ? "+" : c.code == CodeVarSub ? "-" : c.code == CodeVarMul ? "*"
-                            : c.code == CodeVarDiv ? "/" : "mod";
-        size_t p = value.find(op);
-        if (p != std::string::npos) {
-            std::string_view v(value);
-            auto a = ReadNumber(TrimView(v.substr(0, p))), b = ReadNumber(TrimView(v.substr(p + op.size())));
-            if (a && b) {
-                switch (c.code) {
-                case CodeVarAdd: out = WrapAdd(*a, *b); break;
-                case CodeVarSub: out = WrapSub(*a, *b); break;
-                case CodeVarMul: out = WrapMul(*a, *b); break;
-                case CodeVarDiv:
-                    // No statement text selects division ("/" never survives
-                    // preparation); kept so a zero divisor can never crash.
-                    if (*b != 0) out = *b == -1 ? WrapSub(0, *a) : *a / *b;
-                    break;
-                default:
-                    if (*b != 0) out = *b == -1 ? 0 : *a % *b;
-                    break;
-                }
-            }
-        }
-    }
+    const std::optional<int32_t> out = VariableStatementValue(c.code, value);
     if (!out) ReportBadCode(c, statement);
     else c.host.db().variables[size_t(*id)] = *out;
     c.result.clear();
@@ -176,6 +139,50 @@ void MsgCommand(CommandContext& c) {
 }
 
 }  // namespace
+
+std::string VariableValueText(std::string_view statement) {
+    const size_t eq = statement.find('=');
+    return std::string(eq == std::string_view::npos ? statement : statement.substr(eq + 1));
+}
+
+std::optional<int32_t> VariableStatementValue(uint32_t code, std::string_view value) {
+    if (code == CodeVarSet) return ReadNumber(value);
+    std::string_view op = code == CodeVarAdd ? "+" : code == CodeVarSub ? "-" : code == CodeVarMul ? "*"
+                        : code == CodeVarDiv ? "/" : "mod";
+    const size_t p = value.find(op);
+    if (p == std::string_view::npos) return std::nullopt;
+    auto a = ReadNumber(TrimView(value.substr(0, p))), b = ReadNumber(TrimView(value.substr(p + op.size())));
+    if (!a || !b) return std::nullopt;
+    switch (code) {
+    case CodeVarAdd: return WrapAdd(*a, *b);
+    case CodeVarSub: return WrapSub(*a, *b);
+    case CodeVarMul: return WrapMul(*a, *b);
+    case CodeVarDiv:
+        // No statement text selects division ("/" never survives
+        // preparation); kept so a zero divisor can never crash.
+        if (*b == 0) return std::nullopt;
+        return *b == -1 ? WrapSub(0, *a) : *a / *b;
+    default:
+        if (*b == 0) return std::nullopt;
+        return *b == -1 ? 0 : *a % *b;
+    }
+}
+
+bool ComparisonOperands(uint32_t code, std::string_view statement, std::string& left, std::string& right) {
+    std::string_view op;
+    switch (code) {
+    case CodeIfLessEq: op = "<="; break;
+    case CodeIfLess: op = "<"; break;
+    case CodeIfGreaterEq: op = ">="; break;
+    case CodeIfGreater: op = ">"; break;
+    default: op = "="; break;
+    }
+    const size_t p = statement.find(op);
+    if (p == std::string_view::npos) return false;
+    left.assign(p > 2 ? statement.substr(2, p - 2) : std::string_view());
+    right.assign(statement.substr(p + op.size()));
+    return true;
+}
 
 void RegisterVariableCommands(CommandTable& t) {
     t.set(CodeMsg, MsgCommand);

@@ -26,7 +26,7 @@ void HeaderFields(IO& io, H& h) {
 
 constexpr int32_t kEventLightLimit = 100;
 constexpr size_t kScriptCount = 21;   // the setup script and 20 pages
-constexpr size_t kStoredNameSize = 15;
+constexpr size_t kStoredNameSize = kStoredEventNameSize;
 struct EventBlockExtras {
     int32_t lengths[kScriptCount] = {};
     uint8_t nameLength = 0;

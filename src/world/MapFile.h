@@ -59,6 +59,9 @@ bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSetti
                   std::string* error = nullptr, WriteCheck* check = nullptr);
 
 constexpr size_t kMapHeaderSize = 8;
+// An event's name keeps this many characters in the file; a longer one comes
+// back cut.
+constexpr size_t kStoredEventNameSize = 15;
 constexpr size_t kEventBlockSize = 212;
 
 }  // namespace rw
