@@ -86,6 +86,8 @@ StartResult EditorSession::Start(const SessionStart& s, Platform p, std::functio
     }
     emit modeChanged(true);
     emit mapOpened();
+    // Reading the database removed a killed save's temporary files.
+    if (!db_->notice().empty()) emit status(Utf(db_->notice()));
     Notice();
     // Without a map named, the one last opened in this project opens again.
     QString open = QString::fromStdString(s.openMap);
