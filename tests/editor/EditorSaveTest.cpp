@@ -25,12 +25,12 @@ namespace fs = std::filesystem;
 // once the editor has opened it and before its first save: the test holds
 // the maps folder's save lock from the start, sees the map opened when the
 // killed save's temporary file it left there is gone, writes its file and
-// lets the editor's save go on.
+// lets the editor's save go on. (The lock is not handed to the editor.)
 RunResult RunWithOutsideChange(EditorProject& p, const std::string& script, long frames,
                                const std::vector<uint8_t>& theirs) {
     const std::string stale = p.mapPath("small.map.q1w2e3.tmp~");
     EXPECT_TRUE(rw::WriteFileAtomic(stale, std::vector<uint8_t>(3000, 7)));
-    const int lock = ::open(p.mapPath("").c_str(), O_RDONLY | O_DIRECTORY);
+    const int lock = ::open(p.mapPath("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     EXPECT_GE(lock, 0);
     EXPECT_EQ(::flock(lock, LOCK_EX), 0);
     RunResult r;
