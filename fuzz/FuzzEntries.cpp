@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "edit/SetSkyBox.h"
 #include "edit/StampCells.h"
 #include "edit/EditFixture.h"   // tests/edit: the bytes a command may change
+#include "editor/headless/InputParser.h"
 #include "platform/Image.h"
 #include "platform/Platform.h"
 #include "world/GameData.h"
@@ -47,7 +49,8 @@ namespace {
 // variable tail of a save is as easy to reach as its head. Length 0 cuts the
 // image at the offset; offset 0xFFFFFF appends the bytes. An incomplete last
 // patch is ignored.
-std::vector<uint8_t> ApplyPatches(std::vector<uint8_t> image, const uint8_t* data, size_t size) {
+void PatchInPlace(std::vector<uint8_t>& image, const uint8_t* data, size_t size,
+                  std::vector<size_t>* touched = nullptr) {
     size_t i = 0;
     while (i + 4 <= size) {
         const size_t raw = size_t(data[i]) | size_t(data[i + 1]) << 8 | size_t(data[i + 2]) << 16;
@@ -65,9 +68,16 @@ std::vector<uint8_t> ApplyPatches(std::vector<uint8_t> image, const uint8_t* dat
             if (off < image.size()) image.resize(off);
         } else {
             for (size_t k = 0; k < n && off + k < image.size(); ++k) image[off + k] = data[i + k];
+            if (touched)
+                for (size_t k = 0; k < n && off + k < image.size(); ++k) touched->push_back(off + k);
         }
         i += n;
     }
+}
+
+// The same over a copy of `image`.
+std::vector<uint8_t> ApplyPatches(std::vector<uint8_t> image, const uint8_t* data, size_t size) {
+    PatchInPlace(image, data, size);
     return image;
 }
 
@@ -132,14 +142,6 @@ struct SmallWorld {
 // A default database in one of a few kept objects. Constructing one runs the
 // constructor of every record of its fixed tables, which costs forty times
 // the copy of a kept default one: the gamedata target needs two per input.
-rw::GameDatabase& FreshDatabase(int slot) {
-    static const std::unique_ptr<const rw::GameDatabase> pristine = std::make_unique<rw::GameDatabase>();
-    static std::unique_ptr<rw::GameDatabase> kept[2] = {std::make_unique<rw::GameDatabase>(),
-                                                        std::make_unique<rw::GameDatabase>()};
-    *kept[slot] = *pristine;
-    return *kept[slot];
-}
-
 std::vector<uint8_t> MakeGameDataImage() {
     auto db = std::make_unique<rw::GameDatabase>();
     db->switchNames[1].set("kapu_nyitva");
@@ -151,6 +153,49 @@ std::vector<uint8_t> MakeGameDataImage() {
     db->items[1].useScript.set("add_item[1] 1;\r\nmsg Jobban vagyok;\r\n");
     db->animations[1].name.set("szikra");
     return rw::BuildGameData(*db);
+}
+
+// The record of "gamedata.vx3" that holds byte `off` of the file (its
+// first byte in `begin`) as the database writes it; empty for the revision
+// label (always written as the writer's own) and past the tables.
+std::vector<uint8_t> WrittenRecordAt(const rw::GameDatabase& db, size_t off, size_t& begin) {
+    constexpr size_t kSwitchValues = 12, kSwitchNames = kSwitchValues + rw::kSwitchCount,
+                     kVariableValues = kSwitchNames + 26 * rw::kSwitchCount,
+                     kVariableNames = kVariableValues + 4 * rw::kVariableCount,
+                     kAnimations = kVariableNames + 26 * rw::kVariableCount, kHeroes = kAnimations + 52 * rw::kAnimationCount,
+                     kItems = kHeroes + 256 * rw::kHeroCount, kEnd = kItems + 530 * rw::kItemCount;
+    static_assert(kEnd == rw::kGameDataFileSize);
+    rw::ByteWriter w;
+    auto at = [&](size_t table, size_t recordSize) {
+        const size_t i = (off - table) / recordSize;
+        begin = table + i * recordSize;
+        return i;
+    };
+    if (off < 6) {
+        begin = 0;
+        w.bytes(db.formatTag.raw.data(), db.formatTag.raw.size());
+    } else if (off < kSwitchValues) {
+        return {};
+    } else if (off < kSwitchNames) {
+        w.u8(db.switches[at(kSwitchValues, 1)]);
+    } else if (off < kVariableValues) {
+        const auto& n = db.switchNames[at(kSwitchNames, 26)];
+        w.bytes(n.raw.data(), n.raw.size());
+    } else if (off < kVariableNames) {
+        w.i32(db.variables[at(kVariableValues, 4)]);
+    } else if (off < kAnimations) {
+        const auto& n = db.variableNames[at(kVariableNames, 26)];
+        w.bytes(n.raw.data(), n.raw.size());
+    } else if (off < kHeroes) {
+        db.animations[at(kAnimations, 52) + 1].write(w);
+    } else if (off < kItems) {
+        db.heroes[at(kHeroes, 256) + 1].write(w);
+    } else if (off < kEnd) {
+        db.items[at(kItems, 530) + 1].write(w);
+    } else {
+        return {};
+    }
+    return std::move(w.buffer());
 }
 
 std::vector<uint8_t> MakeSaveImage() {
@@ -179,17 +224,6 @@ void CheckMapRoundTrip(const rw::MapData& m) {
     std::vector<uint8_t> image3;
     if (!rw::BuildMap(fromJson->grid, fromJson->settings, fromJson->events, image3) || image3 != image)
         Broken("a map read back from its JSON form differs");
-}
-
-// The written image of a read database reads back and is written the same.
-// (Its JSON form is the gamedatajson target's: building and reading the
-// whole text for every input made this target eight inputs a second.)
-void CheckGameDataRoundTrip(const rw::GameDatabase& db) {
-    const std::vector<uint8_t> image = rw::BuildGameData(db);
-    rw::GameDatabase& again = FreshDatabase(1);
-    if (rw::ParseGameData(image, again).status != rw::GameDataParse::Ok)
-        Broken("a written database cannot be read back");
-    if (rw::BuildGameData(again) != image) Broken("a database read back is written differently");
 }
 
 // ---- edit commands -------------------------------------------------------------
@@ -316,10 +350,46 @@ int MapFile(const uint8_t* data, size_t size) {
 }
 
 int GameData(const uint8_t* data, size_t size) {
+    // Every table is read whole into fixed places, so one database and one
+    // image serve every input, and only the records the patches touched are
+    // written back (a fresh 1.7 MB image, database and written file for each
+    // input made this target a few inputs a second).
     static const std::vector<uint8_t> base = MakeGameDataImage();
-    const std::vector<uint8_t> image = ApplyPatches(base, data, size);
-    rw::GameDatabase& db = FreshDatabase(0);
-    if (rw::ParseGameData(image, db).status == rw::GameDataParse::Ok) CheckGameDataRoundTrip(db);
+    static const std::unique_ptr<rw::GameDatabase> db = std::make_unique<rw::GameDatabase>();
+    static std::vector<uint8_t> image;
+    static const bool layoutKnown = [] {
+        // The table offsets below, checked once against the whole writer.
+        if (rw::ParseGameData(base, *db).status != rw::GameDataParse::Ok || rw::BuildGameData(*db) != base)
+            Broken("the seed database is not written back as it was read");
+        for (size_t off = 0; off < base.size(); off += 13) {
+            size_t begin = 0;
+            const std::vector<uint8_t> rec = WrittenRecordAt(*db, off, begin);
+            if (off >= 6 && off < 12) continue;
+            if (rec.empty() || begin + rec.size() > base.size() || off < begin || off >= begin + rec.size() ||
+                !std::equal(rec.begin(), rec.end(), base.begin() + long(begin)))
+                Broken("the record layout of the database differs from its writer's");
+        }
+        return true;
+    }();
+    (void)layoutKnown;
+    image.assign(base.begin(), base.end());
+    std::vector<size_t> touched;
+    PatchInPlace(image, data, size, &touched);
+    if (rw::ParseGameData(image, *db).status != rw::GameDataParse::Ok) return 0;
+    // Every byte read is kept (the bytes past a name's length and the
+    // reserved ones too), so each record a patch wrote to is written back
+    // as it was read; the revision label is always written as the writer's.
+    std::sort(touched.begin(), touched.end());
+    size_t checkedEnd = 0;
+    for (size_t off : touched) {
+        if (off < checkedEnd) continue;   // in the record checked last
+        size_t begin = 0;
+        const std::vector<uint8_t> rec = WrittenRecordAt(*db, off, begin);
+        if (rec.empty()) continue;
+        checkedEnd = begin + rec.size();
+        if (!std::equal(rec.begin(), rec.end(), image.begin() + long(begin)))
+            Broken("a database read is written back differently");
+    }
     return 0;
 }
 
@@ -408,6 +478,40 @@ int Picture(const uint8_t* data, size_t size) {
         if (known && (w != img.width || h != img.height)) Broken("a picture decodes to another size than it declares");
     }
     std::remove(path.c_str());
+    return 0;
+}
+
+int InputLine(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<rw::EditorLine> lines;
+    std::string error;
+    if (!rw::ParseEditorInput(text, lines, error)) {
+        if (error.rfind("input line ", 0) != 0) Broken("a refused script does not name its line");
+        return 0;
+    }
+    long frame = 0;
+    int lineNo = 0;
+    std::string again;
+    for (const rw::EditorLine& l : lines) {
+        if (l.frame < frame || l.lineNo <= lineNo) Broken("script lines read out of order");
+        if (l.verb.empty() || l.text.find('\n') != std::string::npos) Broken("a script line read without its verb");
+        frame = l.frame;
+        lineNo = l.lineNo;
+        again += l.text + "\r\n";
+    }
+    // The lines' own texts, as the error messages show them, read the same.
+    std::vector<rw::EditorLine> second;
+    if (!rw::ParseEditorInput(again, second, error) || second.size() != lines.size())
+        Broken("the texts of the script lines read do not read again");
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (second[i].frame != lines[i].frame || second[i].verb != lines[i].verb || second[i].args != lines[i].args)
+            Broken("a script line reads differently from its own text");
+    if (!lines.empty()) {
+        if (!rw::CheckLineFrames(lines, frame + 1, error)) Broken("a script's last frame is refused in a run that has it");
+        if (rw::CheckLineFrames(lines, frame, error) || error.rfind("input line ", 0) != 0)
+            Broken("a line on a frame that is not run is not refused by its number");
+    }
+    if (rw::Shown(text).size() > 200) Broken("a text shown in an error message is not cut");
     return 0;
 }
 

@@ -14,7 +14,7 @@ using Entry = int (*)(const uint8_t* data, size_t size);
 // JSON form of the result read back to the same map.
 int MapFile(const uint8_t* data, size_t size);
 // Patches (see ApplyPatches) over a valid "gamedata.vx3" image: read; when
-// it is read, written back and read again to the same bytes.
+// it is read, every record a patch wrote to is written back as it was read.
 int GameData(const uint8_t* data, size_t size);
 // Patches over a valid save of a small world with moving events and a run:
 // read; when it is read, laid over the small world, which then plays frames.
@@ -34,6 +34,10 @@ int Picture(const uint8_t* data, size_t size);
 // redo and the cursor light on a small lit map: undoing every step gives
 // the map's bytes back, redoing every step gives the bytes they made.
 int EditCommands(const uint8_t* data, size_t size);
+// The input as the lines of a headless editor script: a refused script
+// names its line; the lines read keep their order, read the same from their
+// own texts, and every frame they name is checked against the run.
+int InputLine(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -42,7 +46,7 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"mapfile", MapFile},       {"gamedata", GameData},         {"savefile", SaveFile},
     {"script", Script},         {"mapjson", MapJson},           {"gamedatajson", GameDataJson},
-    {"picture", Picture},       {"editcommands", EditCommands},
+    {"picture", Picture},       {"editcommands", EditCommands}, {"inputline", InputLine},
 };
 
 }  // namespace rwfuzz

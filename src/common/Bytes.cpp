@@ -1,5 +1,7 @@
 #include "common/Bytes.h"
 
+#include "common/TempFiles.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -154,28 +157,34 @@ FileStamp StampFile(const std::string& path) {
     return s;
 }
 
-std::vector<std::string> RemoveStaleTemporaries(const std::string& target) {
+namespace {
+
+// Whether `name` is a temporary file of ours beside `target` (a file name):
+// "TARGET.tmp~" (the older fixed name) or "TARGET." six letters or digits
+// ".tmp~".
+bool TemporaryOf(std::string_view name, std::string_view target) {
+    if (name.size() < target.size() + kTempSuffix.size() || name.substr(0, target.size()) != target) return false;
+    if (name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) return false;
+    const std::string_view middle = name.substr(target.size(), name.size() - target.size() - kTempSuffix.size());
+    if (middle.empty()) return true;
+    if (middle.size() != 7 || middle[0] != '.') return false;
+    for (char c : middle.substr(1))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// The target a temporary file of ours stands for ("" when it is none).
+std::string_view TargetOfTemporary(std::string_view name) {
+    if (name.size() <= kTempSuffix.size() || name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) return {};
+    std::string_view target = name.substr(0, name.size() - kTempSuffix.size());
+    if (target.size() > 7 && target[target.size() - 7] == '.' && TemporaryOf(name, target.substr(0, target.size() - 7)))
+        return target.substr(0, target.size() - 7);
+    return target;
+}
+
+// Removes the files `names` of `folder` that no writer holds locked.
+std::vector<std::string> RemoveUnlocked(const std::string& folder, const std::vector<std::string>& names) {
     std::vector<std::string> removed;
-    const std::string folder = FolderOf(target);
-    const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return removed;
-    std::vector<std::string> names;
-    while (dirent* ent = ::readdir(d)) {
-        const std::string_view n = ent->d_name;
-        if (n.size() < base.size() + kTempSuffix.size() || n.substr(0, base.size()) != base) continue;
-        if (n.substr(n.size() - kTempSuffix.size()) != kTempSuffix) continue;
-        const std::string_view middle = n.substr(base.size(), n.size() - base.size() - kTempSuffix.size());
-        // "" (the older fixed name) or "." and six letters or digits
-        bool ours = middle.empty();
-        if (middle.size() == 7 && middle[0] == '.') {
-            ours = true;
-            for (char c : middle.substr(1))
-                if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) ours = false;
-        }
-        if (ours) names.emplace_back(n);
-    }
-    ::closedir(d);
     for (const std::string& n : names) {
         const std::string p = folder + "/" + n;
         int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -188,6 +197,34 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& target) {
         ::close(fd);
     }
     return removed;
+}
+
+// The names in `folder` that `keep` accepts, sorted.
+template <class Keep>
+std::vector<std::string> NamesIn(const std::string& folder, Keep keep) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return names;
+    while (dirent* ent = ::readdir(d))
+        if (keep(std::string_view(ent->d_name))) names.emplace_back(ent->d_name);
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    return RemoveUnlocked(folder, NamesIn(folder, [&](std::string_view n) { return TemporaryOf(n, base); }));
+}
+
+std::vector<std::string> RemoveStaleTemporariesIn(const std::string& folder, std::string_view targetEnding) {
+    return RemoveUnlocked(folder, NamesIn(folder, [&](std::string_view n) {
+        const std::string_view t = TargetOfTemporary(n);
+        return t.size() > targetEnding.size() && t.substr(t.size() - targetEnding.size()) == targetEnding;
+    }));
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string path, size_t bufferSize)

@@ -11,6 +11,7 @@
 
 #include "common/Bytes.h"
 #include "common/Numbers.h"
+#include "common/TempFiles.h"
 #include "media/bgmusic.h"
 #include "runtime/Functionform.h"
 #include "runtime/PlayContext.h"
@@ -369,6 +370,13 @@ bool Tgamemenu::LoadGame(const std::string& path) {
 
 void Tgamemenu::BuildSaveList() {
     saveList.clear();
+    // A save killed while it was written left its temporary file behind.
+    const std::vector<std::string> stale = RemoveStaleTemporariesIn(play_.ProjectPath("save"), ".save");
+    if (!stale.empty()) {
+        std::string text = Hu("Egy megszakadt mentés ideiglenes fájlja törölve:");
+        for (const std::string& n : stale) text += " " + Utf8ToCp1250(n);
+        play_.host.Message(text);
+    }
     namespace fs = std::filesystem;
     struct Found {
         long number;

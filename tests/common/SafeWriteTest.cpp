@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Bytes.h"
+#include "common/TempFiles.h"
 #include "support/TestSupport.h"
 
 using namespace rw;
@@ -162,6 +163,28 @@ TEST(SafeWrite, StaleTemporaryFilesOfTheTargetAreRemoved) {
                                                            "b.map.k3x9q2.tmp~"}));
     ::close(live);
     EXPECT_EQ(RemoveStaleTemporaries(path), std::vector<std::string>{"a.map.live01.tmp~"});
+}
+
+// A folder of many targets (the saved games) is cleaned by the targets'
+// ending: what killed saves of such targets left goes, a save still writing,
+// temporaries of other targets and names not of ours stay.
+TEST(SafeWrite, StaleTemporaryFilesInAFolderAreRemovedByTheTargetsEnding) {
+    rwtest::TempDir dir;
+    for (const char* n : {"save_1.save", "save_1.save.k3x9q2.tmp~", "save_7.save.tmp~", "save_2.save.live01.tmp~",
+                          "notes.txt.k3x9q2.tmp~", "save_3.savex.k3x9q2.tmp~", "save_4.save.K3X9Q2.tmp~",
+                          ".save.tmp~", "save_5.save.k3x9q2.tmp"})
+        ASSERT_TRUE(WriteFileAtomic(dir / n, std::vector<uint8_t>(100, 1)));
+    int live = ::open((dir / "save_2.save.live01.tmp~").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    EXPECT_EQ(RemoveStaleTemporariesIn(dir.path(), ".save"),
+              (std::vector<std::string>{"save_1.save.k3x9q2.tmp~", "save_7.save.tmp~"}));
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".save.tmp~", "notes.txt.k3x9q2.tmp~", "save_1.save",
+                                                           "save_2.save.live01.tmp~", "save_3.savex.k3x9q2.tmp~",
+                                                           "save_4.save.K3X9Q2.tmp~", "save_5.save.k3x9q2.tmp"}));
+    ::close(live);
+    EXPECT_EQ(RemoveStaleTemporariesIn(dir.path(), ".save"), std::vector<std::string>{"save_2.save.live01.tmp~"});
+    EXPECT_TRUE(RemoveStaleTemporariesIn(dir / "missing", ".save").empty());
 }
 
 // A failure says what could not be done and the system's reason for it, and

@@ -296,6 +296,24 @@ TEST(SaveFile, LoadListIsSortedNewestFirstAndSkipsWhatIsNoSave) {
     EXPECT_EQ(w.menu().saveList[0].path, w.form->ProjectPath("save/save_2.save"));
 }
 
+// A save killed while it was written leaves its temporary file in the save
+// folder: the load list removes it and says so; other files stay.
+TEST(SaveFile, TheLoadListRemovesWhatAKilledSaveLeftAndSaysSo) {
+    SaveWorld w;
+    ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
+    ASSERT_TRUE(WriteFileAtomic(w.dir / "save/save_2.save.k3x9q2.tmp~", std::vector<uint8_t>(3000, 1)));
+    ASSERT_TRUE(WriteFileAtomic(w.dir / "save/notes.txt.k3x9q2.tmp~", std::vector<uint8_t>(30, 1)));
+    const size_t shown = w.messages.shown.size();
+    w.menu().BuildSaveList();
+    EXPECT_EQ(w.menu().saveList.size(), 1u);
+    EXPECT_FALSE(FileExists(w.dir / "save/save_2.save.k3x9q2.tmp~"));
+    EXPECT_TRUE(FileExists(w.dir / "save/notes.txt.k3x9q2.tmp~"));
+    ASSERT_EQ(w.messages.shown.size(), shown + 1);
+    EXPECT_EQ(w.messages.shown.back(), Hu("Egy megszakadt mentés ideiglenes fájlja törölve: save_2.save.k3x9q2.tmp~"));
+    w.menu().BuildSaveList();
+    EXPECT_EQ(w.messages.shown.size(), shown + 1);
+}
+
 TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
     SaveWorld w;
     WriteMap(w.dir, "maps/town/", "inn.map", 3);

@@ -24,6 +24,15 @@ IAsk::Answer ScriptedAsk::Question(const QString& title, const QString& text) {
     return Cancel;
 }
 
+int ScriptedAsk::Choose(const QString& title, const QString& text, const QStringList& buttons) {
+    const std::string a = Take(title, text + " [" + buttons.join(QStringLiteral(" / ")) + "]");
+    const int last = int(buttons.size()) - 1;
+    if (const int i = int(buttons.indexOf(QString::fromStdString(a))); i >= 0) return i;
+    if (a == "Yes" || a == "OK") return 0;
+    if (a == "No" && last >= 2) return 1;
+    return last;
+}
+
 QString ScriptedAsk::OpenFile(const QString& title, const QString&, const QString&) {
     const std::string a = Take(title, QString());
     if (a == "Cancel" || a == "No") return {};

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
 namespace rw {
@@ -12,6 +13,19 @@ namespace rw {
 IAsk::Answer DialogAsk::Question(const QString& title, const QString& text) {
     const auto r = QMessageBox::question(parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     return r == QMessageBox::Save ? Yes : (r == QMessageBox::Discard ? No : Cancel);
+}
+
+int DialogAsk::Choose(const QString& title, const QString& text, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> made;
+    for (int i = 0; i < buttons.size(); ++i)
+        made << box.addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (made.isEmpty()) return -1;
+    box.setDefaultButton(qobject_cast<QPushButton*>(made.back()));
+    box.setEscapeButton(made.back());
+    box.exec();
+    const int i = int(made.indexOf(box.clickedButton()));
+    return i < 0 ? int(made.size()) - 1 : i;
 }
 
 QString DialogAsk::OpenFile(const QString& title, const QString& folder, const QString& filter) {

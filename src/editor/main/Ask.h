@@ -2,6 +2,7 @@
 // runner answers from its script.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -13,6 +14,10 @@ public:
     enum Answer { Yes, No, Cancel, Ok };
     // A question with the buttons Yes / No / Cancel (save, discard, cancel).
     virtual Answer Question(const QString& title, const QString& text) = 0;
+    // A question with buttons of its own captions, the last of which
+    // cancels: the index of the button chosen (closing the question is the
+    // last button).
+    virtual int Choose(const QString& title, const QString& text, const QStringList& buttons) = 0;
     // A file to open under `folder`; empty when cancelled.
     virtual QString OpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
     // A message with an OK button.
@@ -28,6 +33,7 @@ class DialogAsk : public IAsk {
 public:
     QWidget* parent = nullptr;
     Answer Question(const QString& title, const QString& text) override;
+    int Choose(const QString& title, const QString& text, const QStringList& buttons) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     void Inform(const QString& title, const QString& text) override;
     bool Confirm(const QString& title, const QString& text) override;

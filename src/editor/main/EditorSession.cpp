@@ -93,7 +93,12 @@ StartResult EditorSession::Start(const SessionStart& s, Platform p, std::functio
     QString open = QString::fromStdString(s.openMap);
     const bool remembered = open.isEmpty();
     if (remembered && !recentMaps().isEmpty()) open = recentMaps().front();
-    if (open.isEmpty() || OpenMap(open, reason)) return StartResult::Ok;
+    const bool opened = open.isEmpty() || OpenMap(open, reason);
+    // Reading the database removed a killed save's temporary files (told
+    // after the map's opening, which clears the status bar, with its own).
+    if (!db_->notice().empty())
+        emit status(Utf(db_->notice()) + (opened && !map_->notice().empty() ? " " + Utf(map_->notice()) : QString()));
+    if (opened) return StartResult::Ok;
     if (!remembered) return StartResult::MapNotOpened;
     emit status(QStringLiteral("A legutóbb megnyitott térkép (") + open + QStringLiteral(") nem nyitható meg: ") + reason);
     return StartResult::Ok;

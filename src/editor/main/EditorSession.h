@@ -96,8 +96,13 @@ public:
     // Opens a map: "maps/..." relative to the project, or an absolute path
     // (as the file dialog gives it). False with the reason in Hungarian.
     bool OpenMap(const QString& path, QString& reason);
-    // Writes the open map; only in editor mode. False with the reason.
+    // Writes the open map; only in editor mode. False with the reason. When
+    // someone else changed the file since it was opened or last saved, the
+    // author is asked: overwrite it, keep theirs and open it again (the
+    // edits are dropped; true), or cancel (false, nothing written).
     bool Save(QString& reason);
+    // Writes the database the same way (kept theirs: read again).
+    bool SaveDatabase(QString& reason);
     // Whether the open map may be left: asks about unsaved changes under
     // `title` (save, discard, cancel); a failed save keeps it open.
     bool MayLeaveMap(const QString& title);
@@ -184,6 +189,9 @@ private:
     // once the session started and taken down before the documents.
     void StartMedia();
     void StopMedia();
+    // What to do with a file changed on disk: 0 overwrite, 1 keep theirs
+    // and read it again, 2 cancel.
+    int AskChangedOnDisk(const QString& file);
 
     IAsk& ask_;
     std::unique_ptr<EditorWindow> window_;   // first made, last gone

@@ -7,9 +7,11 @@
 #include <QSettings>
 
 #include "common/Text.h"
+#include "edit/DatabaseDocument.h"
 #include "edit/MapDocument.h"
 #include "edit/MapTree.h"
 #include "edit/ResizeMap.h"
+#include "editor/main/Ask.h"
 #include "editor/main/EditorSession.h"
 #include "editor/widgets/UndoAdapter.h"
 #include "root/Unit1.h"
@@ -120,6 +122,7 @@ bool EditorSession::OpenMap(const QString& path, QString& reason) {
     Remember(rel.toStdString());
     emit mapOpened();
     emit dirtyChanged();
+    if (!map_->notice().empty()) emit status(Utf(map_->notice()));
     Notice();
     return true;
 }
@@ -134,7 +137,19 @@ bool EditorSession::Save(QString& reason) {
         reason = QStringLiteral("játék közben a térkép nem menthető.");
         return false;
     }
-    const SaveResult r = map_->save();
+    SaveResult r = map_->save();
+    if (r.changedOnDisk) {
+        const QString name = mapName();
+        switch (AskChangedOnDisk(name)) {
+            case 0: r = map_->save(true); break;
+            case 1:
+                // Their file, opened again as it is now; the edits are dropped.
+                if (!OpenMap(name, reason)) return false;
+                emit status(QStringLiteral("A térkép újra betöltve a lemezről: ") + name);
+                return true;
+            default: break;
+        }
+    }
     emit dirtyChanged();
     if (!r.ok) reason = Utf(r.message);
     return r.ok;
@@ -257,6 +272,35 @@ bool EditorSession::RenameOpenMap(const QString& name, QString& reason) {
     emit mapOpened();
     emit dirtyChanged();
     return true;
+}
+
+bool EditorSession::SaveDatabase(QString& reason) {
+    if (!db_) return false;
+    SaveResult r = db_->save();
+    if (r.changedOnDisk) {
+        switch (AskChangedOnDisk(QStringLiteral("gamedata.vx3"))) {
+            case 0: r = db_->save(true); break;
+            case 1:
+                r = db_->reload();
+                if (r.ok) {
+                    emit status(QStringLiteral("Az adatbázis újra beolvasva a lemezről."));
+                    return true;
+                }
+                break;
+            default: break;
+        }
+    }
+    if (!r.ok) reason = Utf(r.message);
+    return r.ok;
+}
+
+int EditorSession::AskChangedOnDisk(const QString& file) {
+    const QString text = QStringLiteral("A fájlt (") + file +
+                         QStringLiteral(") a megnyitása vagy legutóbbi mentése óta más megváltoztatta.\n"
+                                        "Felülírás: a te változatod kerül a fájlba, az övé elvész.\n"
+                                        "Újratöltés: az övé töltődik be, a te változtatásaid elvesznek.");
+    return ask_.Choose(QStringLiteral("Mentés"), text,
+                       {QStringLiteral("Felülírás"), QStringLiteral("Újratöltés"), QStringLiteral("Mégse")});
 }
 
 }  // namespace rw
