@@ -25,13 +25,13 @@ struct Load {
     rw::TForm1 form;
 
     explicit Load(int events) : form("/nonexistent-project/", MakePlatform()) {
-        form.editorMode = false;
+        form.flags.editorMode = false;
         for (int i = 0; i < events; ++i) {
             const std::string n = std::to_string(i + 1);
-            form.world.events.push_back(rwtest::NewEvent()
+            form.game.world.events.push_back(rwtest::NewEvent()
                                             .Page("var[" + n + "] = var(" + n + ") + 1;\nif switch[" + n + "] on;\nendif;\n")
                                             .Trigger(rw::TriggerParallel));
-            form.db->switches[size_t(i + 1)] = i % 2;
+            form.game.db->switches[size_t(i + 1)] = i % 2;
         }
         form.scriptRun->StartScriptsOnMap();
     }

@@ -51,9 +51,9 @@ private:
 
 TForm1::TForm1(std::string base, Platform p)
     : platform(p),
-      basePath(std::move(base)) {
-    if (basePath.empty()) basePath = "./";
-    if (basePath.back() != '/') basePath += '/';
+      basePath_(std::move(base)) {
+    if (basePath_.empty()) basePath_ = "./";
+    if (basePath_.back() != '/') basePath_ += '/';
     if (!platform.messages) {
         ownMessages_ = std::make_unique<RecordingMessages>();
         platform.messages = ownMessages_.get();
@@ -62,20 +62,18 @@ TForm1::TForm1(std::string base, Platform p)
         ownClock_ = std::make_unique<ManualClock>();
         platform.clock = ownClock_.get();
     }
-    db = std::make_unique<GameDatabase>();
     render = std::make_unique<RenderState>();
-    heroStartCopy = std::make_unique<std::array<HeroRecord, kHeroCount + 1>>();
     play_ = std::make_unique<PlayContext>(PlayContext{
-        *this, platform, basePath, world, db, *heroStartCopy, keys, camera, MasterTik, editorMode, gridReady,
-        heroEvent, heroNumber, lastHeroCell, pendingHeroPlace, mapToLoad, runningMap, tone, lightPercent});
+        *this, platform, basePath_, game.world, game.db, *game.heroStartCopy, keys, camera, MasterTik, flags.editorMode, ready.grid,
+        hero.event, hero.number, hero.lastCell, hero.pendingPlace, maps.toLoad, maps.running, game.tone, game.lightPercent});
     PlayContext& play = *play_;
     gamemenu = std::make_unique<Tgamemenu>(play);
     functions = std::make_unique<Tfunctions>(play);
-    bgzene = std::make_unique<TBgzene>(platform.audio, basePath);
+    bgzene = std::make_unique<TBgzene>(platform.audio, basePath_);
     kameraform = std::make_unique<Tkameraform>(play);
     scriptActions_ = std::make_unique<RootScriptActions>(*this);
-    scriptRun = std::make_unique<TScriptRun>(ScriptHost{world, db, platform, rng, heroEvent, *functions, *gamemenu,
-                                                        *kameraform, *bgzene, tone, *scriptActions_});
+    scriptRun = std::make_unique<TScriptRun>(ScriptHost{game.world, game.db, platform, game.rng, hero.event, *functions, *gamemenu,
+                                                        *kameraform, *bgzene, game.tone, *scriptActions_});
     play.script = scriptRun.get();
     play.functions = functions.get();
     play.kameraform = kameraform.get();
@@ -101,24 +99,24 @@ void TForm1::Message(const std::string& text) {
 }
 
 void TForm1::EndProgram() {
-    terminateRequested = true;
+    flags.terminateRequested = true;
     if (platform.app) platform.app->Terminate();
 }
 
 void TForm1::CloseMainWindow() {
-    closeRequested = true;   // the window (or the headless runner) ends after this frame
+    flags.closeRequested = true;   // the window (or the headless runner) ends after this frame
 }
 
 void TForm1::FormCreate() {
-    *heroStartCopy = db->heroes;
-    lastHeroCell = {-1, -1, -1};
-    heroEvent = -1;
-    rng.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    editorMode = true;
-    lightPercent = {100, 100, 100};
+    *game.heroStartCopy = game.db->heroes;
+    hero.lastCell = {-1, -1, -1};
+    hero.event = -1;
+    game.rng.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    flags.editorMode = true;
+    game.lightPercent = {100, 100, 100};
     camera.world = Mat4::Identity();
     camera.L.v = 4.0;
-    world.grid.setRepeating(false);
+    game.world.grid.setRepeating(false);
     // The auxiliary records (sky box, animation record, event marker) are set
     // up with the drawing state. The editor camera's turn with step 0: the
     // eye stands four cells behind the look point.
@@ -128,7 +126,7 @@ void TForm1::FormCreate() {
     camera.L.x = 0;
     camera.L.z = 4.0;
     camera.E.v = -96.0;
-    currentSheetKind = 99;
+    ready.sheetKind = 99;
 }
 
 bool LooksLikeProject(const std::string& folder) {
@@ -156,7 +154,7 @@ bool TForm1::LoadGameIcon() {
 
 bool TForm1::ProgramEntry(const std::string& firstParam) {
     if (!LoadGameIcon()) return false;
-    gameTitle = kGameTitle;
+    gameTitle_ = kGameTitle;
     return ChooseStartMode(firstParam);
 }
 
@@ -164,10 +162,10 @@ bool TForm1::ChooseStartMode(const std::string& firstParam) {
     if (!LoadGameData()) {
         // The message said what is wrong; going on would play (and in the
         // editor save over the file) empty tables, so start-up ends here.
-        if (!terminateRequested) EndProgram();
+        if (!flags.terminateRequested) EndProgram();
         return false;
     }
-    bgzene->FillMusicList(musicList);
+    bgzene->FillMusicList(musicList_);
     if (IsEditorParam(firstParam)) return true;
     return StartAsGame();
 }
@@ -176,13 +174,13 @@ bool TForm1::StartAsGame() {
     TurnOffMaker(false);
     ToggleFullScreen();
     scriptRun->enabled = true;
-    mapToLoad = {"maps/", "titlescreen.map"};
-    if (!LoadGameData() && terminateRequested) return false;
+    maps.toLoad = {"maps/", "titlescreen.map"};
+    if (!LoadGameData() && flags.terminateRequested) return false;
     return LoadMap();
 }
 
 void TForm1::TurnOffMaker(bool on) {
-    editorMode = on;
+    flags.editorMode = on;
     if (on) {
         camera.E = camera.C;
         camera.B = camera.T;
@@ -196,13 +194,13 @@ void TForm1::TurnOffMaker(bool on) {
 }
 
 void TForm1::ToggleFullScreen() {
-    fullScreen = !fullScreen;
-    if (platform.window) platform.window->SetFullScreen(fullScreen);
+    flags.fullScreen = !flags.fullScreen;
+    if (platform.window) platform.window->SetFullScreen(flags.fullScreen);
     DXDraw1InitializeSurface();
 }
 
 std::string TForm1::ContentPath(const std::string& folder, const std::string& name) const {
-    return ResolveContentPath(basePath, folder, name);
+    return ResolveContentPath(basePath_, folder, name);
 }
 
 void TForm1::ShowLoadingStep(int n) {
@@ -219,9 +217,9 @@ std::string TForm1::MapFilePath(const MapRef& ref) const {
 
 bool TForm1::LoadMap() {
     ShowLoadingStep(1);
-    const std::string path = MapFilePath(mapToLoad);
+    const std::string path = MapFilePath(maps.toLoad);
     if (path.empty()) {
-        Message(Hu("Érvénytelen térképútvonal: ") + mapToLoad.folder + mapToLoad.file);
+        Message(Hu("Érvénytelen térképútvonal: ") + maps.toLoad.folder + maps.toLoad.file);
         return false;
     }
     MappedFile file;
@@ -232,32 +230,32 @@ bool TForm1::LoadMap() {
     MapData data;
     MapParseResult res = ParseMap(file.data(), file.size(), data);
     if (!res.ok) {
-        Message(res.error + " - " + mapToLoad.folder + mapToLoad.file);
+        Message(res.error + " - " + maps.toLoad.folder + maps.toLoad.file);
         return false;
     }
-    runningMap = mapToLoad;
+    maps.running = maps.toLoad;
 
     ShowLoadingStep(2);
-    heroEvent = -1;
-    world.CellRefresh(db ? &db->animations : nullptr, MasterTik);
+    hero.event = -1;
+    game.world.CellRefresh(game.db ? &game.db->animations : nullptr, MasterTik);
     functions->ClearTouchChecks();
     scriptRun->FreePreparedScripts();
 
     ShowLoadingStep(3);
-    gridReady = false;
-    world.cells.clear();
-    world.grid.swap(data.grid);
-    gridReady = true;
+    ready.grid = false;
+    game.world.cells.clear();
+    game.world.grid.swap(data.grid);
+    ready.grid = true;
 
     ShowLoadingStep(4);
-    world.settings = data.settings;
-    currentSheetKind = 99;
+    game.world.settings = data.settings;
+    ready.sheetKind = 99;
     // Animation sheet, charset, chipset; a sheet whose file is missing keeps
     // the texture the previous map left.
     const struct { const ShortStr<200>* name; const char* folder; int kind; } sheets[] = {
-        {&world.settings.animation, "animation/", 2},
-        {&world.settings.charset, "charset/", 1},
-        {&world.settings.chipset, "chipset/", 0},
+        {&game.world.settings.animation, "animation/", 2},
+        {&game.world.settings.charset, "charset/", 1},
+        {&game.world.settings.chipset, "chipset/", 0},
     };
     for (int i = 0; i < 3; ++i) {
         if (i) ShowLoadingStep(4 + i);
@@ -271,19 +269,19 @@ bool TForm1::LoadMap() {
     // came with it, and step 9 sets up the events from their records.
     ShowLoadingStep(8);
     ShowLoadingStep(9);
-    world.events = EventsFromRecords(std::move(data.events));
+    game.world.events = EventsFromRecords(std::move(data.events));
     ShowLoadingStep(10);
-    if (!editorMode) scriptRun->StartScriptsOnMap();
+    if (!flags.editorMode) scriptRun->StartScriptsOnMap();
     return true;
 }
 
 bool TForm1::SaveMap() {
-    if (openMap.file.empty()) return false;
-    if (world.grid.zCount() <= 0 || world.grid.xCount() <= 0) return false;
-    const std::string path = MapFilePath(openMap);
+    if (maps.open.file.empty()) return false;
+    if (game.world.grid.zCount() <= 0 || game.world.grid.xCount() <= 0) return false;
+    const std::string path = MapFilePath(maps.open);
     std::string err;
-    if (path.empty() || !WriteMapFile(path, world.grid, world.settings, world.events, &err)) {
-        Message(Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path.empty() ? openMap.file : path));
+    if (path.empty() || !WriteMapFile(path, game.world.grid, game.world.settings, game.world.events, &err)) {
+        Message(Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path.empty() ? maps.open.file : path));
         return false;
     }
     return true;
@@ -308,14 +306,14 @@ bool TForm1::LoadGameData() {
         Message(res.error);
         return false;
     }
-    db.swap(fresh);
+    game.db.swap(fresh);
     return true;
 }
 
 bool TForm1::SaveGameData() {
-    for (int i = 1; i <= kItemCount; ++i) db->items[size_t(i)].count = 0;
+    for (int i = 1; i <= kItemCount; ++i) game.db->items[size_t(i)].count = 0;
     std::string err;
-    if (!WriteFileAtomic(ProjectPath("gamedata.vx3"), BuildGameData(*db), &err)) {
+    if (!WriteFileAtomic(ProjectPath("gamedata.vx3"), BuildGameData(*game.db), &err)) {
         Message(Hu("A gamedata.vx3 mentése nem sikerült: ") + Utf8ToCp1250(err));
         return false;
     }
@@ -326,7 +324,7 @@ bool TForm1::SaveGameData() {
 
 void TForm1::iranyitas() {
     kameraform->RefreshInput();
-    if (editorMode) return;   // the editor camera step takes the keys in the editor
+    if (flags.editorMode) return;   // the editor camera step takes the keys in the editor
     kameraform->HeroControl();
 }
 
@@ -342,7 +340,7 @@ void TForm1::FormKeyUp(Key k) {
 }
 
 // The world's global light level is the current tone.
-void TForm1::ToneFrame() { tone.Update(lightPercent, MasterTik); }
+void TForm1::ToneFrame() { game.tone.Update(game.lightPercent, MasterTik); }
 void TForm1::MusicFrame() { bgzene->UpdateMusic(MasterTik); }
 void TForm1::DrawTitleScreen() { gamemenu->DrawTitleScreen(); }
 void TForm1::DrawPictures() { functions->DrawPictures(); }

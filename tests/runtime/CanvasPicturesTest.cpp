@@ -73,7 +73,7 @@ protected:
         p.audio = &audio;
         form = std::make_unique<TForm1>(dir.path(), p);
         form->MasterTik = 17;
-        form->skipIntro = true;
+        form->flags.skipIntro = true;
     }
     Tfunctions& fn() { return *form->functions; }
     void Tick(int n = 1) { rwtest::RunFrames(*form, clock, n); }
@@ -145,7 +145,7 @@ TEST_F(CanvasPicturesTest, TitleScreenComesOutOfBlackWhileItsMusicFadesIn) {
     form->gamemenu->gameRunning = false;
     fn().TitleFadeIn();
     form->bgzene->PlayTitleMusic();
-    form->tone.SetTone(0, 0, 0, 60);
+    form->game.tone.SetTone(0, 0, 0, 60);
     Tick();
     ASSERT_EQ(canvas.fills.size(), 1u);
     EXPECT_EQ(canvas.fills[0].second, (Color32{0, 0, 0, 255}));
@@ -163,7 +163,7 @@ TEST_F(CanvasPicturesTest, TitleScreenComesOutOfBlackWhileItsMusicFadesIn) {
     EXPECT_EQ(p->volume, 1000);
     EXPECT_EQ(form->bgzene->currentName, "titlescreen.mp3");
     // The tone waits for the game.
-    EXPECT_EQ(form->lightPercent, (std::array<int, 3>{100, 100, 100}));
+    EXPECT_EQ(form->game.lightPercent, (std::array<int, 3>{100, 100, 100}));
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(HeroControl, ConfirmClosesTheMessageOnScreenAndItsRunGoesOn) {
     // end and frees the hero.
     w.Frames(10, "0 Enter tap\n");
     EXPECT_TRUE(s.messages.empty());
-    EXPECT_EQ(w.form->db->variables[1], 7);
+    EXPECT_EQ(w.form->game.db->variables[1], 7);
     EXPECT_EQ(w.RunsOf(sign), 0);
     EXPECT_EQ(s.heroBlocking, 0);
     // The press that closed the message started nothing; the next one does.
@@ -153,14 +153,14 @@ TEST(HeroControl, ConfirmClosesAMessageWithoutAHeroEvent) {
         auto& s = *w.form->scriptRun;
         ASSERT_GE(s.StartRun(scene, 0), 0);
         w.Frames(10);
-        EXPECT_EQ(w.form->heroEvent, -1);
+        EXPECT_EQ(w.form->hero.event, -1);
         ASSERT_EQ(s.messages.size(), 1u);
         w.Frames(10, "0 Enter tap\n");
-        EXPECT_EQ(w.form->db->variables[1], 7);
+        EXPECT_EQ(w.form->game.db->variables[1], 7);
         ASSERT_EQ(s.messages.size(), 1u);
         w.Frames(10, "0 Enter tap\n");
         EXPECT_TRUE(s.messages.empty());
-        EXPECT_EQ(w.form->db->variables[2], 8);
+        EXPECT_EQ(w.form->game.db->variables[2], 8);
         EXPECT_EQ(w.RunsOf(scene), 0);
         EXPECT_TRUE(w.messages.shown.empty());
     }
@@ -243,9 +243,9 @@ TEST(HeroControl, KeyHandlers) {
     EXPECT_EQ(cam.lastKey, 39);
     w.form->FormKeyUp(rw::Key::Right);
     EXPECT_EQ(cam.lastKey, 0);
-    bool full = w.form->fullScreen;
+    bool full = w.form->flags.fullScreen;
     w.form->FormKeyDown(rw::Key::Enter, true);
-    EXPECT_NE(w.form->fullScreen, full);
+    EXPECT_NE(w.form->flags.fullScreen, full);
 }
 
 }  // namespace

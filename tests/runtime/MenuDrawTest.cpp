@@ -243,7 +243,7 @@ TEST(MenuCursor, BlinksAndSitsOnTheRowOfItsPage) {
 
 struct BoxWorld : MenuWorld {
     BoxWorld() {
-        form->world.events.emplace_back();
+        form->game.world.events.emplace_back();
         run = form->scriptRun->StartRun(0, 0);
         form->scriptRun->runs[size_t(run)].userWait = 1;
     }

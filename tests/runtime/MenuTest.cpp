@@ -167,17 +167,17 @@ TEST(MenuKeys, QuitToTitleAndQuitTheProgram) {
     EXPECT_EQ(w.menu().cursor, 0);
     EXPECT_EQ(w.form->bgzene->currentName, "titlescreen.mp3");
     EXPECT_EQ(w.form->functions->fadeLevel, 255.0f);
-    EXPECT_FALSE(w.form->closeRequested);
+    EXPECT_FALSE(w.form->flags.closeRequested);
 
     w.Tap(Key::Up);
     w.Tap(Key::Enter);   // Kilépés
-    EXPECT_TRUE(w.form->closeRequested);
+    EXPECT_TRUE(w.form->flags.closeRequested);
 }
 
 TEST(MenuKeys, MenuRefusedWhileAHeroBlockingRunIsLiveOrAfterDisableMenu) {
     MenuWorld w;
-    w.form->world.events.emplace_back();
-    w.form->heroEvent = 0;
+    w.form->game.world.events.emplace_back();
+    w.form->hero.event = 0;
     auto escape = [&] {
         w.form->FormKeyDown(Key::Escape);
         w.form->iranyitas();
@@ -212,9 +212,9 @@ TEST(MenuKeys, MenuRefusedWhileAHeroBlockingRunIsLiveOrAfterDisableMenu) {
 
 TEST(MenuKeys, ScriptsDoNotRunWhileTheMenuIsOpen) {
     MenuWorld w;
-    w.form->world.events.emplace_back();
-    w.form->world.events[0].pages[0] = "var[1] = var(1) + 1;";
-    w.form->world.events[0].trigger = TriggerParallel;
+    w.form->game.world.events.emplace_back();
+    w.form->game.world.events[0].pages[0] = "var[1] = var(1) + 1;";
+    w.form->game.world.events[0].trigger = TriggerParallel;
     w.form->scriptRun->StartRun(0, 0);
     w.OpenMenu();
     w.form->scriptRun->RunScriptsFrame(17);

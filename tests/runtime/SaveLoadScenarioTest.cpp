@@ -50,7 +50,7 @@ struct Snapshot {
 
     static Snapshot Of(TForm1& f) {
         Snapshot s;
-        for (const NPC& e : f.world.events)
+        for (const NPC& e : f.game.world.events)
             s.events.push_back(Ev{e.px, e.py, e.pz, e.jumpHeight, e.x, e.y, e.z, e.ap.facing(), e.jumpCounter,
                                   e.visible, e.erased, e.moveQueue});
         for (int n = 1; n <= kPictureCount; ++n) {
@@ -61,12 +61,12 @@ struct Snapshot {
         s.look = f.camera.T;
         s.cameraMode = f.camera.mode;
         s.runs = f.scriptRun->runs;
-        s.heroEvent = f.heroEvent;
-        s.heroNumber = f.heroNumber;
+        s.heroEvent = f.hero.event;
+        s.heroNumber = f.hero.number;
         s.heroBlocking = f.scriptRun->heroBlocking;
-        s.lastHeroCell = f.lastHeroCell;
-        s.potions = f.db->items[1].count;
-        s.heroHp = f.db->heroes[1].hp;
+        s.lastHeroCell = f.hero.lastCell;
+        s.potions = f.game.db->items[1].count;
+        s.heroHp = f.game.db->heroes[1].hp;
         s.taken = true;
         return s;
     }
@@ -164,8 +164,8 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
 
     g.Tap(Key::Enter);   // "Új játék"
     ASSERT_TRUE(g.menu().gameRunning);
-    ASSERT_EQ(g.form->runningMap.file, "start.map");
-    ASSERT_EQ(g.form->heroEvent, 0);
+    ASSERT_EQ(g.form->maps.running.file, "start.map");
+    ASSERT_EQ(g.form->hero.event, 0);
 
     // Walk, queue moves, jump, show a picture, pick up potions.
     g.form->FormKeyDown(Key::Down);
@@ -175,12 +175,12 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
                          MoveRecord{MoveDown, 0, 0}, MoveRecord{MoveLeft, 0, 0}};
     g.ev(2).moveQueue = {MoveRecord{MoveJumpStart, 0, 0}, MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveRight, 0, 0}};
     g.form->functions->ShowPicture(4, "sun.bmp", 120, 80, 0, 0, 200, 0, false);
-    g.form->db->items[1].count = 4;
+    g.form->game.db->items[1].count = 4;
     g.form->FormKeyDown(Key::Right);
     g.Frames(7);
 
     // The save point fires in the middle of all that.
-    g.form->db->switches[5] = 1;
+    g.form->game.db->switches[5] = 1;
     g.Frames(1);
     ASSERT_TRUE(gAtSave.taken);
     ASSERT_TRUE(FileExists(dir / "save/save_1.save"));
@@ -205,8 +205,8 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
     g.ev(1).moveQueue.push_back(MoveRecord{MoveUp, 0, 0});
     g.form->functions->ShowPicture(4, "sun.bmp", 500, 300, 0, 0, 90, 0, false);
     g.form->functions->ShowPicture(9, "sun.bmp", 1, 2, 0, 0, 255, 0, false);
-    g.form->db->items[1].count = 0;
-    g.form->db->heroes[1].hp = 3;
+    g.form->game.db->items[1].count = 0;
+    g.form->game.db->heroes[1].hp = 3;
     g.form->camera.mode = CamFix;
     g.Frames(3);
 

@@ -30,7 +30,7 @@ Game::Game(const std::string& project, rw::ICanvas* canvas) {
     p.messages = &messages;
     p.canvas = canvas;
     form = std::make_unique<rw::TForm1>(project, p);
-    form->skipIntro = true;
+    form->flags.skipIntro = true;
 }
 
 void Game::Tap(rw::Key k, int after) {
