@@ -203,8 +203,14 @@ TEST(GlPicture, SmallMapMatchesGoldenImages) {
 ::testing::AssertionResult LoadDemoTitle(SmallWorld& w, const rwtest::TempDir& demoDir) {
     std::string err;
     if (!MakeDemoProject(demoDir.path(), err)) return ::testing::AssertionFailure() << err;
+    // A root over the demo's folder on the same drawing device.
+    Platform p;
+    w.gl->Attach(p);
+    p.clock = &w.clock;
+    w.form = std::make_unique<TForm1>(demoDir.path(), p);
+    w.form->DXDraw1InitializeSurface();
+    w.form->flags.editorMode = false;
     w.form->maps.toLoad = {"maps/", "titlescreen.map"};
-    w.form->basePath = demoDir.path() + "/";
     if (!w.form->LoadMap()) return ::testing::AssertionFailure() << "the demo's title map does not load";
     return ::testing::AssertionSuccess();
 }

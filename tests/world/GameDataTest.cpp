@@ -165,8 +165,8 @@ TEST(StartUp, ModeComesFromTheFirstParameterExactly) {
     for (auto p : {"", "RUN_WRIGHT3D", "run_wright3d ", "play"}) EXPECT_FALSE(TForm1::IsEditorParam(p)) << p;
     rwtest::TempDir dir;
     TForm1 form(dir.path() + "/");
-    EXPECT_EQ(form.basePath.back(), '/');
-    EXPECT_EQ(form.basePath.find("//"), std::string::npos);
+    EXPECT_EQ(form.BasePath().back(), '/');
+    EXPECT_EQ(form.BasePath().find("//"), std::string::npos);
     EXPECT_TRUE(form.flags.editorMode);
     EXPECT_EQ(form.hero.event, -1);
     EXPECT_EQ(form.ready.sheetKind, 99);
