@@ -54,7 +54,8 @@ TileRect T(int c, int r, int w = 1, int h = 1) {
 std::unique_ptr<TForm1> MakeWorld(int zc, int n, int levels, int cx, int cy, bool gl) {
     Platform p;
     if (gl) g_gl->Attach(p);
-    auto f = std::make_unique<TForm1>("/nonexistent/", p);
+    // With GL, the demo project's folder: its sheets are loaded below.
+    auto f = std::make_unique<TForm1>(gl ? g_demo->path() : std::string("/nonexistent/"), p);
     f->flags.editorMode = false;
     f->game.world.grid.resize(zc, n, n, true);
     f->ready.grid = true;
@@ -113,7 +114,6 @@ std::unique_ptr<TForm1> MakeWorld(int zc, int n, int levels, int cx, int cy, boo
     }
     if (gl) {
         // The demo project's sheets, loaded as a map loads them.
-        f->basePath = g_demo->path() + "/";
         f->LoadChipset("animation.bmp", 2);
         f->LoadChipset("charset.bmp", 1);
         f->LoadChipset("chipset.bmp", 0);

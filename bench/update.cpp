@@ -26,7 +26,7 @@ struct Scene {
         p.messages = &messages;
         form = std::make_unique<rw::TForm1>("/nonexistent-bench-project/", p);
         form->flags.editorMode = false;
-        form->scriptRun->enabled = true;
+        form->scriptRun().enabled = true;
         form->MasterTik = 17;
         auto& g = form->game.world.grid;
         g.resize(zc, xc, yc, true);
@@ -63,7 +63,7 @@ struct Scene {
         } else if (frame % 120 == 60) {
             form->FormKeyDown(rw::Key::Up);
         }
-        form->functions->UpdateEvents();
+        form->functions().UpdateEvents();
         form->iranyitas();
         form->Kamera();
     }

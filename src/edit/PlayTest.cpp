@@ -24,16 +24,16 @@ void PlayTest::Start(TForm1& form, MapDocument* doc) {
     // "RunEvents": play mode, every script prepared afresh, the map's events
     // started.
     form.TurnOffMaker(false);
-    if (!form.game.world.events.empty()) form.scriptRun->FreePreparedScripts();
-    form.scriptRun->enabled = true;
-    form.scriptRun->StartScriptsOnMap();
+    if (!form.game.world.events.empty()) form.scriptRun().FreePreparedScripts();
+    form.scriptRun().enabled = true;
+    form.scriptRun().StartScriptsOnMap();
 }
 
 void PlayTest::Finish(TForm1& form) {
     if (!running_) return;
     running_ = false;
-    form.scriptRun->StopAll();
-    form.functions->ClearTouchChecks();
+    form.scriptRun().StopAll();
+    form.functions().ClearTouchChecks();
     form.hero.event = -1;
     // Swapping (not assigning) the grid tells the drawing caches that every
     // cell may have changed.

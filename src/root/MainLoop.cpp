@@ -14,7 +14,7 @@
 
 namespace rw {
 
-void TForm1::UpdateEvents() { functions->UpdateEvents(); }
+void TForm1::UpdateEvents() { functions().UpdateEvents(); }
 
 void TForm1::Kamera() {
     CameraStep(camera, game.world.validEvent(hero.event) ? &game.world.events[size_t(hero.event)] : nullptr, MasterTik,
@@ -65,8 +65,8 @@ void TForm1::DXTimerTimer() {
             return;
         }
     }
-    const MenuFlags& menu = *gamemenu;
-    if (menu.gameRunning) scriptRun->RunScriptsFrame(MasterTik);
+    const MenuFlags& menu = gamemenu();
+    if (menu.gameRunning) scriptRun().RunScriptsFrame(MasterTik);
     if (!menu.gameRunning) {
         clear();
         MusicFrame();
@@ -113,8 +113,8 @@ void TForm1::DXTimerTimer() {
 bool TForm1::StillFrame(uint32_t now) {
     RenderState& rs = *render;
     const uint64_t sig = FrameSignature(rs.frame);
-    const Tfunctions& fx = *functions;
-    bool canvasStill = MessageQueueEmpty() && !gamemenu->menuOpening &&
+    const Tfunctions& fx = functions();
+    bool canvasStill = MessageQueueEmpty() && !gamemenu().menuOpening &&
                        (fx.fadeCover ? fx.fadeLevel >= 255 : fx.fadeLevel <= 0) &&
                        (fx.flashCover ? fx.flashLevel >= 255 : fx.flashLevel <= 0);
     for (int i = 1; canvasStill && i <= kPictureCount; ++i) canvasStill = !fx.pictures[size_t(i)].shown();

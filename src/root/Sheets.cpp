@@ -40,7 +40,7 @@ void TForm1::LoadChipset(const std::string& name, int kind) {
     if (!(flags.editorMode || rs.reloading || name != rs.sheetNames[size_t(kind)])) return;
     ready.textures = false;
     ready.sheetKind = kind;
-    const std::string path = ContentPath(kSheetFolders[kind], name);
+    const std::string path = play_->ContentPath(kSheetFolders[kind], name);
     Image img;
     int w = 0, h = 0;
     ImageError err{ImageError::Missing};
@@ -83,7 +83,7 @@ void TForm1::LoadSkyBox(const std::array<std::string, 6>& names) {
         rs.panoramaLoaded[size_t(i - 1)] = false;
         Image img;
         if (!name.empty()) {
-            const std::string path = ContentPath("panorama/", name);
+            const std::string path = play_->ContentPath("panorama/", name);
             int w = 0, h = 0;
             ImageError err{ImageError::Missing};
             const bool ok = !path.empty() && (platform.device ? LoadImageFile(path, img, &err) : ImageFileInfo(path, w, h, &err));

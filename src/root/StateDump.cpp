@@ -45,14 +45,14 @@ void DumpEvents(JsonWriter& j, TForm1& f) {
 
 static void DumpMedia(JsonWriter& j, TForm1& f) {
     j.key("music").beginObject();
-    j.field("file", Cp1250ToUtf8(f.bgzene->currentName));
-    j.field("volume", int(f.bgzene->lastVolume));
+    j.field("file", Cp1250ToUtf8(f.bgzene().currentName));
+    j.field("volume", int(f.bgzene().lastVolume));
     j.key("channels").beginArray();
-    for (const MusicChannel& ch : f.bgzene->channels) j.value(ch.hasPlayer ? double(ch.volume) : 0.0);
+    for (const MusicChannel& ch : f.bgzene().channels) j.value(ch.hasPlayer ? double(ch.volume) : 0.0);
     j.endArray();
     j.endObject();
     j.key("tone").beginArray().value(f.game.lightPercent[0]).value(f.game.lightPercent[1]).value(f.game.lightPercent[2]).endArray();
-    const Tfunctions& fn = *f.functions;
+    const Tfunctions& fn = f.functions();
     j.key("covers").beginObject();
     j.field("fade", double(fn.fadeLevel)).field("flash", double(fn.flashLevel));
     j.field("fade_on", fn.fadeCover).field("flash_on", fn.flashCover);
@@ -71,7 +71,7 @@ static void DumpMedia(JsonWriter& j, TForm1& f) {
 }
 
 void DumpScripts(JsonWriter& j, TForm1& f) {
-    const TScriptRun& s = *f.scriptRun;
+    const TScriptRun& s = f.scriptRun();
     j.key("runs").beginArray();
     for (const EventRun& r : s.runs) {
         if (r.event == -1) continue;
@@ -100,7 +100,7 @@ std::string DumpState(TForm1& f, long frame) {
     j.key("size").beginArray().value(f.game.world.grid.zCount()).value(f.game.world.grid.xCount()).value(f.game.world.grid.yCount()).endArray();
     j.field("repeat", f.game.world.grid.repeating());
     j.endObject();
-    const Tgamemenu& menu = *f.gamemenu;
+    const Tgamemenu& menu = f.gamemenu();
     j.field("game_running", menu.gameRunning && !f.flags.editorMode);
     j.key("menu").beginObject();
     j.field("open", menu.menuOpen).field("state", int(menu.state)).field("cursor", int(menu.cursor));
@@ -123,7 +123,7 @@ std::string DumpState(TForm1& f, long frame) {
     j.field("hero_number", f.hero.number);
     j.key("events");
     DumpEvents(j, f);
-    j.field("hero_blocking", f.scriptRun->heroBlocking);
+    j.field("hero_blocking", f.scriptRun().heroBlocking);
     DumpMedia(j, f);
     j.key("camera").beginObject();
     j.field("mode", int(f.camera.mode));

@@ -6,49 +6,13 @@
 
 #include "common/Bytes.h"
 #include "common/FileNames.h"
-#include "common/Numbers.h"
 #include "common/Text.h"
-#include "media/bgmusic.h"
 #include "render/Render.h"
-#include "runtime/Functionform.h"
-#include "runtime/camerr.h"
-#include "runtime/gmenu.h"
-#include "script/ScriptUnit.h"
+#include "root/PlayServices.h"
+#include "runtime/PlayParts.h"
 #include "world/MapFile.h"
 
 namespace rw {
-namespace {
-
-// The root's side of what scripts trigger.
-class RootScriptActions final : public ScriptActions {
-public:
-    explicit RootScriptActions(TForm1& form) : form_(form) {}
-    void LoadSkyBox(const std::array<std::string, 6>& names) override { form_.LoadSkyBox(names); }
-    std::string ContentPath(const std::string& folder, const std::string& name) const override {
-        return form_.ContentPath(folder, name);
-    }
-    void SetCameraMode(uint8_t mode) override { form_.camera.mode = mode; }
-    void PlaceCamera(bool eye, std::optional<int32_t> xs, std::optional<int32_t> ys,
-                     std::optional<int32_t> zs) override {
-        Camera& cam = form_.camera;
-        const int32_t x = xs.value_or(Round32(cam.E.x / 16));
-        const int32_t y = ys.value_or(Round32(cam.E.z / 16));
-        const int32_t z = zs.value_or(Round32(cam.E.v / 16));
-        if (cam.mode >= CamFixPosition) {
-            const CamVec place{(-double(z) - 1) * 16, 16.0 * x, 16.0 * y - 8};
-            (eye ? cam.E : cam.B) = place;
-        } else {
-            (eye ? cam.eyeFollow : cam.lookFollow) = {x, y, z};
-        }
-    }
-    void SetFixedControls(bool fixed) override { form_.camera.fixedControls = fixed; }
-
-private:
-    TForm1& form_;
-};
-
-}  // namespace
-
 TForm1::TForm1(std::string base, Platform p)
     : platform(p),
       basePath_(std::move(base)) {
@@ -63,38 +27,39 @@ TForm1::TForm1(std::string base, Platform p)
         platform.clock = ownClock_.get();
     }
     render = std::make_unique<RenderState>();
-    play_ = std::make_unique<PlayContext>(PlayContext{
-        *this, platform, basePath_, game.world, game.db, *game.heroStartCopy, keys, camera, MasterTik, flags.editorMode, ready.grid,
-        hero.event, hero.number, hero.lastCell, hero.pendingPlace, maps.toLoad, maps.running, game.tone, game.lightPercent});
-    PlayContext& play = *play_;
-    gamemenu = std::make_unique<Tgamemenu>(play);
-    functions = std::make_unique<Tfunctions>(play);
-    bgzene = std::make_unique<TBgzene>(platform.audio, basePath_);
-    kameraform = std::make_unique<Tkameraform>(play);
-    scriptActions_ = std::make_unique<RootScriptActions>(*this);
-    scriptRun = std::make_unique<TScriptRun>(ScriptHost{game.world, game.db, platform, game.rng, hero.event, *functions, *gamemenu,
-                                                        *kameraform, *bgzene, game.tone, *scriptActions_});
-    play.script = scriptRun.get();
-    play.functions = functions.get();
-    play.kameraform = kameraform.get();
-    play.gamemenu = gamemenu.get();
-    play.bgzene = bgzene.get();
-    // The script queries of the picture table.
-    scriptRun->pictures = functions.get();
+    play_ = std::make_unique<PlayContext>(PlayContextOf({
+        .host = *this,
+        .platform = platform,
+        .basePath = basePath_,
+        .keys = keys,
+        .camera = camera,
+        .MasterTik = MasterTik,
+        .flags = flags,
+        .ready = ready,
+        .hero = hero,
+        .maps = maps,
+        .game = game,
+    }));
+    services_ = std::make_unique<PlayServices>(*play_, game.rng);
     FormCreate();
 }
 
-TForm1::~TForm1() {
-    if (scriptRun) {
-        scriptRun->FreePreparedScripts();
-        scriptRun->pictures = nullptr;
-    }
-}
+TForm1::~TForm1() = default;
+
+TScriptRun& TForm1::scriptRun() { return services_->scriptRun; }
+const TScriptRun& TForm1::scriptRun() const { return services_->scriptRun; }
+Tfunctions& TForm1::functions() { return services_->functions; }
+const Tfunctions& TForm1::functions() const { return services_->functions; }
+TBgzene& TForm1::bgzene() { return services_->bgzene; }
+const TBgzene& TForm1::bgzene() const { return services_->bgzene; }
+Tkameraform& TForm1::kameraform() { return services_->kameraform; }
+Tgamemenu& TForm1::gamemenu() { return services_->gamemenu; }
+const Tgamemenu& TForm1::gamemenu() const { return services_->gamemenu; }
 
 void TForm1::Message(const std::string& text) {
     // Every message the player sees is kept with the script errors (the
     // state dump lists them).
-    if (scriptRun && scriptRun->errors.size() < TScriptRun::kMaxRecorded) scriptRun->errors.push_back(text);
+    if (services_ && scriptRun().errors.size() < TScriptRun::kMaxRecorded) scriptRun().errors.push_back(text);
     if (platform.messages) platform.messages->ShowMessage(text);
 }
 
@@ -165,7 +130,7 @@ bool TForm1::ChooseStartMode(const std::string& firstParam) {
         if (!flags.terminateRequested) EndProgram();
         return false;
     }
-    bgzene->FillMusicList(musicList_);
+    bgzene().FillMusicList(musicList_);
     if (IsEditorParam(firstParam)) return true;
     return StartAsGame();
 }
@@ -173,7 +138,7 @@ bool TForm1::ChooseStartMode(const std::string& firstParam) {
 bool TForm1::StartAsGame() {
     TurnOffMaker(false);
     ToggleFullScreen();
-    scriptRun->enabled = true;
+    scriptRun().enabled = true;
     maps.toLoad = {"maps/", "titlescreen.map"};
     if (!LoadGameData() && flags.terminateRequested) return false;
     return LoadMap();
@@ -185,7 +150,7 @@ void TForm1::TurnOffMaker(bool on) {
         camera.E = camera.C;
         camera.B = camera.T;
         camera.L = CamVec{4.0, 0, 0};
-        scriptRun->StopAll();
+        scriptRun().StopAll();
         LoadGameData();
         LoadMap();
     }
@@ -199,10 +164,6 @@ void TForm1::ToggleFullScreen() {
     DXDraw1InitializeSurface();
 }
 
-std::string TForm1::ContentPath(const std::string& folder, const std::string& name) const {
-    return ResolveContentPath(basePath_, folder, name);
-}
-
 void TForm1::ShowLoadingStep(int n) {
     if (!platform.canvas) return;
     platform.canvas->DrawPictureFile(ProjectPath("menu/loading_" + std::to_string(n) + ".bmp"), 400, 360, true);
@@ -212,7 +173,7 @@ void TForm1::ShowLoadingStep(int n) {
 std::string TForm1::MapFilePath(const MapRef& ref) const {
     // The reference may come from a script or a save: keep it inside "maps/".
     if (ref.folder.rfind("maps/", 0) != 0) return {};
-    return ContentPath("maps/", ref.folder.substr(5) + ref.file);
+    return play_->ContentPath("maps/", ref.folder.substr(5) + ref.file);
 }
 
 bool TForm1::LoadMap() {
@@ -238,8 +199,8 @@ bool TForm1::LoadMap() {
     ShowLoadingStep(2);
     hero.event = -1;
     game.world.CellRefresh(game.db ? &game.db->animations : nullptr, MasterTik);
-    functions->ClearTouchChecks();
-    scriptRun->FreePreparedScripts();
+    functions().ClearTouchChecks();
+    scriptRun().FreePreparedScripts();
 
     ShowLoadingStep(3);
     ready.grid = false;
@@ -260,7 +221,7 @@ bool TForm1::LoadMap() {
     for (int i = 0; i < 3; ++i) {
         if (i) ShowLoadingStep(4 + i);
         const std::string name = sheets[i].name->str();
-        if (!name.empty() && FileExists(ContentPath(sheets[i].folder, name))) LoadChipset(name, sheets[i].kind);
+        if (!name.empty() && FileExists(play_->ContentPath(sheets[i].folder, name))) LoadChipset(name, sheets[i].kind);
     }
     ShowLoadingStep(7);
     LoadSkyBox();
@@ -271,7 +232,7 @@ bool TForm1::LoadMap() {
     ShowLoadingStep(9);
     game.world.events = EventsFromRecords(std::move(data.events));
     ShowLoadingStep(10);
-    if (!flags.editorMode) scriptRun->StartScriptsOnMap();
+    if (!flags.editorMode) scriptRun().StartScriptsOnMap();
     return true;
 }
 
@@ -323,9 +284,9 @@ bool TForm1::SaveGameData() {
 // ---- frame steps of the services ----------------------------------------------------
 
 void TForm1::iranyitas() {
-    kameraform->RefreshInput();
+    kameraform().RefreshInput();
     if (flags.editorMode) return;   // the editor camera step takes the keys in the editor
-    kameraform->HeroControl();
+    kameraform().HeroControl();
 }
 
 void TForm1::FormKeyDown(Key k, bool alt) {
@@ -341,13 +302,13 @@ void TForm1::FormKeyUp(Key k) {
 
 // The world's global light level is the current tone.
 void TForm1::ToneFrame() { game.tone.Update(game.lightPercent, MasterTik); }
-void TForm1::MusicFrame() { bgzene->UpdateMusic(MasterTik); }
-void TForm1::DrawTitleScreen() { gamemenu->DrawTitleScreen(); }
-void TForm1::DrawPictures() { functions->DrawPictures(); }
-void TForm1::DrawCovers() { functions->DrawCovers(); }
-void TForm1::DrawGameMenu() { gamemenu->DrawGameMenu(); }
-void TForm1::TakeMenuSnapshot() { gamemenu->TakeMenuSnapshot(); }
-bool TForm1::MessageQueueEmpty() const { return scriptRun->messages.empty(); }
-void TForm1::DrawMessageBox() { gamemenu->DrawMessageBox(); }
+void TForm1::MusicFrame() { bgzene().UpdateMusic(MasterTik); }
+void TForm1::DrawTitleScreen() { gamemenu().DrawTitleScreen(); }
+void TForm1::DrawPictures() { functions().DrawPictures(); }
+void TForm1::DrawCovers() { functions().DrawCovers(); }
+void TForm1::DrawGameMenu() { gamemenu().DrawGameMenu(); }
+void TForm1::TakeMenuSnapshot() { gamemenu().TakeMenuSnapshot(); }
+bool TForm1::MessageQueueEmpty() const { return scriptRun().messages.empty(); }
+void TForm1::DrawMessageBox() { gamemenu().DrawMessageBox(); }
 
 }  // namespace rw

@@ -21,13 +21,13 @@
 namespace rw {
 
 class TScriptRun;
-class ScriptActions;
 class Tfunctions;
 class TBgzene;
 class Tkameraform;
 class Tgamemenu;
 struct RenderState;
 class EditorCursor;
+struct PlayServices;
 
 // The game's title: the windows' captions and the editor's title bar.
 inline constexpr char kGameTitle[] = "Zirmaland";
@@ -101,15 +101,12 @@ public:
     void LoadChipset(const std::string& name, int kind);
     // Loads the six panorama pictures named in the map settings.
     void LoadSkyBox();
-    void LoadSkyBox(const std::array<std::string, 6>& names);
+    void LoadSkyBox(const std::array<std::string, 6>& names) override;
 
     // The project folder, with its trailing "/".
     const std::string& BasePath() const { return basePath_; }
     // Full path of a file inside the project folder.
     std::string ProjectPath(const std::string& relative) const { return basePath_ + relative; }
-    // Resolves `name` under `folder` (both relative to the project folder);
-    // empty when the result would leave that folder.
-    std::string ContentPath(const std::string& folder, const std::string& name) const;
 
     // ---- state --------------------------------------------------------------
     Platform platform;
@@ -120,13 +117,18 @@ public:
     MapRefs maps;
     GameState game;
 
-    std::unique_ptr<TScriptRun> scriptRun;
-    std::unique_ptr<Tfunctions> functions;
-    std::unique_ptr<TBgzene> bgzene;
-    std::unique_ptr<Tkameraform> kameraform;
+    // The interpreter and the services (root/PlayServices.h).
+    TScriptRun& scriptRun();
+    const TScriptRun& scriptRun() const;
+    Tfunctions& functions();
+    const Tfunctions& functions() const;
+    TBgzene& bgzene();
+    const TBgzene& bgzene() const;
+    Tkameraform& kameraform();
     // The title screen, the menus, the message boxes and saved games; owns
     // the menu flags (gameRunning, menuOpen, menuOpening).
-    std::unique_ptr<Tgamemenu> gamemenu;
+    Tgamemenu& gamemenu();
+    const Tgamemenu& gamemenu() const;
 
     // ---- drawing ---------------------------------------------------------------
     Camera camera;
@@ -175,7 +177,7 @@ private:
     std::unique_ptr<PlayContext> play_;
     std::unique_ptr<RecordingMessages> ownMessages_;
     std::unique_ptr<ManualClock> ownClock_;
-    std::unique_ptr<ScriptActions> scriptActions_;  // what scripts ask of the root
+    std::unique_ptr<PlayServices> services_;   // built after play_, ended before it
 };
 
 }  // namespace rw

@@ -19,7 +19,14 @@
 
 namespace rw {
 
-Tgamemenu::Tgamemenu(PlayContext& play) : wallClock([] { return std::time(nullptr); }), play_(play) {}
+Tgamemenu::Tgamemenu(PlayContext& play, ScriptControl& script, Tfunctions& functions, Tkameraform& kameraform,
+                     TBgzene& bgzene)
+    : wallClock([] { return std::time(nullptr); }),
+      play_(play),
+      script_(script),
+      functions_(functions),
+      kameraform_(kameraform),
+      bgzene_(bgzene) {}
 
 Tgamemenu::~Tgamemenu() = default;
 
@@ -45,9 +52,9 @@ void Tgamemenu::ToggleGameMenu() {
     if (menuOpen || menuOpening) {
         menuOpen = false;
         menuOpening = false;
-    } else if (!menuDisabled && play_.script->heroBlocking <= 0) {
+    } else if (!menuDisabled && script_.heroBlocking <= 0) {
         menuOpening = true;
-        play_.kameraform->RefreshInput();
+        kameraform_.RefreshInput();
     }
     keyDelay = 150;
 }
@@ -77,7 +84,7 @@ bool Tgamemenu::OpenLoadList(int run) {
         CloseGameMenu();
         return false;
     }
-    ScriptControl& s = *play_.script;
+    ScriptControl& s = script_;
     if (s.validRun(run)) s.runs[size_t(run)].userWait = 1;
     waitingRun = run;
     return true;
@@ -85,8 +92,8 @@ bool Tgamemenu::OpenLoadList(int run) {
 
 void Tgamemenu::GoToTitle() {
     gameRunning = false;
-    play_.functions->TitleFadeIn();
-    play_.bgzene->PlayMusic("titlescreen.mp3", 100);
+    functions_.TitleFadeIn();
+    bgzene_.PlayMusic("titlescreen.mp3", 100);
     state = MenuTitle;
     cursor = 0;
     listMode = ListPlain;
@@ -110,13 +117,13 @@ bool Tgamemenu::StartNewGame() {
     for (HeroRecord& h : db.heroes) h.inParty = 0;
     play.tone.Reset(play.lightPercent);
     play.mapToLoad = {"maps/", "start.map"};
-    play.bgzene->PlayMusic("", 0);
+    bgzene_.PlayMusic("", 0);
     play.host.LoadGameData();
     // Nothing of the game left behind may run or wait on the new map. The
     // abort of a «titlescreen» that led here belongs to a frame long past.
-    play.script->ClearRuns();
-    play.script->messages.clear();
-    play.script->abort = false;
+    script_.ClearRuns();
+    script_.messages.clear();
+    script_.abort = false;
     waitingRun = -1;
     if (!play.host.LoadMap()) return false;
     gameRunning = true;
@@ -137,7 +144,7 @@ void Tgamemenu::BuildItemList() {
 // ---- keys ------------------------------------------------------------------------------
 
 void Tgamemenu::MenuInput() {
-    Tkameraform& k = *play_.kameraform;
+    Tkameraform& k = kameraform_;
     k.RefreshInput();
     const InputState& in = k.input;
     if (keyDelay > 0) {
@@ -165,7 +172,7 @@ void Tgamemenu::MenuInput() {
 }
 
 void Tgamemenu::MoveCursor() {
-    const InputState& in = play_.kameraform->input;
+    const InputState& in = kameraform_.input;
     const int count = listMode == ListItems ? static_cast<int>(itemList.size())
                       : listMode == ListSaves ? static_cast<int>(saveList.size())
                                               : 0;
@@ -219,7 +226,7 @@ void Tgamemenu::ConfirmAction() {
         if (Trim(script).empty()) break;
         play.db().ChangeItemCount(item, -1);
         BuildItemList();
-        play.script->StartTemporaryScript(script, true);
+        script_.StartTemporaryScript(script, true);
         itemCursorMemory = cursor;
         cursor = 0;
         menuOpen = false;
@@ -276,7 +283,7 @@ void Tgamemenu::CancelAction() {
         break;
     case MenuLoadScript: {
         CloseGameMenu();
-        ScriptControl& s = *play_.script;
+        ScriptControl& s = script_;
         if (s.validRun(waitingRun)) s.runs[size_t(waitingRun)].userWait = 0;
         waitingRun = -1;
         break;
@@ -306,7 +313,7 @@ void Tgamemenu::LoadSelectedSave() {
     } else if (fromScript) {
         // Refused: the game goes on as it was, as if the page was cancelled.
         CloseGameMenu();
-        ScriptControl& s = *play_.script;
+        ScriptControl& s = script_;
         if (s.validRun(waitingRun)) s.runs[size_t(waitingRun)].userWait = 0;
         waitingRun = -1;
     }
@@ -325,7 +332,7 @@ Tgamemenu::SaveResult Tgamemenu::SaveGame() {
     PlayContext& play = play_;
     if (play.runningMap.file.empty()) return SaveResult::NothingToSave;
     auto data = std::make_unique<SaveData>();
-    CaptureSave(play, *data, wallClock ? wallClock() : std::time(nullptr));
+    CaptureSave(play, SavePeers{script_, *this, functions_, bgzene_}, *data, wallClock ? wallClock() : std::time(nullptr));
     const std::vector<uint8_t> bytes = BuildSaveFile(*data);
     const std::string folder = play.ProjectPath("save");
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -358,12 +365,12 @@ bool Tgamemenu::LoadGame(const std::string& path) {
     }
     const MapRef before = play.mapToLoad;
     play.mapToLoad = MapRef{data->mapFolder, data->mapFile};
-    play.script->abort = false;   // the map's setup scripts run now, whatever ended an earlier frame
+    script_.abort = false;   // the map's setup scripts run now, whatever ended an earlier frame
     if (!play.host.LoadMap()) {   // said why; the world is as it was
         play.mapToLoad = before;
         return false;
     }
-    ApplySave(play, *data);
+    ApplySave(play, SavePeers{script_, *this, functions_, bgzene_}, *data);
     return true;
 }
 

@@ -72,7 +72,7 @@ int RunEvent(const TScriptRun& engine, int run) {
 // var(: a number 0..19999 or the exact name of a variable (the empty text
 // included: it names the first variable without a name).
 bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
-    GameDatabase& db = q.host.db();
+    GameDatabase& db = q.host.play.db();
     int idx = -1;
     if (auto n = ReadNumber(arg)) {
         if (*n >= 0 && *n < kVariableCount) idx = *n;
@@ -95,10 +95,10 @@ bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
 
 // Events: a number 0..count-1 or the first event with exactly that name.
 int EventArg(QueryCtx& q, std::string_view arg) {
-    const auto& events = q.host.world.events;
+    const auto& events = q.host.play.world.events;
     if (events.empty()) return -1;
     std::string_view t = TrimView(arg);
-    if (auto n = ReadNumber(t)) return q.host.world.validEvent(*n) ? *n : -1;
+    if (auto n = ReadNumber(t)) return q.host.play.world.validEvent(*n) ? *n : -1;
     for (size_t i = 0; i < events.size(); ++i)
         if (events[i].name == t) return static_cast<int>(i);
     return -1;
@@ -108,7 +108,7 @@ template <int Field>
 bool LookupEvent(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int e = EventArg(q, arg);
     if (e < 0) { Report(q, kNoEvent, arg); return false; }
-    const NPC& ev = q.host.world.events[size_t(e)];
+    const NPC& ev = q.host.play.world.events[size_t(e)];
     switch (Field) {
     case 0: value.set(ev.x); break;
     case 1: value.set(ev.y); break;
@@ -125,7 +125,7 @@ int HeroArg(QueryCtx& q, std::string_view arg) {
     if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kHeroCount ? *n : -1;
     std::string_view t = TrimView(arg);
     for (int h = 1; h <= kHeroCount; ++h)
-        if (NameIs(q.host.db().heroes[size_t(h)].name, t)) return h;
+        if (NameIs(q.host.play.db().heroes[size_t(h)].name, t)) return h;
     return -1;
 }
 
@@ -133,9 +133,9 @@ template <int Field>
 bool LookupHero(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int h = HeroArg(q, arg);
     if (h < 0) { Report(q, kNoHero, arg); return false; }
-    const HeroRecord& r = q.host.db().heroes[size_t(h)];
+    const HeroRecord& r = q.host.play.db().heroes[size_t(h)];
     switch (Field) {
-    case 0: value.set(q.host.heroEvent); break;
+    case 0: value.set(q.host.play.heroEvent); break;
     case 1: value.set(h); break;
     case 2: value.set(r.name.str()); break;
     default: value.set(r.face.str()); break;
@@ -147,7 +147,7 @@ bool LookupHero(QueryCtx& q, std::string_view arg, QueryValue& value) {
 int ItemArg(QueryCtx& q, std::string_view arg) {
     if (auto n = ReadNumber(arg)) return *n >= 1 && *n <= kItemCount ? *n : -1;
     std::string_view t = TrimView(arg);
-    const auto& items = q.host.db().items;
+    const auto& items = q.host.play.db().items;
     for (int i = 1; i <= kItemCount; ++i) {
         const auto& name = items[size_t(i)].name;
         std::string_view n(reinterpret_cast<const char*>(name.raw.data() + 1), name.length());
@@ -160,7 +160,7 @@ template <int Field>
 bool LookupItem(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int i = ItemArg(q, arg);
     if (i < 0) { Report(q, kNoItem, arg); return false; }
-    const ItemRecord& it = q.host.db().items[size_t(i)];
+    const ItemRecord& it = q.host.play.db().items[size_t(i)];
     switch (Field) {
     case 0: value.set(it.count); break;
     case 1: value.set(it.name.str()); break;
@@ -306,7 +306,7 @@ void ExpandQuery(QueryCtx& q, std::string& text, const Query& query, bool fromLa
 
 void ExpandThis(QueryCtx& q, std::string& text) {
     int e = RunEvent(q.engine, q.run);
-    const NPC* ev = q.host.world.validEvent(e) ? &q.host.world.events[size_t(e)] : nullptr;
+    const NPC* ev = q.host.play.world.validEvent(e) ? &q.host.play.world.events[size_t(e)] : nullptr;
     struct Item { std::string_view word; int32_t value; };
     const Item items[] = {
         {"this.x", ev ? ev->x : 0},
@@ -388,16 +388,16 @@ std::optional<int> ResolveId(TScriptRun& engine, int run, const std::string& arg
     if (!arg.empty()) {
         switch (kind) {
         case IdKind::Event:
-            for (size_t i = 0; i < q.host.world.events.size() && found < 0; ++i)
-                if (q.host.world.events[i].name == arg) found = static_cast<int>(i);
+            for (size_t i = 0; i < q.host.play.world.events.size() && found < 0; ++i)
+                if (q.host.play.world.events[i].name == arg) found = static_cast<int>(i);
             break;
         case IdKind::Variable:
             for (int i = 0; i < kVariableCount && found < 0; ++i)
-                if (NameIs(q.host.db().variableNames[size_t(i)], arg)) found = i;
+                if (NameIs(q.host.play.db().variableNames[size_t(i)], arg)) found = i;
             break;
         case IdKind::Switch:
             for (int i = 0; i < kSwitchCount && found < 0; ++i)
-                if (NameIs(q.host.db().switchNames[size_t(i)], arg)) found = i;
+                if (NameIs(q.host.play.db().switchNames[size_t(i)], arg)) found = i;
             break;
         }
     }
@@ -471,7 +471,7 @@ void ReportScriptError(TScriptRun& engine, int run, const std::string& text) {
     std::string full = text + " (EventID: " + std::to_string(event) + ", oldal: " + std::to_string(page + 1) +
                        ", sor: " + std::to_string(line + 1) + ")";
     if (engine.errors.size() < TScriptRun::kMaxRecorded) engine.errors.push_back(full);
-    if (Platform& platform = engine.host().platform; platform.messages) platform.messages->ShowMessage(full);
+    if (Platform& platform = engine.host().play.platform; platform.messages) platform.messages->ShowMessage(full);
 }
 
 }  // namespace rw

@@ -55,14 +55,14 @@ void FaceEvent(TScriptRun& engine, int run, NPC& target, const std::string& piec
     std::string num = Trim(piece.size() > cut ? std::string_view(piece).substr(cut) : std::string_view());
     int32_t n = ReadNumber(num).value_or(-1);
     Append(target, {code, n, -1});
-    if (!engine.host().world.validEvent(n))
+    if (!engine.host().play.world.validEvent(n))
         ReportScriptError(engine, run, Hu("Event mozgatás hiba: nem létezik ilyen event: #id ") + num);
 }
 
 }  // namespace
 
 void ParseMovePiece(TScriptRun& engine, int run, int target, std::string_view rawPiece, MoveParseState& st) {
-    World& world = engine.host().world;
+    World& world = engine.host().play.world;
     if (!world.validEvent(target)) return;
     const std::string written = Trim(rawPiece);
     const std::string piece = LowerAscii(written);

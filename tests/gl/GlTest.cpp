@@ -441,11 +441,11 @@ TEST(PlayWindow, FramesKeysFullScreenAndModalPause) {
     EXPECT_TRUE(f.ready.textures);
     // The frame timer drives frames.
     // processEvents does not wait for the timer, so the time is measured.
-    const auto ticks = f.lastTick;
+    const auto ticks = f.LastTick();
     QElapsedTimer waited;
     waited.start();
-    while (f.lastTick == ticks && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_NE(f.lastTick, ticks);
+    while (f.LastTick() == ticks && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_NE(f.LastTick(), ticks);
     // Keys become logical key states.
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(w.surface(), &down);

@@ -62,7 +62,7 @@ struct MenuPictures {
         h.mpMax = uint16_t(mpMax);
         h.exp = exp;
     }
-    Tgamemenu& menu() { return *form->gamemenu; }
+    Tgamemenu& menu() { return form->gamemenu(); }
     Image Frame(const std::function<void()>& draw) {
         gl->MakeCurrent();
         gl->renderer().Clear();
@@ -139,7 +139,7 @@ TEST(MenuGolden, LoadList) {
 TEST(MenuGolden, MessageBoxWithAFaceAtEachPosition) {
     MenuPictures m;
     if (!m.gl) GTEST_SKIP() << "no GL context";
-    m.form->scriptRun->messages.push_back(
+    m.form->scriptRun().messages.push_back(
         goMSG{"aliz.bmp",
               Hu("Üdv, vándor! A hídon túl van a fogadó, ott megpihenhetsz. Vigyázz a folyóparton, a kövek "
                  "csúszósak & hidegek reggelente."),

@@ -107,7 +107,7 @@ struct PictureWorld {
         form->flags.editorMode = false;
         form->MasterTik = 17;
     }
-    Tfunctions& fn() { return *form->functions; }
+    Tfunctions& fn() { return form->functions(); }
 
     // One frame: the world from a fixed eye, then the pictures and covers
     // of the frame's steps, as the main loop draws them.

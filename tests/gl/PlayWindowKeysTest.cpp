@@ -56,11 +56,11 @@ struct DemoWindow {
     NPC& MakeHero() {
         TForm1& form = f();
         form.flags.skipIntro = true;
-        form.scriptRun->StopAll();
-        form.scriptRun->enabled = true;
-        form.gamemenu->gameRunning = true;
-        form.gamemenu->menuOpen = false;
-        form.gamemenu->menuOpening = false;
+        form.scriptRun().StopAll();
+        form.scriptRun().enabled = true;
+        form.gamemenu().gameRunning = true;
+        form.gamemenu().menuOpen = false;
+        form.gamemenu().menuOpening = false;
         rwtest::NewEvent e("hero");
         e.Speed(3);
         const WorldGrid& g = form.game.world.grid;
@@ -261,7 +261,7 @@ TEST(GlContextLoss, ThePlayWindowRunsOnWithoutDrawing) {
     ASSERT_NE(surface->renderer(), nullptr);
     EXPECT_TRUE(surface->renderer()->contextLost());
     // Frames still run: the game, its scripts and its clock go on.
-    const auto before = f.lastTick;
+    const auto before = f.LastTick();
     f.flags.skipIntro = true;
     // A frame without drawing takes well under a millisecond, so the frames
     // are spread over time for the clock to move between them.
@@ -270,6 +270,6 @@ TEST(GlContextLoss, ThePlayWindowRunsOnWithoutDrawing) {
         QThread::msleep(2);
         QApplication::processEvents(QEventLoop::AllEvents, 2);
     }
-    EXPECT_NE(f.lastTick, before);
+    EXPECT_NE(f.LastTick(), before);
     d.w->close();
 }

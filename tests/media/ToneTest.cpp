@@ -69,14 +69,14 @@ TEST(ScreenTone, FrozenWhileTheGameMenuIsOpenButMusicGoesOn) {
     EXPECT_EQ(form.MasterTik, 17);
     EXPECT_EQ(form.game.lightPercent, (std::array<int, 3>{89, 89, 89}));
 
-    form.bgzene->channels[0].hasPlayer = true;   // a piece fading in
-    form.bgzene->FadeChannel(0, 100, 1.0);
-    form.gamemenu->menuOpen = true;
+    form.bgzene().channels[0].hasPlayer = true;   // a piece fading in
+    form.bgzene().FadeChannel(0, 100, 1.0);
+    form.gamemenu().menuOpen = true;
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(form.game.lightPercent, (std::array<int, 3>{89, 89, 89}));
-    EXPECT_NEAR(form.bgzene->channels[0].volume, 8.5f, 0.001f);
+    EXPECT_NEAR(form.bgzene().channels[0].volume, 8.5f, 0.001f);
 
-    form.gamemenu->menuOpen = false;
+    form.gamemenu().menuOpen = false;
     frame();
     EXPECT_EQ(form.game.lightPercent, (std::array<int, 3>{78, 78, 78}));
 }

@@ -265,7 +265,7 @@ TEST(MainLoop, AStillEditorViewIsNotDrawnAgain) {
             form->ready.grid = form->ready.textures = form->flags.skipIntro = true;
             form->flags.editorMode = editor;
             form->flags.holdStillFrames = hold;
-            form->gamemenu->gameRunning = true;   // as the editor starts
+            form->gamemenu().gameRunning = true;   // as the editor starts
             form->camera.speed = 0.2;             // the editor camera's speed
         }
         int Draws(int frames) {

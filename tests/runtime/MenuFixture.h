@@ -125,10 +125,10 @@ public:
     explicit MenuWorld(bool menuPictures = true) : MenuProject(menuPictures), Game(dir.path(), &canvas) {
         form->flags.editorMode = false;
         form->MasterTik = 17;
-        form->scriptRun->enabled = true;
+        form->scriptRun().enabled = true;
     }
 
-    rw::Tgamemenu& menu() { return *form->gamemenu; }
+    rw::Tgamemenu& menu() { return form->gamemenu(); }
     rw::GameDatabase& db() { return *form->game.db; }
 
     // One frame of whatever menu shows now, as the main loop calls it.

@@ -211,7 +211,7 @@ TEST(Movement, SlipThroughAndTheCollisionTest) {
     for (SmallWorld* w : {&plain, &wrap}) {
         w->SetBlock(1, 9, 5);
         int e = w->AddEvent(0, 5);
-        auto& f = *w->form->functions;
+        auto& f = w->form->functions();
         bool rep = w->form->game.world.grid.repeating();
         EXPECT_TRUE(f.IsCellBlocked(e, 1, 9, 5));
         EXPECT_EQ(f.IsCellBlocked(e, 1, -1, 5), rep);   // wraps to the wall, or clamps to a free cell
@@ -235,8 +235,8 @@ TEST(Movement, HeroBumpingATouchEventStartsItOnce) {
         w.Queue(hero, {Mv(kRight)});
         w.Update(5);
         EXPECT_EQ(w.RunsOf(sign), c.runs);
-        EXPECT_EQ(w.form->scriptRun->heroBlocking, c.runs);
-        if (c.runs) { EXPECT_EQ(w.form->scriptRun->runs[0].heroBlocking, 1); }
+        EXPECT_EQ(w.form->scriptRun().heroBlocking, c.runs);
+        if (c.runs) { EXPECT_EQ(w.form->scriptRun().runs[0].heroBlocking, 1); }
         EXPECT_EQ(w.ev(hero).x, 2);
     }
 }
@@ -306,7 +306,7 @@ TEST(Movement, WaitMarkerIsReleasedWhenTheEventRestsWithNothingQueued) {
 
 TEST(Movement, ScriptsOffNothingMoves) {
     SmallWorld w;
-    w.form->scriptRun->enabled = false;
+    w.form->scriptRun().enabled = false;
     int e = w.AddEvent(2, 2);
     w.Queue(e, {Mv(kRight)});
     w.Update(5);
@@ -321,7 +321,7 @@ TEST(Movement, EventLightFollowsTheEventExactly) {
     w.ev(b).light = {33, 33, 33};
     w.Queue(a, {Mv(kLeft), Mv(kLeft), Mv(kDown), Goto(5, 9, 1)});
     w.Update(200);
-    w.form->functions->RemoveEventLight(w.ev(b));
+    w.form->functions().RemoveEventLight(w.ev(b));
     w.ev(b).visible = false;   // hidden: its light stays off
     w.Update(3);
 

@@ -95,11 +95,11 @@ TEST(SaveFile, BytesFollowTheLayout) {
     f.hero.number = 2;
     w.db().items[7].count = 5;
     w.db().items[1000].count = 99;
-    f.bgzene->currentName = "dal.mp3";
-    f.bgzene->lastVolume = 80;
-    f.functions->pictures[3].name.set("kep.bmp");
-    f.functions->pictures[3].x = 10.5f;
-    TScriptRun& s = *f.scriptRun;
+    f.bgzene().currentName = "dal.mp3";
+    f.bgzene().lastVolume = 80;
+    f.functions().pictures[3].name.set("kep.bmp");
+    f.functions().pictures[3].x = 10.5f;
+    TScriptRun& s = f.scriptRun();
     s.heroBlocking = 1;
     s.busy = true;
     s.exclusiveEvent = 1;
@@ -266,7 +266,7 @@ TEST(SaveFile, NewSavesTakeTheFirstFreeNumber) {
 
 TEST(SaveFile, NoEventsWritesMinusOneAndNothingAfter) {
     SaveWorld w;
-    w.form->scriptRun->StartRun(0, 0);
+    w.form->scriptRun().StartRun(0, 0);
     ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
     const std::vector<uint8_t> b = w.Saved(1);
     EXPECT_EQ(I32(b, b.size() - 4), -1);
@@ -302,7 +302,7 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
     w.form->maps.toLoad = {"maps/town/", "inn.map"};
     ASSERT_TRUE(w.form->LoadMap());
     w.form->game.world.events[2].moveQueue = {MoveRecord{-1, 0, 0}, MoveRecord{-3, 0, 0}};
-    w.form->scriptRun->StartRun(0, 0);
+    w.form->scriptRun().StartRun(0, 0);
     ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
     const std::vector<uint8_t> good = w.Saved(1);
 
@@ -312,8 +312,8 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
     w.db().items[3].count = 7;
     w.form->camera.C.x = 123;
     w.form->hero.event = 2;
-    w.form->functions->pictures[1].name.set("x.bmp");
-    w.form->scriptRun->StartRun(1, 0);
+    w.form->functions().pictures[1].name.set("x.bmp");
+    w.form->scriptRun().StartRun(1, 0);
     const std::string before = DumpState(*w.form, 0);
 
     auto refused = [&](const std::vector<uint8_t>& bytes, const std::string& why) {
@@ -324,8 +324,8 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
         ASSERT_EQ(w.messages.shown.size(), 1u);
         EXPECT_NE(w.messages.shown[0].find(Hu("nem tölthető be: bad.save")), std::string::npos);
         // The message is kept with the errors the player saw; nothing else changed.
-        EXPECT_EQ(w.form->scriptRun->errors, w.messages.shown);
-        w.form->scriptRun->errors.clear();
+        EXPECT_EQ(w.form->scriptRun().errors, w.messages.shown);
+        w.form->scriptRun().errors.clear();
         EXPECT_EQ(DumpState(*w.form, 0), before);
     };
     for (size_t cut : {size_t(0), size_t(100), size_t(1135), size_t(1136), size_t(1150), size_t(300000),
@@ -358,7 +358,7 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
     w.messages.shown.clear();
     EXPECT_FALSE(w.menu().LoadGame(w.dir / "save/gone.save"));
     EXPECT_EQ(w.messages.shown.size(), 1u);
-    w.form->scriptRun->errors.clear();
+    w.form->scriptRun().errors.clear();
     EXPECT_EQ(DumpState(*w.form, 0), before);
     EXPECT_EQ(w.form->maps.toLoad, (MapRef{"maps/town/", "inn.map"}));
 
@@ -382,16 +382,16 @@ TEST(SaveFile, AnEventsLightIsSpreadOnceAfterALoad) {
     e.z = 1;
     e.px = e.py = 48.0f;
     e.pz = 16.0f;
-    w.form->functions->UpdateEvents();
+    w.form->functions().UpdateEvents();
     const Rgb placed = w.form->game.world.grid.at(1, 3, 3).eventLight;
     ASSERT_NE(placed.r, 0);
     ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
 
     ASSERT_TRUE(w.menu().LoadGame(w.dir / "save/save_1.save"));
     EXPECT_EQ(w.form->game.world.grid.at(1, 3, 3).eventLight, Rgb{}) << "a fresh map holds no event light";
-    w.form->functions->UpdateEvents();
+    w.form->functions().UpdateEvents();
     EXPECT_EQ(w.form->game.world.grid.at(1, 3, 3).eventLight, placed);
-    w.form->functions->UpdateEvents();
+    w.form->functions().UpdateEvents();
     EXPECT_EQ(w.form->game.world.grid.at(1, 3, 3).eventLight, placed);
 }
 
@@ -417,7 +417,7 @@ TEST(SaveFile, CaptureAndApplyCarryEveryKeptValue) {
     a.hero.lastCell = {4, 5, 1};
     a.hero.event = 1;
     a.hero.number = 3;
-    a.scriptRun->heroBlocking = 2;
+    a.scriptRun().heroBlocking = 2;
     from.menu().waitingRun = 7;
     from.menu().msgBackgroundOff = true;
     from.menu().msgPosition = 2;
@@ -446,13 +446,13 @@ TEST(SaveFile, CaptureAndApplyCarryEveryKeptValue) {
     e.moveQueue = {MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveJumpStart, 1, 2}};
 
     SaveData d;
-    CaptureSave(a.playContext(), d, from.now);
+    CaptureSave(a.playContext(), SavePeers{a.scriptRun(), a.gamemenu(), a.functions(), a.bgzene()}, d, from.now);
     EXPECT_EQ(d.events[1].lightPlaced, 1) << "the save keeps whether the light was placed";
 
     SaveWorld into;
     TForm1& b = *into.form;
     into.menu().msgPosition = 0;
-    ApplySave(b.playContext(), d);
+    ApplySave(b.playContext(), SavePeers{b.scriptRun(), b.gamemenu(), b.functions(), b.bgzene()}, d);
     EXPECT_EQ(b.camera.controlDir, 3);
     EXPECT_EQ(b.camera.mode, CamFixLook);
     EXPECT_EQ(b.camera.eyeFollow, (std::array<int, 3>{1, 2, 3}));
@@ -469,7 +469,7 @@ TEST(SaveFile, CaptureAndApplyCarryEveryKeptValue) {
     EXPECT_EQ(b.hero.lastCell, (std::array<int, 3>{4, 5, 1}));
     EXPECT_EQ(b.hero.event, 1);
     EXPECT_EQ(b.hero.number, 3);
-    EXPECT_EQ(b.scriptRun->heroBlocking, 2);
+    EXPECT_EQ(b.scriptRun().heroBlocking, 2);
     EXPECT_EQ(into.menu().waitingRun, 7);
     EXPECT_TRUE(into.menu().msgBackgroundOff);
     EXPECT_EQ(into.menu().msgPosition, 2);
@@ -538,7 +538,7 @@ TEST(SaveFile, LoadGameStatementWaitsForTheLoadPage) {
     w.form->game.world.events[1].px = 40;
     ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
     w.form->game.world.events[1].px = 70;
-    TScriptRun& s = *w.form->scriptRun;
+    TScriptRun& s = w.form->scriptRun();
     auto start = [&] {
         const int r = s.StartRun(1, 0);
         s.RunScriptsFrame(17);

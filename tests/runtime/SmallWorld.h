@@ -19,7 +19,7 @@ class SmallWorld : public WithTempDir, public Game {
 public:
     explicit SmallWorld(int zc = 4, int xc = 10, int yc = 10, bool repeating = false) : Game(dir.path()) {
         form->flags.editorMode = false;
-        form->scriptRun->enabled = true;
+        form->scriptRun().enabled = true;
         form->MasterTik = 17;
         auto& g = form->game.world.grid;
         g.resize(zc, xc, yc, true);
@@ -53,7 +53,7 @@ public:
 
     // One event update at the fixed tick.
     void Update(int frames = 1) {
-        for (int i = 0; i < frames; ++i) form->functions->UpdateEvents();
+        for (int i = 0; i < frames; ++i) form->functions().UpdateEvents();
     }
 };
 

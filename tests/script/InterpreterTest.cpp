@@ -286,9 +286,9 @@ TEST(Interpreter, NothingRunsWhileTheMenuIsOpenOrScriptsAreOff) {
     ScriptWorld w;
     w.AddEvent("var[1] = var(1) + 1;", TriggerParallel);
     w.engine().StartScriptsOnMap();
-    w.form->gamemenu->menuOpen = true;
+    w.form->gamemenu().menuOpen = true;
     w.Frames(2);
-    w.form->gamemenu->menuOpen = false;
+    w.form->gamemenu().menuOpen = false;
     w.engine().enabled = false;
     w.Frames(2);
     EXPECT_EQ(w.db().variables[1], 0);

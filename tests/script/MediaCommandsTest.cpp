@@ -42,11 +42,11 @@ protected:
         for (int i = 0; i < 20 && w->LiveRuns() > 0; ++i) Frame();
     }
     void Frame(int n = 1) { rwtest::RunFrames(*w->form, w->clock, n); }
-    Tfunctions& fn() { return *w->form->functions; }
+    Tfunctions& fn() { return w->form->functions(); }
     PictureRecord& pic(int n) { return fn().pictures[size_t(n)]; }
-    TBgzene& bg() { return *w->form->bgzene; }
+    TBgzene& bg() { return w->form->bgzene(); }
     RecordingAudio& audio() { return *bg().ownAudio(); }
-    const std::vector<std::string>& errors() { return w->form->scriptRun->errors; }
+    const std::vector<std::string>& errors() { return w->form->scriptRun().errors; }
 
     rwtest::TempDir dir;
     std::unique_ptr<rwtest::ScriptWorld> w;
@@ -178,7 +178,7 @@ TEST_F(MediaCommands, CoversFollowTheirFlagsAndAMapStartSwitchesThemOff) {
 }
 
 TEST_F(MediaCommands, MusicStatements) {
-    const std::string theme = w->form->ContentPath("music/", "theme.mp3");
+    const std::string theme = w->form->playContext().ContentPath("music/", "theme.mp3");
     Run("play_music[theme.mp3, 80];");
     EXPECT_EQ(bg().currentName, "theme.mp3");
     EXPECT_EQ(bg().lastVolume, 80);

@@ -53,8 +53,8 @@ public:
     }
 
     // Errors and messages in UTF-8.
-    std::vector<std::string> Errors() const { return Utf8(form->scriptRun->errors); }
-    std::vector<std::string> Shown() const { return Utf8(form->scriptRun->messagesShown); }
+    std::vector<std::string> Errors() const { return Utf8(form->scriptRun().errors); }
+    std::vector<std::string> Shown() const { return Utf8(form->scriptRun().messagesShown); }
 
     static std::vector<std::string> Utf8(const std::vector<std::string>& v) {
         std::vector<std::string> out;

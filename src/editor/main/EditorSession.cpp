@@ -138,7 +138,7 @@ QString EditorSession::sheetFile(int kind) const {
     if (!root_ || kind < 0 || kind > 2) return {};
     const MapSettings& s = root_->game.world.settings;
     const std::string name = kind == 0 ? s.chipset.str() : (kind == 1 ? s.charset.str() : s.animation.str());
-    const std::string path = root_->ContentPath(kSheetFolders[kind], name);
+    const std::string path = root_->playContext().ContentPath(kSheetFolders[kind], name);
     return path.empty() ? QString() : Utf(path);
 }
 
@@ -243,11 +243,11 @@ void EditorSession::Frame() {
     if (!tools_) return;
     WithGl([&] {
         TForm1& f = *root_;
-        const bool ready = f.flags.editorMode && f.render->intro.done && f.gamemenu->gameRunning && f.ready.textures &&
-                           f.ready.grid && !f.gamemenu->menuOpen;
+        const bool ready = f.flags.editorMode && f.render->intro.done && f.gamemenu().gameRunning && f.ready.textures &&
+                           f.ready.grid && !f.gamemenu().menuOpen;
         if (ready) {
-            f.kameraform->RefreshInput();
-            tools_->CameraStep(f.kameraform->input, TakePressedInput(f.keys));
+            f.kameraform().RefreshInput();
+            tools_->CameraStep(f.kameraform().input, TakePressedInput(f.keys));
         }
         f.DXTimerTimer();
         if (f.flags.editorMode) tools_->HoldCheck(f.MasterTik);
