@@ -40,10 +40,10 @@ struct Editor {
 
     Editor(int zc, int n, int filled) {
         form = std::make_unique<TForm1>("/nonexistent-bench-project/");
-        form->editorMode = true;
-        form->skipIntro = true;
+        form->flags.editorMode = true;
+        form->flags.skipIntro = true;
         form->MasterTik = 17;
-        WorldGrid& g = form->world.grid;
+        WorldGrid& g = form->game.world.grid;
         g.resize(zc, n, n, true);
         for (int z = 0; z < filled; ++z)
             for (int x = 0; x < n; ++x)
@@ -53,10 +53,10 @@ struct Editor {
                     a.shape = ShapeCube;
                     for (auto& s : a.sides) s = TileRect{uint16_t(1 + (x + y) % 4), 1, uint16_t(1 + (x + y) % 4), 1};
                 }
-        form->gridReady = true;
-        form->texturesReady = true;
+        form->ready.grid = true;
+        form->ready.textures = true;
         form->render->sheetLoaded = {true, true, true};
-        doc = std::make_unique<MapDocument>(form->world);
+        doc = std::make_unique<MapDocument>(form->game.world);
         tools = std::make_unique<ToolState>(*doc, nullptr, form->camera);
         // The look point over the middle of the map, at level 4.
         const int c = n / 2;
@@ -109,7 +109,7 @@ void StampAndFrame(benchmark::State& st, int zc, int n) {
     st.counters["blocks_built_per_frame"] =
         double(ed.form->render->scene.buildCount() - builds0) / double(std::max(frames, 1));
     st.counters["undo_steps"] = ed.doc->stack().count();
-    st.counters["cells"] = double(ed.form->world.grid.cellCount());
+    st.counters["cells"] = double(ed.form->game.world.grid.cellCount());
 }
 void BM_StampAndFrame_10x60x60(benchmark::State& st) { StampAndFrame(st, 10, 60); }
 void BM_StampAndFrame_30x500x500(benchmark::State& st) { StampAndFrame(st, 30, 500); }

@@ -84,9 +84,9 @@ struct Editor {
                     const uint16_t t = uint16_t(1 + (h >> 8) % 7);
                     for (auto& s : a.sides) s = TileRect{t, 0, t, 0};
                 }
-        form.world.grid.swap(g);
-        form.world.events.clear();
-        form.world.cells.clear();
+        form.game.world.grid.swap(g);
+        form.game.world.events.clear();
+        form.game.world.cells.clear();
         session->map().reset();
         // The look point over the middle of the map, the cursor at level 9
         // (inside both grids), the camera at rest.

@@ -65,9 +65,9 @@ void BM_LoadMapPlusSaveMap(benchmark::State& st) {
     RecordingMessages msgs(false);
     TForm1 form(m.dir.path(), Platform{&msgs});
     for (auto _ : st) {
-        form.mapToLoad = {"maps/", "big.map"};
+        form.maps.toLoad = {"maps/", "big.map"};
         if (!form.LoadMap()) st.SkipWithError("load failed");
-        form.openMap = {"maps/", "copy.map"};
+        form.maps.open = {"maps/", "copy.map"};
         if (!form.SaveMap()) st.SkipWithError("save failed");
     }
     st.counters["map_MB"] = double(m.bytes) / 1e6;

@@ -35,7 +35,7 @@ void BM_LoadMap(benchmark::State& st) {
     auto& p = Project();
     RecordingMessages msgs(false);
     TForm1 form(p.dir.path(), Platform{&msgs});
-    form.mapToLoad = {"maps/", "big.map"};
+    form.maps.toLoad = {"maps/", "big.map"};
     for (auto _ : st) {
         if (!form.LoadMap()) st.SkipWithError("load failed");
     }
@@ -48,9 +48,9 @@ void BM_SaveMap(benchmark::State& st) {
     auto& p = Project();
     RecordingMessages msgs(false);
     TForm1 form(p.dir.path(), Platform{&msgs});
-    form.mapToLoad = {"maps/", "big.map"};
+    form.maps.toLoad = {"maps/", "big.map"};
     form.LoadMap();
-    form.openMap = {"maps/", "copy.map"};
+    form.maps.open = {"maps/", "copy.map"};
     for (auto _ : st) {
         if (!form.SaveMap()) st.SkipWithError("save failed");
     }

@@ -54,12 +54,13 @@ TileRect T(int c, int r, int w = 1, int h = 1) {
 std::unique_ptr<TForm1> MakeWorld(int zc, int n, int levels, int cx, int cy, bool gl) {
     Platform p;
     if (gl) g_gl->Attach(p);
-    auto f = std::make_unique<TForm1>("/nonexistent/", p);
-    f->editorMode = false;
-    f->world.grid.resize(zc, n, n, true);
-    f->gridReady = true;
-    f->skipIntro = true;
-    WorldGrid& g = f->world.grid;
+    // With GL, the demo project's folder: its sheets are loaded below.
+    auto f = std::make_unique<TForm1>(gl ? g_demo->path() : std::string("/nonexistent/"), p);
+    f->flags.editorMode = false;
+    f->game.world.grid.resize(zc, n, n, true);
+    f->ready.grid = true;
+    f->flags.skipIntro = true;
+    WorldGrid& g = f->game.world.grid;
     for (int z = 0; z < std::min(levels, zc); ++z)
         for (int x = 0; x < n; ++x)
             for (int y = 0; y < n; ++y) {
@@ -109,18 +110,17 @@ std::unique_ptr<TForm1> MakeWorld(int zc, int n, int levels, int cx, int cy, boo
         e.ap.speed = 3;
         for (int v = 0; v < 4; ++v) e.ap.sides[v] = T(2, 2 * v, 2, 2);
         e.ap.setFacing(uint16_t(i % 4));
-        f->world.events.push_back(e);
+        f->game.world.events.push_back(e);
     }
     if (gl) {
         // The demo project's sheets, loaded as a map loads them.
-        f->basePath = g_demo->path() + "/";
         f->LoadChipset("animation.bmp", 2);
         f->LoadChipset("charset.bmp", 1);
         f->LoadChipset("chipset.bmp", 0);
         f->LoadSkyBox({"sky_ground.bmp", "sky_top.bmp", "sky_south.bmp", "sky_east.bmp", "sky_north.bmp",
                        "sky_west.bmp"});
     }
-    f->texturesReady = true;
+    f->ready.textures = true;
     f->render->sheetLoaded = {true, true, true};
     // The camera inside the scene at level 5, looking east and a little down.
     f->camera.C = f->camera.E = CamVec{-16.0 * 5 - 8, 16.0 * cx, 16.0 * cy - 8};
@@ -196,7 +196,7 @@ void CpuFrames(benchmark::State& st, int zc, int n) {
         f->DrawWorld();
     }
     if (g_gl) Finish();
-    st.counters["cells"] = double(f->world.grid.cellCount());
+    st.counters["cells"] = double(f->game.world.grid.cellCount());
 }
 void BM_Cpu_10x60x60(benchmark::State& st) { CpuFrames(st, 10, 60); }
 void BM_Cpu_30x500x500(benchmark::State& st) { CpuFrames(st, 30, 500); }

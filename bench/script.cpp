@@ -25,15 +25,15 @@ struct Load {
     rw::TForm1 form;
 
     explicit Load(int events) : form("/nonexistent-project/", MakePlatform()) {
-        form.editorMode = false;
+        form.flags.editorMode = false;
         for (int i = 0; i < events; ++i) {
             const std::string n = std::to_string(i + 1);
-            form.world.events.push_back(rwtest::NewEvent()
+            form.game.world.events.push_back(rwtest::NewEvent()
                                             .Page("var[" + n + "] = var(" + n + ") + 1;\nif switch[" + n + "] on;\nendif;\n")
                                             .Trigger(rw::TriggerParallel));
-            form.db->switches[size_t(i + 1)] = i % 2;
+            form.game.db->switches[size_t(i + 1)] = i % 2;
         }
-        form.scriptRun->StartScriptsOnMap();
+        form.scriptRun().StartScriptsOnMap();
     }
     void Frame() { rwtest::RunFrames(form, clock, 1); }
     rw::Platform MakePlatform() {
@@ -49,19 +49,19 @@ void BM_ParallelEvents(benchmark::State& state) {
     const int events = static_cast<int>(state.range(0));
     Load load(events);
     load.Frame();  // prepares the scripts
-    const uint64_t before = load.form.scriptRun->statementsExecuted;
+    const uint64_t before = load.form.scriptRun().statementsExecuted;
     double seconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < 100; ++f) load.Frame();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    const double statements = double(load.form.scriptRun->statementsExecuted - before);
+    const double statements = double(load.form.scriptRun().statementsExecuted - before);
     const double frames = double(state.iterations()) * 100;
     state.counters["statements/s"] = statements / seconds;
     state.counters["statements/frame"] = statements / frames;
     state.counters["ms/frame"] = 1000.0 * seconds / frames;
-    if (load.form.scriptRun->errors.size()) state.SkipWithError("script errors");
+    if (load.form.scriptRun().errors.size()) state.SkipWithError("script errors");
 }
 BENCHMARK(BM_ParallelEvents)->Arg(1000)->Unit(benchmark::kMillisecond);
 

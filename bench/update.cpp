@@ -25,13 +25,13 @@ struct Scene {
         p.clock = &clock;
         p.messages = &messages;
         form = std::make_unique<rw::TForm1>("/nonexistent-bench-project/", p);
-        form->editorMode = false;
-        form->scriptRun->enabled = true;
+        form->flags.editorMode = false;
+        form->scriptRun().enabled = true;
         form->MasterTik = 17;
-        auto& g = form->world.grid;
+        auto& g = form->game.world.grid;
         g.resize(zc, xc, yc, true);
         rwtest::Floor(g);
-        form->gridReady = true;
+        form->ready.grid = true;
         std::uniform_int_distribution<int> px(1, std::min(area, xc) - 2), py(1, std::min(area, yc) - 2);
         for (int i = 0; i < 200; ++i) {
             const int x = px(rng);
@@ -39,18 +39,18 @@ struct Scene {
             rw::NPC e = rwtest::NewEvent().At(x, y).Speed(3 + i % 4);
             e.ap.blocking = i % 3 == 0;
             if (i % 2) e.light = {40, 30, 20};
-            form->world.events.push_back(e);
+            form->game.world.events.push_back(e);
         }
-        form->heroEvent = 0;
-        form->heroNumber = 1;
-        form->world.events[0].skipBlockedStep = 1;
+        form->hero.event = 0;
+        form->hero.number = 1;
+        form->game.world.events[0].skipBlockedStep = 1;
         form->FormKeyDown(rw::Key::Up);   // the hero walks on
     }
 
     void Frame() {
         // People wander: a fresh random route when the old one is done.
         std::uniform_int_distribution<int> dir(-4, -1);
-        auto& events = form->world.events;
+        auto& events = form->game.world.events;
         for (size_t i = 1; i < events.size(); ++i)
             if (events[i].moveQueue.empty())
                 for (int k = 0; k < 4; ++k) events[i].moveQueue.push_back({dir(rng), 0, -1});
@@ -63,7 +63,7 @@ struct Scene {
         } else if (frame % 120 == 60) {
             form->FormKeyDown(rw::Key::Up);
         }
-        form->functions->UpdateEvents();
+        form->functions().UpdateEvents();
         form->iranyitas();
         form->Kamera();
     }
@@ -79,8 +79,8 @@ void BM_UpdateFrame(benchmark::State& state) {
     Scene scene(int(state.range(0)), int(state.range(1)), int(state.range(2)), int(state.range(3)));
     for (int i = 0; i < 200; ++i) scene.Frame();   // settle into walking
     for (auto _ : state) scene.Frame();
-    state.counters["events"] = double(scene.form->world.events.size());
-    state.counters["cells"] = double(scene.form->world.grid.cellCount());
+    state.counters["events"] = double(scene.form->game.world.events.size());
+    state.counters["cells"] = double(scene.form->game.world.grid.cellCount());
 }
 
 }  // namespace

@@ -95,11 +95,11 @@ struct SmallWorld {
         p.clock = &clock;
         p.messages = &messages;
         form = std::make_unique<rw::TForm1>("/nonexistent-fuzz-project/", p);
-        form->editorMode = false;
-        form->skipIntro = true;
-        form->scriptRun->enabled = true;
+        form->flags.editorMode = false;
+        form->flags.skipIntro = true;
+        form->scriptRun().enabled = true;
         form->MasterTik = 17;
-        auto& g = form->world.grid;
+        auto& g = form->game.world.grid;
         g.resize(4, 10, 10, true);
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y) {
@@ -107,8 +107,8 @@ struct SmallWorld {
                 c.ap.shape = rw::ShapeCube;
                 c.ap.blocking = 1;
             }
-        form->gridReady = true;
-        form->texturesReady = true;
+        form->ready.grid = true;
+        form->ready.textures = true;
         const char* names[] = {"hos", "ember", "lada"};
         for (int i = 0; i < 3; ++i) {
             rw::NPC e;
@@ -121,12 +121,12 @@ struct SmallWorld {
             e.ap.speed = 3;
             e.ap.shape = rw::ShapeCube;
             e.name = names[i];
-            form->world.events.push_back(e);
+            form->game.world.events.push_back(e);
         }
-        form->heroEvent = 0;
-        form->heroNumber = 1;
-        form->world.events[0].ap.blocking = 1;
-        form->world.events[0].skipBlockedStep = 1;
+        form->hero.event = 0;
+        form->hero.number = 1;
+        form->game.world.events[0].ap.blocking = 1;
+        form->game.world.events[0].skipBlockedStep = 1;
     }
 
     // Whole frames of the main loop; open messages are closed each frame.
@@ -134,7 +134,7 @@ struct SmallWorld {
         for (int f = 0; f < count; ++f) {
             clock.now += 17;
             form->DXTimerTimer();
-            for (int k = 0; k < 4 && form->scriptRun->CloseMessage(); ++k) {}
+            for (int k = 0; k < 4 && form->scriptRun().CloseMessage(); ++k) {}
         }
     }
 };
@@ -198,15 +198,20 @@ std::vector<uint8_t> WrittenRecordAt(const rw::GameDatabase& db, size_t off, siz
     return std::move(w.buffer());
 }
 
+// The services whose state a save keeps.
+rw::SavePeers Peers(rw::TForm1& form) {
+    return rw::SavePeers{form.scriptRun(), form.gamemenu(), form.functions(), form.bgzene()};
+}
+
 std::vector<uint8_t> MakeSaveImage() {
     SmallWorld w;
-    w.form->world.events[1].moveQueue = {{1, 0, -1}, {2, 0, -1}, {4, 7, 1}};
-    w.form->world.events[2].moveQueue = {{3, 2, 1}};
-    w.form->world.events[1].pages[0] = "wait x500;\r\nmsg Szia;\r\n";
-    w.form->scriptRun->StartRun(1, 0);
+    w.form->game.world.events[1].moveQueue = {{1, 0, -1}, {2, 0, -1}, {4, 7, 1}};
+    w.form->game.world.events[2].moveQueue = {{3, 2, 1}};
+    w.form->game.world.events[1].pages[0] = "wait x500;\r\nmsg Szia;\r\n";
+    w.form->scriptRun().StartRun(1, 0);
     w.Frames(3);
     rw::SaveData d;
-    rw::CaptureSave(w.form->playContext(), d, 0);
+    rw::CaptureSave(w.form->playContext(), Peers(*w.form), d, 0);
     return rw::BuildSaveFile(d);
 }
 
@@ -405,7 +410,7 @@ int SaveFile(const uint8_t* data, size_t size) {
     if (!rw::ParseSaveFile(written, *again).ok) Broken("a written save cannot be read back");
     if (rw::BuildSaveFile(*again) != written) Broken("a save read back is written differently");
     SmallWorld w;
-    rw::ApplySave(w.form->playContext(), *d);
+    rw::ApplySave(w.form->playContext(), Peers(*w.form), *d);
     w.Frames(8);
     return 0;
 }
@@ -418,12 +423,12 @@ int Script(const uint8_t* data, size_t size) {
         page = std::string(text.substr(zero + 1));
     }
     SmallWorld w;
-    rw::NPC& e = w.form->world.events[1];
+    rw::NPC& e = w.form->game.world.events[1];
     e.setupScript = setup;
     e.pages[0] = page;
     e.pages[1] = page;
-    w.form->scriptRun->RunSetupScripts();
-    w.form->scriptRun->StartRun(1, 0);
+    w.form->scriptRun().RunSetupScripts();
+    w.form->scriptRun().StartRun(1, 0);
     w.Frames(30);
     return 0;
 }

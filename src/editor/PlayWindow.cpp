@@ -152,16 +152,16 @@ void PlayWindow::StartUp() {
     form_ = std::make_unique<TForm1>(project_, p);
     const QString icon = QString::fromStdString(form_->ProjectPath("gameicon.ico"));
     if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
-    setWindowTitle(QString::fromStdString(Cp1250ToUtf8(form_->gameTitle)));
+    setWindowTitle(QString::fromStdString(Cp1250ToUtf8(form_->GameTitle())));
     form_->DXDraw1InitializeSurface();
     const bool ok = form_->ChooseStartMode(firstParam_);
     dxdraw_->doneCurrent();
-    if (!ok || form_->terminateRequested) {
+    if (!ok || form_->flags.terminateRequested) {
         exitStatus_ = 1;
         QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
-    if (form_->editorMode) {
+    if (form_->flags.editorMode) {
         // The editor keeps its surface inside the window, sized with it.
         ApplyMode(true);
         dxdraw_->makeCurrent();
@@ -182,7 +182,7 @@ void PlayWindow::StopDrawing() {
 void PlayWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (!form_) return;
-    if (form_->editorMode) {
+    if (form_->flags.editorMode) {
         dxdraw_->makeCurrent();
         form_->FormResize(width(), height());
         if (!inFrame_) dxdraw_->doneCurrent();
@@ -198,7 +198,7 @@ bool PlayWindow::Tick() {
     form_->DXTimerTimer();
     dxdraw_->doneCurrent();
     inFrame_ = false;
-    if (form_->terminateRequested || form_->closeRequested) {
+    if (form_->flags.terminateRequested || form_->flags.closeRequested) {
         timer_.stop();
         QTimer::singleShot(0, this, [this] { close(); });
     }
@@ -246,7 +246,7 @@ void PlayWindow::SetFullScreen(bool on) {
     } else {
         unsetCursor();
         showNormal();
-        ApplyMode(form_ ? form_->editorMode : false);
+        ApplyMode(form_ ? form_->flags.editorMode : false);
     }
     dxdraw_->setFocus();
 }
@@ -256,7 +256,7 @@ void PlayWindow::SetSurfaceSize(int width, int height) {
         dxdraw_->makeCurrent();
         r->Resize(width, height);
     }
-    if (form_ && form_->editorMode) dxdraw_->setGeometry(312, 48, width, height);
+    if (form_ && form_->flags.editorMode) dxdraw_->setGeometry(312, 48, width, height);
 }
 
 bool PlayWindow::HandleKey(QKeyEvent* e, bool down) {

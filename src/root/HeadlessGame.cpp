@@ -20,8 +20,8 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* a
     p.audio = audio;
     if (renderer) renderer->Attach(p);
     TForm1 form(o.project.empty() ? "./" : o.project, p);
-    if (o.seedSet) form.rng.seed(o.seed);
-    form.skipIntro = o.skipIntro;
+    if (o.seedSet) form.game.rng.seed(o.seed);
+    form.flags.skipIntro = o.skipIntro;
     form.DXDraw1InitializeSurface();
     // A failed start-up has already said why, once.
     if (!form.ProgramEntry(o.editor ? "run_wright3d" : "")) return 1;
@@ -29,7 +29,7 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* a
         std::fprintf(stderr, "no GL context: running without drawing%s\n",
                      o.screenshots.empty() ? "" : "; no screenshots (run under xvfb-run for pictures)");
     long frame = 0;
-    for (; frame < o.frames && !form.terminateRequested && !form.closeRequested; ++frame) {
+    for (; frame < o.frames && !form.flags.terminateRequested && !form.flags.closeRequested; ++frame) {
         auto range = byFrame.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it) {
             if (it->second.down) form.FormKeyDown(it->second.key);
@@ -44,7 +44,7 @@ int RunHeadless(const HeadlessOptions& o, IHeadlessRenderer* renderer, IAudio* a
         }
     }
     if (!o.dumpFile.empty() && !WriteStateDump(o.dumpFile, DumpState(form, frame))) return 1;
-    return form.terminateRequested ? 1 : 0;
+    return form.flags.terminateRequested ? 1 : 0;
 }
 
 }  // namespace rw

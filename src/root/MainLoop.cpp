@@ -14,11 +14,11 @@
 
 namespace rw {
 
-void TForm1::UpdateEvents() { functions->UpdateEvents(); }
+void TForm1::UpdateEvents() { functions().UpdateEvents(); }
 
 void TForm1::Kamera() {
-    CameraStep(camera, world.validEvent(heroEvent) ? &world.events[size_t(heroEvent)] : nullptr, MasterTik,
-               editorMode);
+    CameraStep(camera, game.world.validEvent(hero.event) ? &game.world.events[size_t(hero.event)] : nullptr, MasterTik,
+               flags.editorMode);
 }
 
 void TForm1::UpdateFps(uint32_t now) {
@@ -42,7 +42,7 @@ void TForm1::DXTimerTimer() {
     rs.drawCount = 0;
     // A frame that may be held clears the surface only once it draws: a
     // held frame leaves the picture on the screen as it is.
-    const bool mayHold = holdStillFrames && editorMode;
+    const bool mayHold = flags.holdStillFrames && flags.editorMode;
     bool cleared = false;
     auto clear = [&] {
         if (dev && !cleared) dev->Clear();
@@ -51,13 +51,13 @@ void TForm1::DXTimerTimer() {
     if (!mayHold) clear();
 
     const uint32_t now = platform.clock->TickCount();
-    const int32_t elapsed = static_cast<int32_t>(now - lastTick);
-    lastTick = now;
+    const int32_t elapsed = static_cast<int32_t>(now - lastTick_);
+    lastTick_ = now;
     MasterTik = elapsed < 17 ? 17 : (elapsed > 60 ? 60 : elapsed);
     UpdateFps(now);
 
     if (!rs.intro.done) {
-        if (skipIntro) {
+        if (flags.skipIntro) {
             rs.intro.done = true;
         } else {
             clear();
@@ -65,8 +65,8 @@ void TForm1::DXTimerTimer() {
             return;
         }
     }
-    const MenuFlags& menu = *gamemenu;
-    if (menu.gameRunning) scriptRun->RunScriptsFrame(MasterTik);
+    const MenuFlags& menu = gamemenu();
+    if (menu.gameRunning) scriptRun().RunScriptsFrame(MasterTik);
     if (!menu.gameRunning) {
         clear();
         MusicFrame();
@@ -79,7 +79,7 @@ void TForm1::DXTimerTimer() {
     // colour key) are set by the device for every scene it draws.
     if (!menu.menuOpen) ToneFrame();
     MusicFrame();
-    if (texturesReady && gridReady && !menu.menuOpen) {
+    if (ready.textures && ready.grid && !menu.menuOpen) {
         UpdateEvents();
         iranyitas();
         Kamera();
@@ -103,7 +103,7 @@ void TForm1::DXTimerTimer() {
         if (canvas) canvas->Release();
         DrawMessageBox();
     }
-    if (editorMode) DrawEditorOverlay();
+    if (flags.editorMode) DrawEditorOverlay();
     if (canvas) canvas->Present();
 }
 
@@ -113,8 +113,8 @@ void TForm1::DXTimerTimer() {
 bool TForm1::StillFrame(uint32_t now) {
     RenderState& rs = *render;
     const uint64_t sig = FrameSignature(rs.frame);
-    const Tfunctions& fx = *functions;
-    bool canvasStill = MessageQueueEmpty() && !gamemenu->menuOpening &&
+    const Tfunctions& fx = functions();
+    bool canvasStill = MessageQueueEmpty() && !gamemenu().menuOpening &&
                        (fx.fadeCover ? fx.fadeLevel >= 255 : fx.fadeLevel <= 0) &&
                        (fx.flashCover ? fx.flashLevel >= 255 : fx.flashLevel <= 0);
     for (int i = 1; canvasStill && i <= kPictureCount; ++i) canvasStill = !fx.pictures[size_t(i)].shown();
@@ -206,18 +206,18 @@ void TForm1::DXDraw1InitializeSurface() {
     RenderState& rs = *render;
     rs.projection = ProjectionMatrix();
     rs.reloading = true;
-    LoadChipset(world.settings.animation.str(), 2);
-    LoadChipset(world.settings.charset.str(), 1);
-    LoadChipset(world.settings.chipset.str(), 0);
+    LoadChipset(game.world.settings.animation.str(), 2);
+    LoadChipset(game.world.settings.charset.str(), 1);
+    LoadChipset(game.world.settings.chipset.str(), 0);
     rs.reloading = false;
     // A new surface has no textures: the sky box comes back with the sheets.
-    if (platform.device && skyBoxReady) LoadSkyBox(rs.panoramaNames);
+    if (platform.device && ready.skyBox) LoadSkyBox(rs.panoramaNames);
     rs.scene.Reset();
 }
 
 void TForm1::FormResize(int width, int height) {
-    if (!editorMode) return;
-    const int dW = std::abs(width - designWidth), dH = std::abs(height - designHeight);
+    if (!flags.editorMode) return;
+    const int dW = std::abs(width - kDesignWidth), dH = std::abs(height - kDesignHeight);
     int w = 640 + dW, h = 480 + dH;
     if (h > 600) {
         w = 800;
@@ -228,22 +228,22 @@ void TForm1::FormResize(int width, int height) {
 
 SceneInput GameScene(const TForm1& f) {
     SceneInput in;
-    in.grid = &f.world.grid;
-    in.events = &f.world.events;
-    in.cells = &f.world.cells;
-    in.animations = f.db ? &f.db->animations : nullptr;
-    in.lightPercent = f.lightPercent;
+    in.grid = &f.game.world.grid;
+    in.events = &f.game.world.events;
+    in.cells = &f.game.world.cells;
+    in.animations = f.game.db ? &f.game.db->animations : nullptr;
+    in.lightPercent = f.game.lightPercent;
     in.opaqueTiles = &f.render->opaqueTiles;
     in.panoramas = f.render->panoramaLoaded;
-    in.skyBox = f.skyBoxReady;
+    in.skyBox = f.ready.skyBox;
     in.camera = &f.camera;
     in.projection = f.render->projection;
     in.masterTik = f.MasterTik;
-    in.editorMode = f.editorMode;
+    in.editorMode = f.flags.editorMode;
     // Without the editor's tools (a bare editor-mode root) the cursor shows
     // an empty template.
     static const Appearance kNoTemplate;
-    in.cursor = f.editorMode && (!f.editorCursor || f.editorCursor->CursorShown());
+    in.cursor = f.flags.editorMode && (!f.editorCursor || f.editorCursor->CursorShown());
     in.templatePreview = f.editorCursor ? &f.editorCursor->TemplatePreview() : &kNoTemplate;
     in.holdingEvent = f.editorCursor && f.editorCursor->HoldingEvent();
     return in;

@@ -36,46 +36,46 @@ Image BlackPicture() {
 void TForm1::LoadChipset(const std::string& name, int kind) {
     if (kind < 0 || kind > 2) return;
     RenderState& rs = *render;
-    if (kind == currentSheetKind || name.empty()) return;
-    if (!(editorMode || rs.reloading || name != rs.sheetNames[size_t(kind)])) return;
-    texturesReady = false;
-    currentSheetKind = kind;
-    const std::string path = ContentPath(kSheetFolders[kind], name);
+    if (kind == ready.sheetKind || name.empty()) return;
+    if (!(flags.editorMode || rs.reloading || name != rs.sheetNames[size_t(kind)])) return;
+    ready.textures = false;
+    ready.sheetKind = kind;
+    const std::string path = play_->ContentPath(kSheetFolders[kind], name);
     Image img;
     int w = 0, h = 0;
     ImageError err{ImageError::Missing};
     const bool ok = !path.empty() && (platform.device ? LoadImageFile(path, img, &err) : ImageFileInfo(path, w, h, &err));
     if (!ok) {
         Message(ImageErrorText(name, err));
-        if (!editorMode) {
+        if (!flags.editorMode) {
             EndProgram();
             return;
         }
         // The editor goes on drawing with the sheets it had.
-        texturesReady = rs.sheetLoaded[0] && rs.sheetLoaded[1] && rs.sheetLoaded[2];
+        ready.textures = rs.sheetLoaded[0] && rs.sheetLoaded[1] && rs.sheetLoaded[2];
         return;
     }
     rs.sheetNames[size_t(kind)] = name;
     if (platform.device) {
         Image tex = SheetTexture(img);
-        if (kind == 0 && editorMode) EnsureEditorMarkerTile(tex);
+        if (kind == 0 && flags.editorMode) EnsureEditorMarkerTile(tex);
         rs.opaqueTiles[size_t(kind)] = OpaqueTiles(tex);
         platform.device->SetSheet(kind, &tex);
         rs.scene.Reset();  // which pictures are opaque may have changed
     }
     rs.sheetLoaded[size_t(kind)] = true;
-    texturesReady = rs.sheetLoaded[0] && rs.sheetLoaded[1] && rs.sheetLoaded[2];
+    ready.textures = rs.sheetLoaded[0] && rs.sheetLoaded[1] && rs.sheetLoaded[2];
 }
 
 void TForm1::LoadSkyBox() {
     std::array<std::string, 6> names;
-    for (size_t i = 0; i < 6; ++i) names[i] = world.settings.panorama[i].str();
+    for (size_t i = 0; i < 6; ++i) names[i] = game.world.settings.panorama[i].str();
     LoadSkyBox(names);
 }
 
 void TForm1::LoadSkyBox(const std::array<std::string, 6>& names) {
     RenderState& rs = *render;
-    skyBoxReady = false;
+    ready.skyBox = false;
     rs.panoramaNames = names;
     for (int i = 1; i <= 6; ++i) {
         const std::string name = Trim(names[size_t(i - 1)]);
@@ -83,7 +83,7 @@ void TForm1::LoadSkyBox(const std::array<std::string, 6>& names) {
         rs.panoramaLoaded[size_t(i - 1)] = false;
         Image img;
         if (!name.empty()) {
-            const std::string path = ContentPath("panorama/", name);
+            const std::string path = play_->ContentPath("panorama/", name);
             int w = 0, h = 0;
             ImageError err{ImageError::Missing};
             const bool ok = !path.empty() && (platform.device ? LoadImageFile(path, img, &err) : ImageFileInfo(path, w, h, &err));
@@ -98,7 +98,7 @@ void TForm1::LoadSkyBox(const std::array<std::string, 6>& names) {
         if (platform.device) platform.device->SetPanorama(i, &img);
         rs.panoramaLoaded[size_t(i - 1)] = true;
     }
-    skyBoxReady = true;
+    ready.skyBox = true;
 }
 
 }  // namespace rw

@@ -13,7 +13,7 @@ namespace rw {
 void DumpHeroes(JsonWriter& j, TForm1& f) {
     j.beginArray();
     for (int h = 1; h <= kHeroCount; ++h) {
-        const HeroRecord& r = f.db->heroes[size_t(h)];
+        const HeroRecord& r = f.game.db->heroes[size_t(h)];
         j.beginObject();
         j.field("name", Cp1250ToUtf8(r.name.str()));
         j.field("in_party", r.inParty != 0);
@@ -27,8 +27,8 @@ void DumpHeroes(JsonWriter& j, TForm1& f) {
 
 void DumpEvents(JsonWriter& j, TForm1& f) {
     j.beginArray();
-    for (size_t i = 0; i < f.world.events.size(); ++i) {
-        const NPC& e = f.world.events[i];
+    for (size_t i = 0; i < f.game.world.events.size(); ++i) {
+        const NPC& e = f.game.world.events[i];
         j.beginObject();
         j.field("id", int(i));
         j.field("name", Cp1250ToUtf8(e.name));
@@ -45,14 +45,14 @@ void DumpEvents(JsonWriter& j, TForm1& f) {
 
 static void DumpMedia(JsonWriter& j, TForm1& f) {
     j.key("music").beginObject();
-    j.field("file", Cp1250ToUtf8(f.bgzene->currentName));
-    j.field("volume", int(f.bgzene->lastVolume));
+    j.field("file", Cp1250ToUtf8(f.bgzene().currentName));
+    j.field("volume", int(f.bgzene().lastVolume));
     j.key("channels").beginArray();
-    for (const MusicChannel& ch : f.bgzene->channels) j.value(ch.hasPlayer ? double(ch.volume) : 0.0);
+    for (const MusicChannel& ch : f.bgzene().channels) j.value(ch.hasPlayer ? double(ch.volume) : 0.0);
     j.endArray();
     j.endObject();
-    j.key("tone").beginArray().value(f.lightPercent[0]).value(f.lightPercent[1]).value(f.lightPercent[2]).endArray();
-    const Tfunctions& fn = *f.functions;
+    j.key("tone").beginArray().value(f.game.lightPercent[0]).value(f.game.lightPercent[1]).value(f.game.lightPercent[2]).endArray();
+    const Tfunctions& fn = f.functions();
     j.key("covers").beginObject();
     j.field("fade", double(fn.fadeLevel)).field("flash", double(fn.flashLevel));
     j.field("fade_on", fn.fadeCover).field("flash_on", fn.flashCover);
@@ -71,7 +71,7 @@ static void DumpMedia(JsonWriter& j, TForm1& f) {
 }
 
 void DumpScripts(JsonWriter& j, TForm1& f) {
-    const TScriptRun& s = *f.scriptRun;
+    const TScriptRun& s = f.scriptRun();
     j.key("runs").beginArray();
     for (const EventRun& r : s.runs) {
         if (r.event == -1) continue;
@@ -95,35 +95,35 @@ std::string DumpState(TForm1& f, long frame) {
     j.beginObject();
     j.field("frame", static_cast<long long>(frame));
     j.key("map").beginObject();
-    j.field("folder", Cp1250ToUtf8(f.runningMap.folder));
-    j.field("file", Cp1250ToUtf8(f.runningMap.file));
-    j.key("size").beginArray().value(f.world.grid.zCount()).value(f.world.grid.xCount()).value(f.world.grid.yCount()).endArray();
-    j.field("repeat", f.world.grid.repeating());
+    j.field("folder", Cp1250ToUtf8(f.maps.running.folder));
+    j.field("file", Cp1250ToUtf8(f.maps.running.file));
+    j.key("size").beginArray().value(f.game.world.grid.zCount()).value(f.game.world.grid.xCount()).value(f.game.world.grid.yCount()).endArray();
+    j.field("repeat", f.game.world.grid.repeating());
     j.endObject();
-    const Tgamemenu& menu = *f.gamemenu;
-    j.field("game_running", menu.gameRunning && !f.editorMode);
+    const Tgamemenu& menu = f.gamemenu();
+    j.field("game_running", menu.gameRunning && !f.flags.editorMode);
     j.key("menu").beginObject();
     j.field("open", menu.menuOpen).field("state", int(menu.state)).field("cursor", int(menu.cursor));
     j.endObject();
     j.key("switches").beginObject();
     for (int i = 0; i < kSwitchCount; ++i)
-        if (f.db->switches[size_t(i)]) j.field(std::to_string(i), int(f.db->switches[size_t(i)]));
+        if (f.game.db->switches[size_t(i)]) j.field(std::to_string(i), int(f.game.db->switches[size_t(i)]));
     j.endObject();
     j.key("variables").beginObject();
     for (int i = 0; i < kVariableCount; ++i)
-        if (f.db->variables[size_t(i)]) j.field(std::to_string(i), f.db->variables[size_t(i)]);
+        if (f.game.db->variables[size_t(i)]) j.field(std::to_string(i), f.game.db->variables[size_t(i)]);
     j.endObject();
     j.key("items").beginObject();
     for (int i = 1; i <= kItemCount; ++i)
-        if (f.db->items[size_t(i)].count) j.field(std::to_string(i), int(f.db->items[size_t(i)].count));
+        if (f.game.db->items[size_t(i)].count) j.field(std::to_string(i), int(f.game.db->items[size_t(i)].count));
     j.endObject();
     j.key("heroes");
     DumpHeroes(j, f);
-    j.field("hero_event", f.heroEvent);
-    j.field("hero_number", f.heroNumber);
+    j.field("hero_event", f.hero.event);
+    j.field("hero_number", f.hero.number);
     j.key("events");
     DumpEvents(j, f);
-    j.field("hero_blocking", f.scriptRun->heroBlocking);
+    j.field("hero_blocking", f.scriptRun().heroBlocking);
     DumpMedia(j, f);
     j.key("camera").beginObject();
     j.field("mode", int(f.camera.mode));

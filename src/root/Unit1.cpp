@@ -6,54 +6,18 @@
 
 #include "common/Bytes.h"
 #include "common/FileNames.h"
-#include "common/Numbers.h"
 #include "common/Text.h"
-#include "media/bgmusic.h"
 #include "render/Render.h"
-#include "runtime/Functionform.h"
-#include "runtime/camerr.h"
-#include "runtime/gmenu.h"
-#include "script/ScriptUnit.h"
+#include "root/PlayServices.h"
+#include "runtime/PlayParts.h"
 #include "world/MapFile.h"
 
 namespace rw {
-namespace {
-
-// The root's side of what scripts trigger.
-class RootScriptActions final : public ScriptActions {
-public:
-    explicit RootScriptActions(TForm1& form) : form_(form) {}
-    void LoadSkyBox(const std::array<std::string, 6>& names) override { form_.LoadSkyBox(names); }
-    std::string ContentPath(const std::string& folder, const std::string& name) const override {
-        return form_.ContentPath(folder, name);
-    }
-    void SetCameraMode(uint8_t mode) override { form_.camera.mode = mode; }
-    void PlaceCamera(bool eye, std::optional<int32_t> xs, std::optional<int32_t> ys,
-                     std::optional<int32_t> zs) override {
-        Camera& cam = form_.camera;
-        const int32_t x = xs.value_or(Round32(cam.E.x / 16));
-        const int32_t y = ys.value_or(Round32(cam.E.z / 16));
-        const int32_t z = zs.value_or(Round32(cam.E.v / 16));
-        if (cam.mode >= CamFixPosition) {
-            const CamVec place{(-double(z) - 1) * 16, 16.0 * x, 16.0 * y - 8};
-            (eye ? cam.E : cam.B) = place;
-        } else {
-            (eye ? cam.eyeFollow : cam.lookFollow) = {x, y, z};
-        }
-    }
-    void SetFixedControls(bool fixed) override { form_.camera.fixedControls = fixed; }
-
-private:
-    TForm1& form_;
-};
-
-}  // namespace
-
 TForm1::TForm1(std::string base, Platform p)
     : platform(p),
-      basePath(std::move(base)) {
-    if (basePath.empty()) basePath = "./";
-    if (basePath.back() != '/') basePath += '/';
+      basePath_(std::move(base)) {
+    if (basePath_.empty()) basePath_ = "./";
+    if (basePath_.back() != '/') basePath_ += '/';
     if (!platform.messages) {
         ownMessages_ = std::make_unique<RecordingMessages>();
         platform.messages = ownMessages_.get();
@@ -62,63 +26,62 @@ TForm1::TForm1(std::string base, Platform p)
         ownClock_ = std::make_unique<ManualClock>();
         platform.clock = ownClock_.get();
     }
-    db = std::make_unique<GameDatabase>();
     render = std::make_unique<RenderState>();
-    heroStartCopy = std::make_unique<std::array<HeroRecord, kHeroCount + 1>>();
-    play_ = std::make_unique<PlayContext>(PlayContext{
-        *this, platform, basePath, world, db, *heroStartCopy, keys, camera, MasterTik, editorMode, gridReady,
-        heroEvent, heroNumber, lastHeroCell, pendingHeroPlace, mapToLoad, runningMap, tone, lightPercent});
-    PlayContext& play = *play_;
-    gamemenu = std::make_unique<Tgamemenu>(play);
-    functions = std::make_unique<Tfunctions>(play);
-    bgzene = std::make_unique<TBgzene>(platform.audio, basePath);
-    kameraform = std::make_unique<Tkameraform>(play);
-    scriptActions_ = std::make_unique<RootScriptActions>(*this);
-    scriptRun = std::make_unique<TScriptRun>(ScriptHost{world, db, platform, rng, heroEvent, *functions, *gamemenu,
-                                                        *kameraform, *bgzene, tone, *scriptActions_});
-    play.script = scriptRun.get();
-    play.functions = functions.get();
-    play.kameraform = kameraform.get();
-    play.gamemenu = gamemenu.get();
-    play.bgzene = bgzene.get();
-    // The script queries of the picture table.
-    scriptRun->pictures = functions.get();
+    play_ = std::make_unique<PlayContext>(PlayContextOf({
+        .host = *this,
+        .platform = platform,
+        .basePath = basePath_,
+        .keys = keys,
+        .camera = camera,
+        .MasterTik = MasterTik,
+        .flags = flags,
+        .ready = ready,
+        .hero = hero,
+        .maps = maps,
+        .game = game,
+    }));
+    services_ = std::make_unique<PlayServices>(*play_, game.rng);
     FormCreate();
 }
 
-TForm1::~TForm1() {
-    if (scriptRun) {
-        scriptRun->FreePreparedScripts();
-        scriptRun->pictures = nullptr;
-    }
-}
+TForm1::~TForm1() = default;
+
+TScriptRun& TForm1::scriptRun() { return services_->scriptRun; }
+const TScriptRun& TForm1::scriptRun() const { return services_->scriptRun; }
+Tfunctions& TForm1::functions() { return services_->functions; }
+const Tfunctions& TForm1::functions() const { return services_->functions; }
+TBgzene& TForm1::bgzene() { return services_->bgzene; }
+const TBgzene& TForm1::bgzene() const { return services_->bgzene; }
+Tkameraform& TForm1::kameraform() { return services_->kameraform; }
+Tgamemenu& TForm1::gamemenu() { return services_->gamemenu; }
+const Tgamemenu& TForm1::gamemenu() const { return services_->gamemenu; }
 
 void TForm1::Message(const std::string& text) {
     // Every message the player sees is kept with the script errors (the
     // state dump lists them).
-    if (scriptRun && scriptRun->errors.size() < TScriptRun::kMaxRecorded) scriptRun->errors.push_back(text);
+    if (services_ && scriptRun().errors.size() < TScriptRun::kMaxRecorded) scriptRun().errors.push_back(text);
     if (platform.messages) platform.messages->ShowMessage(text);
 }
 
 void TForm1::EndProgram() {
-    terminateRequested = true;
+    flags.terminateRequested = true;
     if (platform.app) platform.app->Terminate();
 }
 
 void TForm1::CloseMainWindow() {
-    closeRequested = true;   // the window (or the headless runner) ends after this frame
+    flags.closeRequested = true;   // the window (or the headless runner) ends after this frame
 }
 
 void TForm1::FormCreate() {
-    *heroStartCopy = db->heroes;
-    lastHeroCell = {-1, -1, -1};
-    heroEvent = -1;
-    rng.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    editorMode = true;
-    lightPercent = {100, 100, 100};
+    *game.heroStartCopy = game.db->heroes;
+    hero.lastCell = {-1, -1, -1};
+    hero.event = -1;
+    game.rng.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    flags.editorMode = true;
+    game.lightPercent = {100, 100, 100};
     camera.world = Mat4::Identity();
     camera.L.v = 4.0;
-    world.grid.setRepeating(false);
+    game.world.grid.setRepeating(false);
     // The auxiliary records (sky box, animation record, event marker) are set
     // up with the drawing state. The editor camera's turn with step 0: the
     // eye stands four cells behind the look point.
@@ -128,7 +91,7 @@ void TForm1::FormCreate() {
     camera.L.x = 0;
     camera.L.z = 4.0;
     camera.E.v = -96.0;
-    currentSheetKind = 99;
+    ready.sheetKind = 99;
 }
 
 bool LooksLikeProject(const std::string& folder) {
@@ -156,7 +119,7 @@ bool TForm1::LoadGameIcon() {
 
 bool TForm1::ProgramEntry(const std::string& firstParam) {
     if (!LoadGameIcon()) return false;
-    gameTitle = kGameTitle;
+    gameTitle_ = kGameTitle;
     return ChooseStartMode(firstParam);
 }
 
@@ -164,10 +127,10 @@ bool TForm1::ChooseStartMode(const std::string& firstParam) {
     if (!LoadGameData()) {
         // The message said what is wrong; going on would play (and in the
         // editor save over the file) empty tables, so start-up ends here.
-        if (!terminateRequested) EndProgram();
+        if (!flags.terminateRequested) EndProgram();
         return false;
     }
-    bgzene->FillMusicList(musicList);
+    bgzene().FillMusicList(musicList_);
     if (IsEditorParam(firstParam)) return true;
     return StartAsGame();
 }
@@ -175,19 +138,19 @@ bool TForm1::ChooseStartMode(const std::string& firstParam) {
 bool TForm1::StartAsGame() {
     TurnOffMaker(false);
     ToggleFullScreen();
-    scriptRun->enabled = true;
-    mapToLoad = {"maps/", "titlescreen.map"};
-    if (!LoadGameData() && terminateRequested) return false;
+    scriptRun().enabled = true;
+    maps.toLoad = {"maps/", "titlescreen.map"};
+    if (!LoadGameData() && flags.terminateRequested) return false;
     return LoadMap();
 }
 
 void TForm1::TurnOffMaker(bool on) {
-    editorMode = on;
+    flags.editorMode = on;
     if (on) {
         camera.E = camera.C;
         camera.B = camera.T;
         camera.L = CamVec{4.0, 0, 0};
-        scriptRun->StopAll();
+        scriptRun().StopAll();
         LoadGameData();
         LoadMap();
     }
@@ -196,13 +159,9 @@ void TForm1::TurnOffMaker(bool on) {
 }
 
 void TForm1::ToggleFullScreen() {
-    fullScreen = !fullScreen;
-    if (platform.window) platform.window->SetFullScreen(fullScreen);
+    flags.fullScreen = !flags.fullScreen;
+    if (platform.window) platform.window->SetFullScreen(flags.fullScreen);
     DXDraw1InitializeSurface();
-}
-
-std::string TForm1::ContentPath(const std::string& folder, const std::string& name) const {
-    return ResolveContentPath(basePath, folder, name);
 }
 
 void TForm1::ShowLoadingStep(int n) {
@@ -214,14 +173,14 @@ void TForm1::ShowLoadingStep(int n) {
 std::string TForm1::MapFilePath(const MapRef& ref) const {
     // The reference may come from a script or a save: keep it inside "maps/".
     if (ref.folder.rfind("maps/", 0) != 0) return {};
-    return ContentPath("maps/", ref.folder.substr(5) + ref.file);
+    return play_->ContentPath("maps/", ref.folder.substr(5) + ref.file);
 }
 
 bool TForm1::LoadMap() {
     ShowLoadingStep(1);
-    const std::string path = MapFilePath(mapToLoad);
+    const std::string path = MapFilePath(maps.toLoad);
     if (path.empty()) {
-        Message(Hu("Érvénytelen térképútvonal: ") + mapToLoad.folder + mapToLoad.file);
+        Message(Hu("Érvénytelen térképútvonal: ") + maps.toLoad.folder + maps.toLoad.file);
         return false;
     }
     MappedFile file;
@@ -232,37 +191,37 @@ bool TForm1::LoadMap() {
     MapData data;
     MapParseResult res = ParseMap(file.data(), file.size(), data);
     if (!res.ok) {
-        Message(res.error + " - " + mapToLoad.folder + mapToLoad.file);
+        Message(res.error + " - " + maps.toLoad.folder + maps.toLoad.file);
         return false;
     }
-    runningMap = mapToLoad;
+    maps.running = maps.toLoad;
 
     ShowLoadingStep(2);
-    heroEvent = -1;
-    world.CellRefresh(db ? &db->animations : nullptr, MasterTik);
-    functions->ClearTouchChecks();
-    scriptRun->FreePreparedScripts();
+    hero.event = -1;
+    game.world.CellRefresh(game.db ? &game.db->animations : nullptr, MasterTik);
+    functions().ClearTouchChecks();
+    scriptRun().FreePreparedScripts();
 
     ShowLoadingStep(3);
-    gridReady = false;
-    world.cells.clear();
-    world.grid.swap(data.grid);
-    gridReady = true;
+    ready.grid = false;
+    game.world.cells.clear();
+    game.world.grid.swap(data.grid);
+    ready.grid = true;
 
     ShowLoadingStep(4);
-    world.settings = data.settings;
-    currentSheetKind = 99;
+    game.world.settings = data.settings;
+    ready.sheetKind = 99;
     // Animation sheet, charset, chipset; a sheet whose file is missing keeps
     // the texture the previous map left.
     const struct { const ShortStr<200>* name; const char* folder; int kind; } sheets[] = {
-        {&world.settings.animation, "animation/", 2},
-        {&world.settings.charset, "charset/", 1},
-        {&world.settings.chipset, "chipset/", 0},
+        {&game.world.settings.animation, "animation/", 2},
+        {&game.world.settings.charset, "charset/", 1},
+        {&game.world.settings.chipset, "chipset/", 0},
     };
     for (int i = 0; i < 3; ++i) {
         if (i) ShowLoadingStep(4 + i);
         const std::string name = sheets[i].name->str();
-        if (!name.empty() && FileExists(ContentPath(sheets[i].folder, name))) LoadChipset(name, sheets[i].kind);
+        if (!name.empty() && FileExists(play_->ContentPath(sheets[i].folder, name))) LoadChipset(name, sheets[i].kind);
     }
     ShowLoadingStep(7);
     LoadSkyBox();
@@ -271,19 +230,19 @@ bool TForm1::LoadMap() {
     // came with it, and step 9 sets up the events from their records.
     ShowLoadingStep(8);
     ShowLoadingStep(9);
-    world.events = EventsFromRecords(std::move(data.events));
+    game.world.events = EventsFromRecords(std::move(data.events));
     ShowLoadingStep(10);
-    if (!editorMode) scriptRun->StartScriptsOnMap();
+    if (!flags.editorMode) scriptRun().StartScriptsOnMap();
     return true;
 }
 
 bool TForm1::SaveMap() {
-    if (openMap.file.empty()) return false;
-    if (world.grid.zCount() <= 0 || world.grid.xCount() <= 0) return false;
-    const std::string path = MapFilePath(openMap);
+    if (maps.open.file.empty()) return false;
+    if (game.world.grid.zCount() <= 0 || game.world.grid.xCount() <= 0) return false;
+    const std::string path = MapFilePath(maps.open);
     std::string err;
-    if (path.empty() || !WriteMapFile(path, world.grid, world.settings, world.events, &err)) {
-        Message(Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path.empty() ? openMap.file : path));
+    if (path.empty() || !WriteMapFile(path, game.world.grid, game.world.settings, game.world.events, &err)) {
+        Message(Hu("A térkép mentése nem sikerült: ") + Utf8ToCp1250(path.empty() ? maps.open.file : path));
         return false;
     }
     return true;
@@ -308,14 +267,14 @@ bool TForm1::LoadGameData() {
         Message(res.error);
         return false;
     }
-    db.swap(fresh);
+    game.db.swap(fresh);
     return true;
 }
 
 bool TForm1::SaveGameData() {
-    for (int i = 1; i <= kItemCount; ++i) db->items[size_t(i)].count = 0;
+    for (int i = 1; i <= kItemCount; ++i) game.db->items[size_t(i)].count = 0;
     std::string err;
-    if (!WriteFileAtomic(ProjectPath("gamedata.vx3"), BuildGameData(*db), &err)) {
+    if (!WriteFileAtomic(ProjectPath("gamedata.vx3"), BuildGameData(*game.db), &err)) {
         Message(Hu("A gamedata.vx3 mentése nem sikerült: ") + Utf8ToCp1250(err));
         return false;
     }
@@ -325,9 +284,9 @@ bool TForm1::SaveGameData() {
 // ---- frame steps of the services ----------------------------------------------------
 
 void TForm1::iranyitas() {
-    kameraform->RefreshInput();
-    if (editorMode) return;   // the editor camera step takes the keys in the editor
-    kameraform->HeroControl();
+    kameraform().RefreshInput();
+    if (flags.editorMode) return;   // the editor camera step takes the keys in the editor
+    kameraform().HeroControl();
 }
 
 void TForm1::FormKeyDown(Key k, bool alt) {
@@ -342,14 +301,14 @@ void TForm1::FormKeyUp(Key k) {
 }
 
 // The world's global light level is the current tone.
-void TForm1::ToneFrame() { tone.Update(lightPercent, MasterTik); }
-void TForm1::MusicFrame() { bgzene->UpdateMusic(MasterTik); }
-void TForm1::DrawTitleScreen() { gamemenu->DrawTitleScreen(); }
-void TForm1::DrawPictures() { functions->DrawPictures(); }
-void TForm1::DrawCovers() { functions->DrawCovers(); }
-void TForm1::DrawGameMenu() { gamemenu->DrawGameMenu(); }
-void TForm1::TakeMenuSnapshot() { gamemenu->TakeMenuSnapshot(); }
-bool TForm1::MessageQueueEmpty() const { return scriptRun->messages.empty(); }
-void TForm1::DrawMessageBox() { gamemenu->DrawMessageBox(); }
+void TForm1::ToneFrame() { game.tone.Update(game.lightPercent, MasterTik); }
+void TForm1::MusicFrame() { bgzene().UpdateMusic(MasterTik); }
+void TForm1::DrawTitleScreen() { gamemenu().DrawTitleScreen(); }
+void TForm1::DrawPictures() { functions().DrawPictures(); }
+void TForm1::DrawCovers() { functions().DrawCovers(); }
+void TForm1::DrawGameMenu() { gamemenu().DrawGameMenu(); }
+void TForm1::TakeMenuSnapshot() { gamemenu().TakeMenuSnapshot(); }
+bool TForm1::MessageQueueEmpty() const { return scriptRun().messages.empty(); }
+void TForm1::DrawMessageBox() { gamemenu().DrawMessageBox(); }
 
 }  // namespace rw

@@ -15,18 +15,19 @@
 #include "render/Camera.h"
 #include "world/GameData.h"
 #include "runtime/PlayContext.h"
+#include "runtime/PlayState.h"
 #include "world/World.h"
 
 namespace rw {
 
 class TScriptRun;
-class ScriptActions;
 class Tfunctions;
 class TBgzene;
 class Tkameraform;
 class Tgamemenu;
 struct RenderState;
 class EditorCursor;
+struct PlayServices;
 
 // The game's title: the windows' captions and the editor's title bar.
 inline constexpr char kGameTitle[] = "Zirmaland";
@@ -65,7 +66,8 @@ public:
     // One tick of the frame timer: measures MasterTik from the clock and runs
     // the frame in its fixed order.
     void DXTimerTimer();
-    uint32_t lastTick = 0;
+    // The clock's time at the last tick.
+    uint32_t LastTick() const { return lastTick_; }
     // Sets up the 3D state whenever the drawing surface is (re)initialised
     // and reloads the sheets.
     void DXDraw1InitializeSurface();
@@ -99,58 +101,34 @@ public:
     void LoadChipset(const std::string& name, int kind);
     // Loads the six panorama pictures named in the map settings.
     void LoadSkyBox();
-    void LoadSkyBox(const std::array<std::string, 6>& names);
+    void LoadSkyBox(const std::array<std::string, 6>& names) override;
 
+    // The project folder, with its trailing "/".
+    const std::string& BasePath() const { return basePath_; }
     // Full path of a file inside the project folder.
-    std::string ProjectPath(const std::string& relative) const { return basePath + relative; }
-    // Resolves `name` under `folder` (both relative to the project folder);
-    // empty when the result would leave that folder.
-    std::string ContentPath(const std::string& folder, const std::string& name) const;
+    std::string ProjectPath(const std::string& relative) const { return basePath_ + relative; }
 
     // ---- state --------------------------------------------------------------
     Platform platform;
-    std::string basePath;
-    bool editorMode = true;
-    bool gridReady = false;
-    bool texturesReady = false;
-    bool skyBoxReady = false;
-    int currentSheetKind = 99;
-    bool fullScreen = false;
-    int designWidth = 973, designHeight = 573;
     int MasterTik = 0;
-    std::array<int, 3> lightPercent{100, 100, 100};
-    ScreenTone tone;   // targets and speed of the tone; lightPercent holds its current levels
-    int heroEvent = -1;
-    int heroNumber = 0;                           // 1..4: the hero the hero event shows; 0 none
-    std::array<int, 3> lastHeroCell{-1, -1, -1};  // x, y, z
-    std::array<int, 3> pendingHeroPlace{-1, 0, 0}; // x, y, z where the next map's hero stands; x -1 none
-    bool terminateRequested = false;
-    bool closeRequested = false;   // the player quit from the title screen
-    bool skipIntro = false;
-    // The editor's window: a frame that would draw the picture already on the
-    // screen runs every step but draws nothing, so a still view costs little.
-    bool holdStillFrames = false;
-    std::string gameTitle = kGameTitle;
+    ProgramFlags flags;
+    Readiness ready;
+    HeroState hero;
+    MapRefs maps;
+    GameState game;
 
-    MapRef mapToLoad;
-    MapRef openMap;
-    MapRef runningMap;
-
-    World world;
-    std::unique_ptr<GameDatabase> db;
-    std::unique_ptr<std::array<HeroRecord, kHeroCount + 1>> heroStartCopy;
-    std::mt19937 rng;
-
-    std::unique_ptr<TScriptRun> scriptRun;
-    std::unique_ptr<Tfunctions> functions;
-    std::unique_ptr<TBgzene> bgzene;
-    std::unique_ptr<Tkameraform> kameraform;
+    // The interpreter and the services (root/PlayServices.h).
+    TScriptRun& scriptRun();
+    const TScriptRun& scriptRun() const;
+    Tfunctions& functions();
+    const Tfunctions& functions() const;
+    TBgzene& bgzene();
+    const TBgzene& bgzene() const;
+    Tkameraform& kameraform();
     // The title screen, the menus, the message boxes and saved games; owns
     // the menu flags (gameRunning, menuOpen, menuOpening).
-    std::unique_ptr<Tgamemenu> gamemenu;
-
-    // Texts of the music list ("music/*.mp3"), filled at start.
-    std::vector<std::string> musicList;
+    Tgamemenu& gamemenu();
+    const Tgamemenu& gamemenu() const;
 
     // ---- drawing ---------------------------------------------------------------
     Camera camera;
@@ -172,7 +150,11 @@ public:
     bool MessageQueueEmpty() const;
     void DrawMessageBox();
 
-    bool mapLoaded() const { return gridReady && !world.grid.empty(); }
+    bool mapLoaded() const { return ready.grid && !game.world.grid.empty(); }
+    // The title of the windows' captions.
+    const std::string& GameTitle() const { return gameTitle_; }
+    // The drawing surface's size the game was laid out for.
+    static constexpr int kDesignWidth = 973, kDesignHeight = 573;
     // What the runtime services are handed: references to the state above.
     PlayContext& playContext() { return *play_; }
     void Message(const std::string& cp1250Text) override;
@@ -186,10 +168,16 @@ private:
     bool StillFrame(uint32_t now);
     void EndProgram();
 
+    std::string basePath_;
+    uint32_t lastTick_ = 0;
+    std::string gameTitle_ = kGameTitle;
+    // Texts of the music list ("music/*.mp3"), filled at start.
+    std::vector<std::string> musicList_;
+
     std::unique_ptr<PlayContext> play_;
     std::unique_ptr<RecordingMessages> ownMessages_;
     std::unique_ptr<ManualClock> ownClock_;
-    std::unique_ptr<ScriptActions> scriptActions_;  // what scripts ask of the root
+    std::unique_ptr<PlayServices> services_;   // built after play_, ended before it
 };
 
 }  // namespace rw

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace rw {
 
@@ -37,6 +38,11 @@ struct CameraState {
     bool fixedControls = false;
     bool directionHeld = false;
     int lastKey = 0;
+
+    // Places the eye (`eye`) or the look point in cells: a fixed camera gets
+    // the place as its destination, a following one as its offset from the
+    // hero. A value left out is the current eye destination's cell.
+    void Place(bool eye, std::optional<int32_t> x, std::optional<int32_t> y, std::optional<int32_t> z);
 };
 
 }  // namespace rw

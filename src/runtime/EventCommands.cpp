@@ -75,9 +75,9 @@ bool Tfunctions::Teleport(const std::string& path, int x, int y, int z, const st
         f.pendingHeroPlace = {x, y, z};
     }
     f.mapToLoad = ScriptMapRef(path);
-    f.script->ClearRuns();
+    script_.ClearRuns();
     const bool loaded = f.host.LoadMap();
-    f.kameraform->CameraJump();
+    kameraform_.CameraJump();
     return loaded;
 }
 

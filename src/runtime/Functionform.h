@@ -15,6 +15,8 @@
 namespace rw {
 
 struct NPC;
+class ScriptControl;
+class Tkameraform;
 
 // One pending touch check.
 struct NPCCheckPoint {
@@ -24,7 +26,9 @@ struct NPCCheckPoint {
 
 class Tfunctions : public IPictureQueries {
 public:
-    explicit Tfunctions(PlayContext& play);
+    // The peers are the services it calls; they may still be under
+    // construction: the constructor only keeps them.
+    Tfunctions(PlayContext& play, ScriptControl& script, Tkameraform& kameraform);
     ~Tfunctions() override;
 
     // ---- event movement (Movement.cpp) ---------------------------------------
@@ -136,6 +140,8 @@ private:
     void CoverStep(bool flag, float& level, uint32_t rgb);
 
     PlayContext& play_;
+    ScriptControl& script_;
+    Tkameraform& kameraform_;
     CanvasPictures overlay_;
 };
 

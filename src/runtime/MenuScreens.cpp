@@ -153,7 +153,7 @@ void Tgamemenu::DrawHeroStatus(int x, int y) {
 }
 
 void Tgamemenu::DrawMessageBox() {
-    ScriptControl& s = *play_.script;
+    ScriptControl& s = script_;
     if (s.messages.empty()) return;
     goMSG& m = s.messages.front();
     const int pos = msgPosition;

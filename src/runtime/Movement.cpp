@@ -300,7 +300,7 @@ bool Tfunctions::MoveEventOnce(int n, double& carryX, double& carryY, double& ca
     PlayContext& play = play_;
     NPC& e = play.world.events[size_t(n)];
     const int T = play.MasterTik;
-    const bool enabled = play.script->enabled;
+    const bool enabled = script_.enabled;
 
     if (!CountDown(e, T)) return false;
     // The glide of this frame goes at the speed the event had before its
@@ -358,7 +358,7 @@ void Tfunctions::QueueTouchCheck(int mover, int z, int x, int y) {
 }
 
 int Tfunctions::StartHeroBlockingRun(int event) {
-    ScriptControl& s = *play_.script;
+    ScriptControl& s = script_;
     int r = s.StartRun(event, 0);
     s.runs[size_t(r)].heroBlocking = 1;
     ++s.heroBlocking;

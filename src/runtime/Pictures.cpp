@@ -63,7 +63,8 @@ void PictureRecord::write(ByteWriter& w) const {
     PictureFields(io, *this);
 }
 
-Tfunctions::Tfunctions(PlayContext& play) : play_(play) {}
+Tfunctions::Tfunctions(PlayContext& play, ScriptControl& script, Tkameraform& kameraform)
+    : play_(play), script_(script), kameraform_(kameraform) {}
 
 Tfunctions::~Tfunctions() = default;
 

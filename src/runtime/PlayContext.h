@@ -1,7 +1,8 @@
 // What the runtime services (event movement and pictures, hero control, the
-// menus and saved games) work on: the objects of the running game, owned by
-// the program's root object and handed down as this set of references, and
-// the few things the services ask of the program itself (IGameHost).
+// menus and saved games) and the interpreter work on: the objects of the
+// running game, owned by the program's root object and handed down as this
+// set of references, and what they ask of the program itself (IGameHost).
+// A service gets the other services it calls at its construction.
 #pragma once
 #include <array>
 #include <memory>
@@ -18,13 +19,8 @@
 
 namespace rw {
 
-class ScriptControl;
-class Tfunctions;
-class Tkameraform;
-class Tgamemenu;
-class TBgzene;
-
-// What the services ask of the program that owns them.
+// What the program does for its parts: the services and the interpreter
+// ask the program that owns them through this one interface.
 class IGameHost {
 public:
     // Loads the map named by mapToLoad. False (world unchanged, message
@@ -32,6 +28,8 @@ public:
     virtual bool LoadMap() = 0;
     // Reads the game database file again.
     virtual bool LoadGameData() = 0;
+    // Loads the six panorama pictures of the sky box.
+    virtual void LoadSkyBox(const std::array<std::string, 6>& names) = 0;
     // Shows a message box (Windows-1250 text).
     virtual void Message(const std::string& cp1250Text) = 0;
     // Closes the main window, which ends the program normally.
@@ -43,6 +41,8 @@ protected:
     ~IGameHost() = default;
 };
 
+// Built by name from the owner's parts (see runtime/PlayState.h):
+//   PlayContext{.host = ..., .platform = ..., .heroEvent = hero.event, ...}
 struct PlayContext {
     IGameHost& host;
     Platform& platform;
@@ -65,13 +65,6 @@ struct PlayContext {
     const MapRef& runningMap;
     ScreenTone& tone;
     std::array<int, 3>& lightPercent;
-
-    // The services, set by the owner once all of them exist.
-    ScriptControl* script = nullptr;
-    Tfunctions* functions = nullptr;
-    Tkameraform* kameraform = nullptr;
-    Tgamemenu* gamemenu = nullptr;
-    TBgzene* bgzene = nullptr;
 
     GameDatabase& db() const { return *database; }
     bool mapLoaded() const { return gridReady && !world.grid.empty(); }

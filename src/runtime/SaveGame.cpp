@@ -318,7 +318,7 @@ struct IntoGame {
 // its place in the save. The byte blocks (music, pictures, the exclusive
 // run) and what only one way does are in CaptureSave and ApplySave.
 template <class Way>
-void StateFields(Way way, const PlayContext& play, SaveData& d) {
+void StateFields(Way way, const PlayContext& play, const SavePeers& peers, SaveData& d) {
     CameraState& c = play.camera;
     way(c.controlDir, d.controlDirection);
     way(c.mode, d.cameraMode);
@@ -335,8 +335,8 @@ void StateFields(Way way, const PlayContext& play, SaveData& d) {
     way(play.heroEvent, d.heroEvent);
     way(play.heroNumber, d.heroNumber);
     for (size_t i = 1; i <= size_t(kItemCount); ++i) way(db.items[i], d.items[i]);
-    way(play.script->heroBlocking, d.heroBlocking);
-    Tgamemenu& m = *play.gamemenu;
+    way(peers.script.heroBlocking, d.heroBlocking);
+    Tgamemenu& m = peers.menu;
     way(m.waitingRun, d.waitingRun);
     way(m.msgBackgroundOff, d.msgBackgroundOff);
     way(m.msgPosition, d.msgPosition);
@@ -371,7 +371,7 @@ void EventStateFields(Way way, E& e, S& se) {
 
 }  // namespace
 
-void CaptureSave(const PlayContext& play, SaveData& d, std::time_t now) {
+void CaptureSave(const PlayContext& play, const SavePeers& peers, SaveData& d, std::time_t now) {
     std::tm t{};
     localtime_r(&now, &t);
     d.header = SaveHeader{};
@@ -384,18 +384,18 @@ void CaptureSave(const PlayContext& play, SaveData& d, std::time_t now) {
 
     d.mapFile = play.runningMap.file;
     d.mapFolder = play.runningMap.folder;
-    StateFields(IntoSave{}, play, d);
+    StateFields(IntoSave{}, play, peers, d);
     {
         ByteWriter w;
-        play.bgzene->WriteSaveBlock(w);
+        peers.music.WriteSaveBlock(w);
         d.music = std::move(w.buffer());
     }
     {
         ByteWriter w;
-        play.functions->WritePictures(w);
+        peers.functions.WritePictures(w);
         d.pictures = std::move(w.buffer());
     }
-    const ScriptControl& s = *play.script;
+    const ScriptControl& s = peers.script;
     d.busy = s.busy ? 1 : 0;
     {
         ByteWriter w;
@@ -414,22 +414,22 @@ void CaptureSave(const PlayContext& play, SaveData& d, std::time_t now) {
     }
 }
 
-void ApplySave(PlayContext& play, SaveData& d) {
-    StateFields(IntoGame{}, play, d);
+void ApplySave(PlayContext& play, const SavePeers& peers, SaveData& d) {
+    StateFields(IntoGame{}, play, peers, d);
     // The camera stands where it was saved: its destinations too, so a fixed
     // camera does not glide off to where the previous game left them.
     play.camera.E = d.eye;
     play.camera.B = d.look;
     {
         ByteReader r(d.music);
-        play.bgzene->ReadSaveBlock(r);
-        play.bgzene->RestoreSavedMusic();
+        peers.music.ReadSaveBlock(r);
+        peers.music.RestoreSavedMusic();
     }
     {
         ByteReader r(d.pictures);
-        play.functions->ReadPictures(r);
+        peers.functions.ReadPictures(r);
     }
-    ScriptControl& s = *play.script;
+    ScriptControl& s = peers.script;
     {
         ByteReader r(d.exclusive.data(), d.exclusive.size());
         s.ReadExclusive(r);

@@ -19,6 +19,9 @@
 namespace rw {
 
 struct PlayContext;
+class Tgamemenu;
+class Tfunctions;
+class TBgzene;
 
 struct SaveHeader {
     ShortStr<40> date;                      // date and time of saving, readable
@@ -88,9 +91,17 @@ SaveParseResult ParseSaveFile(const std::vector<uint8_t>& bytes, SaveData& d);
 // Reads only the header; false when the file is shorter than a header.
 bool ReadSaveHeader(const std::string& path, SaveHeader& h);
 
+// The services whose state a save keeps beside the play context's.
+struct SavePeers {
+    ScriptControl& script;
+    Tgamemenu& menu;
+    Tfunctions& functions;   // the picture table
+    TBgzene& music;
+};
+
 // The running game as a save, and a save laid over the freshly loaded map.
-void CaptureSave(const PlayContext& play, SaveData& d, std::time_t now);
-void ApplySave(PlayContext& play, SaveData& d);
+void CaptureSave(const PlayContext& play, const SavePeers& peers, SaveData& d, std::time_t now);
+void ApplySave(PlayContext& play, const SavePeers& peers, SaveData& d);
 
 // Packed MS-DOS date and time of a local time.
 int32_t DosTimeStamp(const std::tm& t);

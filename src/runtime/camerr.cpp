@@ -72,7 +72,7 @@ void Tkameraform::RefreshInput() {
 
 void Tkameraform::HeroStep(int a) {
     PlayContext& play = play_;
-    if (!play.world.validEvent(play.heroEvent) || play.script->heroBlocking > 0) return;
+    if (!play.world.validEvent(play.heroEvent) || script_.heroBlocking > 0) return;
     NPC& hero = play.world.events[size_t(play.heroEvent)];
     hero.moveQueue.assign(1, MoveRecord{-a, 0, 0});
     if (a >= 1 && a <= 4 && hero.jumpCounter == 0 && hero.px == 16.0f * hero.x && hero.py == 16.0f * hero.y &&
@@ -96,7 +96,7 @@ void Tkameraform::StartCellEvents(int z, int x, int y, int trigger, bool blockin
         NPC& e = w.events[size_t(ev)];
         if (e.erased || !e.visible || e.trigger != trigger) continue;
         if (blockingOnly && !e.ap.blocking) continue;
-        play.functions->StartHeroBlockingRun(ev);
+        functions_.StartHeroBlockingRun(ev);
         NPC& hero = w.events[size_t(play.heroEvent)];
         e.ap.setFacing(static_cast<uint16_t>((hero.ap.facing() + 2) % 4));
         e.waitMarker = false;
@@ -107,7 +107,7 @@ void Tkameraform::HeroControl() {
     PlayContext& play = play_;
     World& w = play.world;
     CameraState& cam = play.camera;
-    ScriptControl& s = *play.script;
+    ScriptControl& s = script_;
     // Without a hero event (a cut scene) only the message box listens to the
     // keys, so that a message can always be closed.
     const bool hasHero = play.heroEvent != -1 && w.validEvent(play.heroEvent);
@@ -162,7 +162,7 @@ void Tkameraform::HeroControl() {
     }
 
     // The game menu's key delay runs down; cancel opens the menu.
-    Tgamemenu& menu = *play.gamemenu;
+    Tgamemenu& menu = menu_;
     menu.keyDelay = uint16_t(std::max(0, int(menu.keyDelay) - play.MasterTik));
     if (s.heroBlocking == 0 && menu.keyDelay == 0 && input.cancel) menu.ToggleGameMenu();
 
@@ -217,12 +217,12 @@ void Tkameraform::SetHero(int event, int hero) {
     NPC& e = play.world.events[size_t(event)];
     e.skipBlockedStep = 1;
     play.heroNumber = hero;
-    play.functions->RemoveEventLight(e);
+    functions_.RemoveEventLight(e);
     const HeroRecord& h = play.db().heroes[size_t(hero)];
     e.ap = h.ap;
     e.light = h.light;
     if (play.pendingHeroPlace[0] != -1)
-        play.functions->PlaceEvent(event, play.pendingHeroPlace[0], play.pendingHeroPlace[1], play.pendingHeroPlace[2]);
+        functions_.PlaceEvent(event, play.pendingHeroPlace[0], play.pendingHeroPlace[1], play.pendingHeroPlace[2]);
     play.heroEvent = event;
 }
 

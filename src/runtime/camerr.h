@@ -13,6 +13,9 @@
 namespace rw {
 
 struct PlayContext;
+class ScriptControl;
+class Tfunctions;
+class Tgamemenu;
 struct GameDatabase;
 
 // The logical keys that went down since the keyboard's latches were last
@@ -21,7 +24,8 @@ InputState TakePressedInput(KeyboardState& keys);
 
 class Tkameraform {
 public:
-    explicit Tkameraform(PlayContext& play) : play_(play) {}
+    Tkameraform(PlayContext& play, ScriptControl& script, Tfunctions& functions, Tgamemenu& menu)
+        : play_(play), script_(script), functions_(functions), menu_(menu) {}
 
     InputState input;
 
@@ -65,6 +69,9 @@ public:
 
 private:
     PlayContext& play_;
+    ScriptControl& script_;
+    Tfunctions& functions_;
+    Tgamemenu& menu_;
 };
 
 }  // namespace rw

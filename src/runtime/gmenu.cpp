@@ -20,7 +20,14 @@
 
 namespace rw {
 
-Tgamemenu::Tgamemenu(PlayContext& play) : wallClock([] { return std::time(nullptr); }), play_(play) {}
+Tgamemenu::Tgamemenu(PlayContext& play, ScriptControl& script, Tfunctions& functions, Tkameraform& kameraform,
+                     TBgzene& bgzene)
+    : wallClock([] { return std::time(nullptr); }),
+      play_(play),
+      script_(script),
+      functions_(functions),
+      kameraform_(kameraform),
+      bgzene_(bgzene) {}
 
 Tgamemenu::~Tgamemenu() = default;
 
@@ -46,9 +53,9 @@ void Tgamemenu::ToggleGameMenu() {
     if (menuOpen || menuOpening) {
         menuOpen = false;
         menuOpening = false;
-    } else if (!menuDisabled && play_.script->heroBlocking <= 0) {
+    } else if (!menuDisabled && script_.heroBlocking <= 0) {
         menuOpening = true;
-        play_.kameraform->RefreshInput();
+        kameraform_.RefreshInput();
     }
     keyDelay = 150;
 }
@@ -78,7 +85,7 @@ bool Tgamemenu::OpenLoadList(int run) {
         CloseGameMenu();
         return false;
     }
-    ScriptControl& s = *play_.script;
+    ScriptControl& s = script_;
     if (s.validRun(run)) s.runs[size_t(run)].userWait = 1;
     waitingRun = run;
     return true;
@@ -86,8 +93,8 @@ bool Tgamemenu::OpenLoadList(int run) {
 
 void Tgamemenu::GoToTitle() {
     gameRunning = false;
-    play_.functions->TitleFadeIn();
-    play_.bgzene->PlayMusic("titlescreen.mp3", 100);
+    functions_.TitleFadeIn();
+    bgzene_.PlayMusic("titlescreen.mp3", 100);
     state = MenuTitle;
     cursor = 0;
     listMode = ListPlain;
@@ -111,13 +118,13 @@ bool Tgamemenu::StartNewGame() {
     for (HeroRecord& h : db.heroes) h.inParty = 0;
     play.tone.Reset(play.lightPercent);
     play.mapToLoad = {"maps/", "start.map"};
-    play.bgzene->PlayMusic("", 0);
+    bgzene_.PlayMusic("", 0);
     play.host.LoadGameData();
     // Nothing of the game left behind may run or wait on the new map. The
     // abort of a «titlescreen» that led here belongs to a frame long past.
-    play.script->ClearRuns();
-    play.script->messages.clear();
-    play.script->abort = false;
+    script_.ClearRuns();
+    script_.messages.clear();
+    script_.abort = false;
     waitingRun = -1;
     if (!play.host.LoadMap()) return false;
     gameRunning = true;
@@ -138,7 +145,7 @@ void Tgamemenu::BuildItemList() {
 // ---- keys ------------------------------------------------------------------------------
 
 void Tgamemenu::MenuInput() {
-    Tkameraform& k = *play_.kameraform;
+    Tkameraform& k = kameraform_;
     k.RefreshInput();
     const InputState& in = k.input;
     if (keyDelay > 0) {
@@ -166,7 +173,7 @@ void Tgamemenu::MenuInput() {
 }
 
 void Tgamemenu::MoveCursor() {
-    const InputState& in = play_.kameraform->input;
+    const InputState& in = kameraform_.input;
     const int count = listMode == ListItems ? static_cast<int>(itemList.size())
                       : listMode == ListSaves ? static_cast<int>(saveList.size())
                                               : 0;
@@ -220,7 +227,7 @@ void Tgamemenu::ConfirmAction() {
         if (Trim(script).empty()) break;
         play.db().ChangeItemCount(item, -1);
         BuildItemList();
-        play.script->StartTemporaryScript(script, true);
+        script_.StartTemporaryScript(script, true);
         itemCursorMemory = cursor;
         cursor = 0;
         menuOpen = false;
@@ -277,7 +284,7 @@ void Tgamemenu::CancelAction() {
         break;
     case MenuLoadScript: {
         CloseGameMenu();
-        ScriptControl& s = *play_.script;
+        ScriptControl& s = script_;
         if (s.validRun(waitingRun)) s.runs[size_t(waitingRun)].userWait = 0;
         waitingRun = -1;
         break;
@@ -307,7 +314,7 @@ void Tgamemenu::LoadSelectedSave() {
     } else if (fromScript) {
         // Refused: the game goes on as it was, as if the page was cancelled.
         CloseGameMenu();
-        ScriptControl& s = *play_.script;
+        ScriptControl& s = script_;
         if (s.validRun(waitingRun)) s.runs[size_t(waitingRun)].userWait = 0;
         waitingRun = -1;
     }
@@ -326,7 +333,7 @@ Tgamemenu::SaveResult Tgamemenu::SaveGame() {
     PlayContext& play = play_;
     if (play.runningMap.file.empty()) return SaveResult::NothingToSave;
     auto data = std::make_unique<SaveData>();
-    CaptureSave(play, *data, wallClock ? wallClock() : std::time(nullptr));
+    CaptureSave(play, SavePeers{script_, *this, functions_, bgzene_}, *data, wallClock ? wallClock() : std::time(nullptr));
     const std::vector<uint8_t> bytes = BuildSaveFile(*data);
     const std::string folder = play.ProjectPath("save");
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -359,12 +366,12 @@ bool Tgamemenu::LoadGame(const std::string& path) {
     }
     const MapRef before = play.mapToLoad;
     play.mapToLoad = MapRef{data->mapFolder, data->mapFile};
-    play.script->abort = false;   // the map's setup scripts run now, whatever ended an earlier frame
+    script_.abort = false;   // the map's setup scripts run now, whatever ended an earlier frame
     if (!play.host.LoadMap()) {   // said why; the world is as it was
         play.mapToLoad = before;
         return false;
     }
-    ApplySave(play, *data);
+    ApplySave(play, SavePeers{script_, *this, functions_, bgzene_}, *data);
     return true;
 }
 

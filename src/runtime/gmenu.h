@@ -25,6 +25,10 @@
 namespace rw {
 
 struct PlayContext;
+class ScriptControl;
+class Tfunctions;
+class Tkameraform;
+class TBgzene;
 class ICanvas;
 
 // Menu states.
@@ -119,7 +123,10 @@ struct MenuFlags {
 
 class Tgamemenu : public MenuFlags {
 public:
-    explicit Tgamemenu(PlayContext& play);
+    // The peers are the services the menus call; they may still be under
+    // construction: the constructor only keeps them.
+    Tgamemenu(PlayContext& play, ScriptControl& script, Tfunctions& functions, Tkameraform& kameraform,
+              TBgzene& bgzene);
     ~Tgamemenu();
     Tgamemenu(const Tgamemenu&) = delete;
     Tgamemenu& operator=(const Tgamemenu&) = delete;
@@ -243,6 +250,10 @@ private:
     std::string TitlePicturePath() const;
 
     PlayContext& play_;
+    ScriptControl& script_;
+    Tfunctions& functions_;
+    Tkameraform& kameraform_;
+    TBgzene& bgzene_;
     ICanvas* canvasOf_ = nullptr;        // the canvas the handles below belong to
     bool picturesLoaded_ = false;
     std::array<MenuPicture, 14> slots_{};

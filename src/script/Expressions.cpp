@@ -72,7 +72,7 @@ int RunEvent(const TScriptRun& engine, int run) {
 // var(: a number 0..19999 or the exact name of a variable (the empty text
 // included: it names the first variable without a name).
 bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
-    GameDatabase& db = q.host.db();
+    GameDatabase& db = q.host.play.db();
     const int idx = QueryVariable(db, arg);
     if (idx < 0) { Report(q, kNoVariable, arg); return false; }
     if (NameIs(db.variableNames[size_t(idx)], arg)) {
@@ -87,13 +87,13 @@ bool LookupVar(QueryCtx& q, std::string_view arg, QueryValue& value) {
     return true;
 }
 
-int EventArg(QueryCtx& q, std::string_view arg) { return QueryEvent(q.host.world.events, arg); }
+int EventArg(QueryCtx& q, std::string_view arg) { return QueryEvent(q.host.play.world.events, arg); }
 
 template <int Field>
 bool LookupEvent(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int e = EventArg(q, arg);
     if (e < 0) { Report(q, kNoEvent, arg); return false; }
-    const NPC& ev = q.host.world.events[size_t(e)];
+    const NPC& ev = q.host.play.world.events[size_t(e)];
     switch (Field) {
     case 0: value.set(ev.x); break;
     case 1: value.set(ev.y); break;
@@ -105,15 +105,15 @@ bool LookupEvent(QueryCtx& q, std::string_view arg, QueryValue& value) {
     return true;
 }
 
-int HeroArg(QueryCtx& q, std::string_view arg) { return QueryHero(q.host.db(), arg); }
+int HeroArg(QueryCtx& q, std::string_view arg) { return QueryHero(q.host.play.db(), arg); }
 
 template <int Field>
 bool LookupHero(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int h = HeroArg(q, arg);
     if (h < 0) { Report(q, kNoHero, arg); return false; }
-    const HeroRecord& r = q.host.db().heroes[size_t(h)];
+    const HeroRecord& r = q.host.play.db().heroes[size_t(h)];
     switch (Field) {
-    case 0: value.set(q.host.heroEvent); break;
+    case 0: value.set(q.host.play.heroEvent); break;
     case 1: value.set(h); break;
     case 2: value.set(r.name.str()); break;
     default: value.set(r.face.str()); break;
@@ -121,13 +121,13 @@ bool LookupHero(QueryCtx& q, std::string_view arg, QueryValue& value) {
     return true;
 }
 
-int ItemArg(QueryCtx& q, std::string_view arg) { return QueryItem(q.host.db(), arg); }
+int ItemArg(QueryCtx& q, std::string_view arg) { return QueryItem(q.host.play.db(), arg); }
 
 template <int Field>
 bool LookupItem(QueryCtx& q, std::string_view arg, QueryValue& value) {
     int i = ItemArg(q, arg);
     if (i < 0) { Report(q, kNoItem, arg); return false; }
-    const ItemRecord& it = q.host.db().items[size_t(i)];
+    const ItemRecord& it = q.host.play.db().items[size_t(i)];
     switch (Field) {
     case 0: value.set(it.count); break;
     case 1: value.set(it.name.str()); break;
@@ -273,7 +273,7 @@ void ExpandQuery(QueryCtx& q, std::string& text, const Query& query, bool fromLa
 
 void ExpandThis(QueryCtx& q, std::string& text) {
     int e = RunEvent(q.engine, q.run);
-    const NPC* ev = q.host.world.validEvent(e) ? &q.host.world.events[size_t(e)] : nullptr;
+    const NPC* ev = q.host.play.world.validEvent(e) ? &q.host.play.world.events[size_t(e)] : nullptr;
     struct Item { std::string_view word; int32_t value; };
     const Item items[] = {
         {"this.x", ev ? ev->x : 0},
@@ -409,7 +409,7 @@ std::optional<int> ResolveId(TScriptRun& engine, int run, const std::string& arg
         argp = &expanded;
     }
     const std::string& arg = *argp;
-    const IdText read = ReadIdText(&q.host.db(), q.host.world.events, arg, kind);
+    const IdText read = ReadIdText(&q.host.play.db(), q.host.play.world.events, arg, kind);
     if (read.how == IdText::This) return RunEvent(engine, run);
     if (read.how == IdText::Number) return read.value;
     const int found = read.value;
@@ -480,7 +480,7 @@ void ReportScriptError(TScriptRun& engine, int run, const std::string& text) {
     std::string full = text + " (EventID: " + std::to_string(event) + ", oldal: " + std::to_string(page + 1) +
                        ", sor: " + std::to_string(line + 1) + ")";
     if (engine.errors.size() < TScriptRun::kMaxRecorded) engine.errors.push_back(full);
-    if (Platform& platform = engine.host().platform; platform.messages) platform.messages->ShowMessage(full);
+    if (Platform& platform = engine.host().play.platform; platform.messages) platform.messages->ShowMessage(full);
 }
 
 }  // namespace rw

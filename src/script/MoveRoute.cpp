@@ -95,7 +95,7 @@ MovePiece ClassifyMovePiece(std::string_view rawPiece, MoveParseState& st) {
 }
 
 void ParseMovePiece(TScriptRun& engine, int run, int target, std::string_view rawPiece, MoveParseState& st) {
-    World& world = engine.host().world;
+    World& world = engine.host().play.world;
     if (!world.validEvent(target)) return;
     MovePiece piece = ClassifyMovePiece(rawPiece, st);
     auto ev = [&]() -> NPC& { return world.events[size_t(target)]; };

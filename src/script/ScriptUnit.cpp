@@ -96,7 +96,7 @@ void CommandTable::replace(uint32_t code, CommandHandler h) {
 
 // ---- the engine -----------------------------------------------------------------
 
-TScriptRun::TScriptRun(const ScriptHost& host) : host_(host), world_(host.world), menu_(host.gamemenu) {
+TScriptRun::TScriptRun(const ScriptHost& host) : host_(host), world_(host.play.world) {
     RegisterVariableCommands(commands);
     RegisterEventCommands(commands);
     RegisterMediaCommands(commands);
@@ -329,7 +329,7 @@ void TScriptRun::StepRun(int r, int e) {
 
 void TScriptRun::RunScriptsFrame(int e) {
     if (abort) abort = false;
-    if (menu_.menuOpen || busy || !enabled) return;
+    if (host_.gamemenu.menuOpen || busy || !enabled) return;
     FlagGuard guard(busy);
     if (pendingMapStart_) {
         // A map entered from inside a setup script starts its scripts here.

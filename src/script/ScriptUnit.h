@@ -141,8 +141,7 @@ private:
     void StepRun(int r, int elapsedMs);
 
     ScriptHost host_;
-    World& world_;  // host_.world
-    const MenuFlags& menu_;  // no script runs while a game menu is open
+    World& world_;  // host_.play.world
     int setupDepth_ = 0;                 // RunSetupScripts in progress
     bool pendingMapStart_ = false;       // map entered by a setup script: start it next frame
     int execDepth_ = 0;                  // nesting of ExecuteStatement

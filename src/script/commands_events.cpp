@@ -30,7 +30,7 @@ std::optional<int> EventArg(CommandContext& c, std::string& text) {
     ExpandQueries(c.engine, c.run, text);
     auto id = ResolveId(c.engine, c.run, text, IdKind::Event);
     if (!id) return std::nullopt;
-    if (!c.host.world.validEvent(*id)) {
+    if (!c.host.play.world.validEvent(*id)) {
         ReportScriptError(c.engine, c.run, Hu("Nincs ilyen event: ") + text);
         return std::nullopt;
     }
@@ -41,7 +41,7 @@ std::optional<int> EventArg(CommandContext& c, std::string& text) {
 // the name of one of the four heroes.
 int HeroArg(CommandContext& c, std::string& text) {
     ExpandQueries(c.engine, c.run, text);
-    int hero = Tkameraform::ResolveHero(c.host.db(), text);
+    int hero = Tkameraform::ResolveHero(c.host.play.db(), text);
     if (hero == 0) ReportScriptError(c.engine, c.run, Hu("Hibás hős azonosító: ") + text);
     return hero;
 }
@@ -79,7 +79,7 @@ void SetEventPlaceCommand(CommandContext& c) {
     auto id = EventArg(c, c.arg);
     if (!id) return;
     ExpandQueries(c.engine, c.run, rest);
-    c.host.functions.RemoveEventLight(c.host.world.events[size_t(*id)]);
+    c.host.functions.RemoveEventLight(c.host.play.world.events[size_t(*id)]);
     auto parts = ReadCommaList(rest, 3);
     auto x = ReadNumber(parts[0]), y = ReadNumber(parts[1]), z = ReadNumber(parts[2]);
     if (x && y && z) c.host.functions.PlaceEvent(*id, *x, *y, *z);
@@ -106,7 +106,7 @@ void CarryEventCommand(CommandContext& c) {
     auto id = EventArg(c, c.arg);
     if (!id) return;
     ExpandQueries(c.engine, c.run, value);
-    c.host.world.events[size_t(*id)].carriedBy = ReadNumber(value).value_or(-1);
+    c.host.play.world.events[size_t(*id)].carriedBy = ReadNumber(value).value_or(-1);
 }
 
 // ---- camera and controls ----------------------------------------------------------
@@ -117,7 +117,7 @@ void CameraModeCommand(CommandContext& c) {
     const std::string mode = LowerAscii(c.arg);
     static constexpr const char* kModes[] = {"follow", "round_follow", "fix_position", "fix_look", "fix"};
     for (uint8_t m = 0; m < 5; ++m)
-        if (mode == kModes[m]) c.host.actions.SetCameraMode(m);
+        if (mode == kModes[m]) c.host.play.camera.mode = m;
 }
 
 // «camera_position[x, y, z]» and «camera_look_position[x, y, z]»: a value
@@ -126,7 +126,7 @@ void CameraPositionCommand(CommandContext& c) {
     EndsStep end{c.result};
     ExpandQueries(c.engine, c.run, c.arg);
     auto parts = ReadCommaList(c.arg, 3);
-    c.host.actions.PlaceCamera(c.code == CodeCameraPosition, ReadNumber(parts[0]), ReadNumber(parts[1]),
+    c.host.play.camera.Place(c.code == CodeCameraPosition, ReadNumber(parts[0]), ReadNumber(parts[1]),
                                ReadNumber(parts[2]));
 }
 
@@ -137,7 +137,7 @@ void CameraTeleportCommand(CommandContext& c) {
 
 void FixControlsCommand(CommandContext& c) {
     EndsStep end{c.result};
-    c.host.actions.SetFixedControls(c.code == CodeFixControls);
+    c.host.play.camera.fixedControls = c.code == CodeFixControls;
 }
 
 // ---- another map --------------------------------------------------------------------

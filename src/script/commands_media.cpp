@@ -79,7 +79,7 @@ void RotatePictureCommand(CommandContext& c) {
 void PanoramaCommand(CommandContext& c) {
     const auto names = SplitPanoramaNames(c.result);
     c.result.clear();
-    c.host.actions.LoadSkyBox(names);
+    c.host.play.host.LoadSkyBox(names);
 }
 
 // «play_music[file, volume]»: volume 100 when it is not a number, taken
@@ -123,7 +123,7 @@ void ScreenToneCommand(CommandContext& c) {
     c.result.clear();
     ExpandQueries(c.engine, c.run, c.arg);
     auto v = ReadCommaList(c.arg, 4);
-    c.host.tone.SetTone(NumberOr0(v[0]), NumberOr0(v[1]), NumberOr0(v[2]), NumberOr0(v[3]));
+    c.host.play.tone.SetTone(NumberOr0(v[0]), NumberOr0(v[1]), NumberOr0(v[2]), NumberOr0(v[3]));
 }
 
 }  // namespace

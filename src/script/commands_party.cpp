@@ -40,12 +40,12 @@ void PartyCommand(CommandContext& c) {
     c.result.clear();
     ExpandQueries(c.engine, c.run, c.arg);
     TrimInPlace(c.arg);
-    const int hero = Tkameraform::ResolveHero(c.host.db(), c.arg);
+    const int hero = Tkameraform::ResolveHero(c.host.play.db(), c.arg);
     if (hero == 0) {
         ReportScriptError(c.engine, c.run, Hu("Hibás hős azonosító: ") + c.arg);
         return;
     }
-    c.host.db().heroes[size_t(hero)].inParty = c.code == CodePartyAdd ? 1 : 0;
+    c.host.play.db().heroes[size_t(hero)].inParty = c.code == CodePartyAdd ? 1 : 0;
 }
 
 // «add_item[item] count»: a negative count takes items away.
@@ -54,7 +54,7 @@ void AddItemCommand(CommandContext& c) {
     c.result.clear();
     ExpandQueries(c.engine, c.run, c.arg);
     TrimInPlace(c.arg);
-    GameDatabase& db = c.host.db();
+    GameDatabase& db = c.host.play.db();
     const int item = AddItemNumber(db, c.arg);
     if (item == 0) {
         ReportScriptError(c.engine, c.run, Hu("Hibás tárgy azonosító: ") + c.arg);

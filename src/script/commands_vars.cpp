@@ -40,7 +40,7 @@ void SwitchCommand(CommandContext& c) {
     auto id = SwitchArg(c);
     c.result.clear();
     if (!id) return;
-    uint8_t& sw = c.host.db().switches[size_t(*id)];
+    uint8_t& sw = c.host.play.db().switches[size_t(*id)];
     if (c.code == CodeSwitchOn) sw = 1;
     else if (c.code == CodeSwitchOff) sw = 0;
     else sw = sw ? 0 : 1;
@@ -51,7 +51,7 @@ void SwitchCommand(CommandContext& c) {
 void SwitchCondition(CommandContext& c) {
     auto id = SwitchArg(c);
     if (!id) { c.result.clear(); return; }
-    bool on = c.host.db().switches[size_t(*id)] != 0;
+    bool on = c.host.play.db().switches[size_t(*id)] != 0;
     bool wanted = c.code == CodeIfSwitchOn;
     c.result.assign(on == wanted ? kLoadNext : kSkipElseEnd);
 }
@@ -100,7 +100,7 @@ void VariableCommand(CommandContext& c) {
     }
     const std::optional<int32_t> out = VariableStatementValue(c.code, value);
     if (!out) ReportBadCode(c, statement);
-    else c.host.db().variables[size_t(*id)] = *out;
+    else c.host.play.db().variables[size_t(*id)] = *out;
     c.result.clear();
 }
 
@@ -128,7 +128,7 @@ void MsgCommand(CommandContext& c) {
     ExpandQueries(c.engine, c.run, text);
     ApplySetFace(e, text);
     if (!e.faceFile.empty()) {
-        std::string path = c.host.actions.ContentPath("faceset/", e.faceFile);
+        std::string path = c.host.play.ContentPath("faceset/", e.faceFile);
         if (path.empty() || !FileExists(path)) e.faceFile.clear();
     }
     TrimInPlace(text);

@@ -340,13 +340,13 @@ TEST(MapDocumentNotices, ViewsHearWhatChanged) {
 TEST(PlayTest, LeavingItBringsBackTheMapAsEdited) {
     rwtest::TempDir dir;
     TForm1 form(dir.path());
-    form.world.grid.resize(3, 20, 15, true);
-    form.gridReady = true;
-    form.texturesReady = true;
-    form.skipIntro = true;
-    form.openMap = {"maps/", "a.map"};
-    MapDocument doc(form.world);
-    DatabaseDocument db(form.db, dir / "gamedata.vx3");
+    form.game.world.grid.resize(3, 20, 15, true);
+    form.ready.grid = true;
+    form.ready.textures = true;
+    form.flags.skipIntro = true;
+    form.maps.open = {"maps/", "a.map"};
+    MapDocument doc(form.game.world);
+    DatabaseDocument db(form.game.db, dir / "gamedata.vx3");
     ToolState tools(doc, &db, form.camera);
     // The author's unsaved work: a lit block and an autostart event whose
     // script changes the map and the database.
@@ -356,28 +356,28 @@ TEST(PlayTest, LeavingItBringsBackTheMapAsEdited) {
     NPC e = rwtest::NewEvent().At(4, 4).Trigger(TriggerAutostart).Page(
         "switch[5] on;\nvar[3] = 42;\nmove_event[0] right, right;");
     e.light = Rgb{0, 30, 0};
-    form.world.events.push_back(e);
+    form.game.world.events.push_back(e);
     doc.setCursorLight(1, 2, 2, Rgb{0, 0, 70});
     doc.clearCursorLight();
-    const auto edited = rwtest::Snapshot(form.world);
+    const auto edited = rwtest::Snapshot(form.game.world);
     const int index = doc.stack().index();
 
     PlayTest play;
     play.Start(form, &doc);
-    EXPECT_FALSE(form.editorMode);
+    EXPECT_FALSE(form.flags.editorMode);
     for (int i = 0; i < 60; ++i) form.DXTimerTimer();
-    EXPECT_EQ(form.db->variables[3], 42);
-    EXPECT_FALSE(rwtest::Snapshot(form.world) == edited);   // the play test did change things
+    EXPECT_EQ(form.game.db->variables[3], 42);
+    EXPECT_FALSE(rwtest::Snapshot(form.game.world) == edited);   // the play test did change things
     play.Finish(form);
 
-    EXPECT_TRUE(form.editorMode);
-    EXPECT_TRUE(rwtest::Snapshot(form.world) == edited);
-    EXPECT_EQ(form.db->switches[5], 0);
-    EXPECT_EQ(form.db->variables[3], 0);
+    EXPECT_TRUE(form.flags.editorMode);
+    EXPECT_TRUE(rwtest::Snapshot(form.game.world) == edited);
+    EXPECT_EQ(form.game.db->switches[5], 0);
+    EXPECT_EQ(form.game.db->variables[3], 0);
     EXPECT_TRUE(doc.isDirty());
     EXPECT_EQ(doc.stack().index(), index);
     doc.stack().undo();
-    EXPECT_EQ(form.world.grid.at(0, 4, 4).ap.shape, ShapeEmpty);
+    EXPECT_EQ(form.game.world.grid.at(0, 4, 4).ap.shape, ShapeEmpty);
 }
 
 }  // namespace

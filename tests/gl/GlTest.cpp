@@ -117,10 +117,10 @@ struct SmallWorld {
         p.clock = &clock;
         form = std::make_unique<TForm1>(dir.path(), p);
         form->DXDraw1InitializeSurface();
-        form->editorMode = false;
-        form->mapToLoad = {"maps/", "test.map"};
+        form->flags.editorMode = false;
+        form->maps.toLoad = {"maps/", "test.map"};
         EXPECT_TRUE(form->LoadMap());
-        EXPECT_TRUE(form->texturesReady && form->skyBoxReady);
+        EXPECT_TRUE(form->ready.textures && form->ready.skyBox);
     }
     // Places the camera and draws one frame with the cached renderer.
     Image Draw(CamVec eye, CamVec look, bool faceByFace = false) {
@@ -203,8 +203,14 @@ TEST(GlPicture, SmallMapMatchesGoldenImages) {
 ::testing::AssertionResult LoadDemoTitle(SmallWorld& w, const rwtest::TempDir& demoDir) {
     std::string err;
     if (!MakeDemoProject(demoDir.path(), err)) return ::testing::AssertionFailure() << err;
-    w.form->mapToLoad = {"maps/", "titlescreen.map"};
-    w.form->basePath = demoDir.path() + "/";
+    // A root over the demo's folder on the same drawing device.
+    Platform p;
+    w.gl->Attach(p);
+    p.clock = &w.clock;
+    w.form = std::make_unique<TForm1>(demoDir.path(), p);
+    w.form->DXDraw1InitializeSurface();
+    w.form->flags.editorMode = false;
+    w.form->maps.toLoad = {"maps/", "titlescreen.map"};
     if (!w.form->LoadMap()) return ::testing::AssertionFailure() << "the demo's title map does not load";
     return ::testing::AssertionSuccess();
 }
@@ -293,9 +299,9 @@ TEST(GlPicture, DenseSceneFromInsideLooksLikeFaceByFaceDrawing) {
                 for (int y = ey - 1; y <= ey + 1; ++y)
                     if (g.inside(z, x, y)) g.at(z, x, y).ap = Appearance{};
     }
-    w.form->world.grid.swap(g);
-    w.form->world.events.clear();
-    w.form->world.cells.clear();
+    w.form->game.world.grid.swap(g);
+    w.form->game.world.events.clear();
+    w.form->game.world.cells.clear();
     for (auto [eye, look] : views)
         EXPECT_TRUE(CachedLikeFaceByFace(w, eye, look, 500, "dense_cached.png", "dense_facebyface.png"));
 }
@@ -430,16 +436,16 @@ TEST(PlayWindow, FramesKeysFullScreenAndModalPause) {
     while (!started && startup.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(started);
     TForm1& f = *w.form();
-    EXPECT_FALSE(f.editorMode);
-    EXPECT_TRUE(f.fullScreen) << "the game starts full screen";
-    EXPECT_TRUE(f.texturesReady);
+    EXPECT_FALSE(f.flags.editorMode);
+    EXPECT_TRUE(f.flags.fullScreen) << "the game starts full screen";
+    EXPECT_TRUE(f.ready.textures);
     // The frame timer drives frames.
     // processEvents does not wait for the timer, so the time is measured.
-    const auto ticks = f.lastTick;
+    const auto ticks = f.LastTick();
     QElapsedTimer waited;
     waited.start();
-    while (f.lastTick == ticks && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_NE(f.lastTick, ticks);
+    while (f.LastTick() == ticks && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_NE(f.LastTick(), ticks);
     // Keys become logical key states.
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(w.surface(), &down);
@@ -453,10 +459,10 @@ TEST(PlayWindow, FramesKeysFullScreenAndModalPause) {
     // Alt+Enter: full screen off and on again.
     QKeyEvent altEnter(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
     QApplication::sendEvent(w.surface(), &altEnter);
-    EXPECT_FALSE(f.fullScreen);
+    EXPECT_FALSE(f.flags.fullScreen);
     EXPECT_FALSE(f.keys.isDown(Key::Enter));
     QApplication::sendEvent(w.surface(), &altEnter);
-    EXPECT_TRUE(f.fullScreen);
+    EXPECT_TRUE(f.flags.fullScreen);
     // While a message box is open no frame runs.
     bool tickedDuringBox = true;
     QTimer::singleShot(100, [&] {

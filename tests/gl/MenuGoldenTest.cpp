@@ -41,7 +41,7 @@ struct MenuPictures {
         p.messages = &messages;
         gl->Attach(p);
         form = std::make_unique<TForm1>(dir.path(), p);
-        form->editorMode = false;
+        form->flags.editorMode = false;
         form->MasterTik = 17;
         Hero(1, "Aliz", "aliz.bmp", 7, 41, 48, 12, 15, 1250);
         Hero(2, "Bence", "bence.bmp", 5, 55, 55, 3, 4, 870);
@@ -51,7 +51,7 @@ struct MenuPictures {
         form.reset();
     }
     void Hero(int n, const char* name, const char* face, int level, int hp, int hpMax, int mp, int mpMax, int exp) {
-        HeroRecord& h = form->db->heroes[size_t(n)];
+        HeroRecord& h = form->game.db->heroes[size_t(n)];
         h.name.set(Hu(name));
         h.face.set(face);
         h.inParty = 1;
@@ -62,7 +62,7 @@ struct MenuPictures {
         h.mpMax = uint16_t(mpMax);
         h.exp = exp;
     }
-    Tgamemenu& menu() { return *form->gamemenu; }
+    Tgamemenu& menu() { return form->gamemenu(); }
     Image Frame(const std::function<void()>& draw) {
         gl->MakeCurrent();
         gl->renderer().Clear();
@@ -95,7 +95,7 @@ TEST(MenuGolden, ItemListOnItsSecondPage) {
     if (!m.gl) GTEST_SKIP() << "no GL context";
     const char* names[] = {"Gyógyfű", "Varázsital", "Rozsdás kulcs", "Kenyér", "Kristály"};
     for (int i = 1; i <= 15; ++i) {
-        ItemRecord& it = m.form->db->items[size_t(i)];
+        ItemRecord& it = m.form->game.db->items[size_t(i)];
         it.name.set(Hu(std::string(names[(i - 1) % 5]) + " " + std::to_string(i)));
         it.description.set(Hu("Leírás a(z) " + std::to_string(i) + ". tárgyhoz: hasznos lehet még az úton, "
                               "ha elég sokáig viszed magaddal."));
@@ -124,8 +124,8 @@ TEST(MenuGolden, LoadList) {
         t.tm_isdst = -1;
         const std::time_t when = std::mktime(&t);
         m.menu().wallClock = [when] { return when; };
-        m.form->runningMap = {"maps/", maps[i]};
-        m.form->db->heroes[2].inParty = i % 2 == 0;
+        m.form->maps.running = {"maps/", maps[i]};
+        m.form->game.db->heroes[2].inParty = i % 2 == 0;
         ASSERT_EQ(m.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
     }
     m.menu().GoToTitle();
@@ -139,7 +139,7 @@ TEST(MenuGolden, LoadList) {
 TEST(MenuGolden, MessageBoxWithAFaceAtEachPosition) {
     MenuPictures m;
     if (!m.gl) GTEST_SKIP() << "no GL context";
-    m.form->scriptRun->messages.push_back(
+    m.form->scriptRun().messages.push_back(
         goMSG{"aliz.bmp",
               Hu("Üdv, vándor! A hídon túl van a fogadó, ott megpihenhetsz. Vigyázz a folyóparton, a kövek "
                  "csúszósak & hidegek reggelente."),

@@ -102,12 +102,12 @@ struct PictureWorld {
         p.clock = &clock;
         form = std::make_unique<TForm1>(dir.path(), p);
         form->DXDraw1InitializeSurface();
-        form->mapToLoad = {"maps/", "pictures.map"};
+        form->maps.toLoad = {"maps/", "pictures.map"};
         EXPECT_TRUE(form->LoadMap());
-        form->editorMode = false;
+        form->flags.editorMode = false;
         form->MasterTik = 17;
     }
-    Tfunctions& fn() { return *form->functions; }
+    Tfunctions& fn() { return form->functions(); }
 
     // One frame: the world from a fixed eye, then the pictures and covers
     // of the frame's steps, as the main loop draws them.
@@ -217,9 +217,9 @@ TEST(GlPictures, ToneDimsTheWorldButNotThePictures) {
     if (!w.gl) GTEST_SKIP() << "no GL context";
     w.fn().ShowPicture(1, "test.bmp", 300, 250, 192, 96, 255, 0, false);
     const Image before = w.Frame();
-    w.form->tone.SetTone(50, 100, 25, 60);
+    w.form->game.tone.SetTone(50, 100, 25, 60);
     for (int i = 0; i < 7; ++i) w.form->ToneFrame();
-    ASSERT_EQ(w.form->lightPercent, (std::array<int, 3>{50, 100, 25}));
+    ASSERT_EQ(w.form->game.lightPercent, (std::array<int, 3>{50, 100, 25}));
     const Image after = w.Frame();
     for (auto [x, y] : {std::pair{100, 450}, {700, 400}}) {   // floor
         const Px a = At(before, x, y), b = At(after, x, y);

@@ -55,15 +55,15 @@ struct DemoWindow {
     // could hold the hero.
     NPC& MakeHero() {
         TForm1& form = f();
-        form.skipIntro = true;
-        form.scriptRun->StopAll();
-        form.scriptRun->enabled = true;
-        form.gamemenu->gameRunning = true;
-        form.gamemenu->menuOpen = false;
-        form.gamemenu->menuOpening = false;
+        form.flags.skipIntro = true;
+        form.scriptRun().StopAll();
+        form.scriptRun().enabled = true;
+        form.gamemenu().gameRunning = true;
+        form.gamemenu().menuOpen = false;
+        form.gamemenu().menuOpening = false;
         rwtest::NewEvent e("hero");
         e.Speed(3);
-        const WorldGrid& g = form.world.grid;
+        const WorldGrid& g = form.game.world.grid;
         bool placed = false;
         for (int z = 1; z < g.zCount() && !placed; ++z)
             for (int x = 0; x < g.xCount() && !placed; ++x)
@@ -73,9 +73,9 @@ struct DemoWindow {
                         e.At(x, y, z);
                         placed = true;
                     }
-        form.world.events.push_back(e);
-        form.heroEvent = int(form.world.events.size()) - 1;
-        return form.world.events.back();
+        form.game.world.events.push_back(e);
+        form.hero.event = int(form.game.world.events.size()) - 1;
+        return form.game.world.events.back();
     }
 
     void Key(QEvent::Type type, int key, bool autoRepeat = false) {
@@ -91,16 +91,16 @@ TEST(PlayWindowKeys, WithFixedControlsEveryRepeatOfAHeldKeyTurnsTheHeroAgain) {
     DemoWindow d;
     ASSERT_TRUE(d.Start());
     TForm1& f = d.f();
-    ASSERT_TRUE(f.texturesReady && f.gridReady);
+    ASSERT_TRUE(f.ready.textures && f.ready.grid);
     d.MakeHero();
-    const int hNo = f.heroEvent;
+    const int hNo = f.hero.event;
     f.camera.fixedControls = true;
-    f.world.events[size_t(hNo)].ap.setFacing(1);
+    f.game.world.events[size_t(hNo)].ap.setFacing(1);
     int turns = 0, facing = 1;
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
             ASSERT_TRUE(d.w->Tick());
-            const int now = f.world.events[size_t(hNo)].ap.facing();
+            const int now = f.game.world.events[size_t(hNo)].ap.facing();
             if (now != facing) ++turns;
             facing = now;
         }
@@ -139,7 +139,7 @@ TEST(PlayWindowKeys, LosingTheKeyboardReleasesEveryHeldKey) {
     ASSERT_TRUE(d.Start());
     TForm1& f = d.f();
     d.MakeHero();
-    const int hNo = f.heroEvent;
+    const int hNo = f.hero.event;
     struct Loss {
         const char* what;
         std::function<void()> happen;
@@ -164,12 +164,12 @@ TEST(PlayWindowKeys, LosingTheKeyboardReleasesEveryHeldKey) {
             EXPECT_FALSE(f.keys.isDown(static_cast<Key>(k))) << loss.what << ": key " << kKeyNames[k];
         EXPECT_EQ(f.camera.lastKey, 0) << loss.what;
         // With nothing held the hero stays where it stands.
-        NPC& h = f.world.events[size_t(hNo)];
+        NPC& h = f.game.world.events[size_t(hNo)];
         h.moveQueue.clear();
         const auto x = h.x, y = h.y;
         for (int i = 0; i < 30; ++i) ASSERT_TRUE(d.w->Tick());
-        EXPECT_EQ(f.world.events[size_t(hNo)].x, x) << loss.what;
-        EXPECT_EQ(f.world.events[size_t(hNo)].y, y) << loss.what;
+        EXPECT_EQ(f.game.world.events[size_t(hNo)].x, x) << loss.what;
+        EXPECT_EQ(f.game.world.events[size_t(hNo)].y, y) << loss.what;
     }
     d.w->close();
 }
@@ -261,8 +261,8 @@ TEST(GlContextLoss, ThePlayWindowRunsOnWithoutDrawing) {
     ASSERT_NE(surface->renderer(), nullptr);
     EXPECT_TRUE(surface->renderer()->contextLost());
     // Frames still run: the game, its scripts and its clock go on.
-    const auto before = f.lastTick;
-    f.skipIntro = true;
+    const auto before = f.LastTick();
+    f.flags.skipIntro = true;
     // A frame without drawing takes well under a millisecond, so the frames
     // are spread over time for the clock to move between them.
     for (int i = 0; i < 20; ++i) {
@@ -270,6 +270,6 @@ TEST(GlContextLoss, ThePlayWindowRunsOnWithoutDrawing) {
         QThread::msleep(2);
         QApplication::processEvents(QEventLoop::AllEvents, 2);
     }
-    EXPECT_NE(f.lastTick, before);
+    EXPECT_NE(f.LastTick(), before);
     d.w->close();
 }

@@ -30,11 +30,11 @@ protected:
         p.audio = &audio;
         form = std::make_unique<TForm1>(dir.path(), p);
     }
-    TBgzene& bg() { return *form->bgzene; }
+    TBgzene& bg() { return form->bgzene(); }
     void Frames(int n, int tick = 17) {
         for (int i = 0; i < n; ++i) bg().UpdateMusic(tick);
     }
-    std::string Path(const std::string& name) { return form->ContentPath("music/", name); }
+    std::string Path(const std::string& name) { return form->playContext().ContentPath("music/", name); }
     const RecordingAudio::Player* P(const std::string& name) { return audio.FindPlayer(Path(name)); }
     MusicChannel& Ch(int c) { return bg().channels[size_t(c)]; }
 
@@ -226,19 +226,19 @@ TEST_F(MusicTest, SavedGameKeepsNameAndVolumeAndPlaysThemAgain) {
 
     // A fresh program without a sound output keeps its own silent one.
     TForm1 other(dir.path());
-    ASSERT_NE(other.bgzene->ownAudio(), nullptr);
+    ASSERT_NE(other.bgzene().ownAudio(), nullptr);
     ByteReader r(w.buffer());
-    other.bgzene->ReadSaveBlock(r);
+    other.bgzene().ReadSaveBlock(r);
     ASSERT_TRUE(r.ok());
-    other.bgzene->RestoreSavedMusic();
-    const RecordingAudio& own = *other.bgzene->ownAudio();
-    ASSERT_NE(own.FindPlayer(other.ContentPath("music/", "b.mp3")), nullptr);
-    EXPECT_EQ(other.bgzene->channels[0].target, 70.0f);
+    other.bgzene().RestoreSavedMusic();
+    const RecordingAudio& own = *other.bgzene().ownAudio();
+    ASSERT_NE(own.FindPlayer(other.playContext().ContentPath("music/", "b.mp3")), nullptr);
+    EXPECT_EQ(other.bgzene().channels[0].target, 70.0f);
 
     ByteReader shortR(w.buffer().data(), 100);
-    other.bgzene->ReadSaveBlock(shortR);
+    other.bgzene().ReadSaveBlock(shortR);
     EXPECT_FALSE(shortR.ok());
-    EXPECT_EQ(other.bgzene->currentName, "b.mp3");
+    EXPECT_EQ(other.bgzene().currentName, "b.mp3");
 }
 
 // A sound's name is its file's name in the game's own text (Windows-1250),
@@ -250,11 +250,11 @@ TEST(SoundNames, AnAccentedSoundPlaysByItsExactName) {
     Platform p;
     p.audio = &audio;
     TForm1 form(dir.path(), p);
-    ASSERT_EQ(form.bgzene->sounds.size(), 1u);
-    EXPECT_EQ(form.bgzene->sounds[0].name, Hu("Csengő.wav"));
-    form.bgzene->PlaySnd(Hu("csengő.wav"), 100);
+    ASSERT_EQ(form.bgzene().sounds.size(), 1u);
+    EXPECT_EQ(form.bgzene().sounds[0].name, Hu("Csengő.wav"));
+    form.bgzene().PlaySnd(Hu("csengő.wav"), 100);
     EXPECT_TRUE(audio.soundsPlaying.empty());
-    form.bgzene->PlaySnd(Hu("Csengő.wav"), 100);
+    form.bgzene().PlaySnd(Hu("Csengő.wav"), 100);
     EXPECT_EQ(audio.soundsPlaying.size(), 1u);
 }
 

@@ -62,23 +62,23 @@ TEST(ScreenTone, FrozenWhileTheGameMenuIsOpenButMusicGoesOn) {
     Platform p;
     p.clock = &clock;
     TForm1 form(dir.path(), p);
-    form.skipIntro = true;
+    form.flags.skipIntro = true;
     auto frame = [&] { rwtest::RunFrames(form, clock, 1); };
-    form.tone.SetTone(0, 0, 0, 60);
+    form.game.tone.SetTone(0, 0, 0, 60);
     frame();
     EXPECT_EQ(form.MasterTik, 17);
-    EXPECT_EQ(form.lightPercent, (std::array<int, 3>{89, 89, 89}));
+    EXPECT_EQ(form.game.lightPercent, (std::array<int, 3>{89, 89, 89}));
 
-    form.bgzene->channels[0].hasPlayer = true;   // a piece fading in
-    form.bgzene->FadeChannel(0, 100, 1.0);
-    form.gamemenu->menuOpen = true;
+    form.bgzene().channels[0].hasPlayer = true;   // a piece fading in
+    form.bgzene().FadeChannel(0, 100, 1.0);
+    form.gamemenu().menuOpen = true;
     for (int i = 0; i < 5; ++i) frame();
-    EXPECT_EQ(form.lightPercent, (std::array<int, 3>{89, 89, 89}));
-    EXPECT_NEAR(form.bgzene->channels[0].volume, 8.5f, 0.001f);
+    EXPECT_EQ(form.game.lightPercent, (std::array<int, 3>{89, 89, 89}));
+    EXPECT_NEAR(form.bgzene().channels[0].volume, 8.5f, 0.001f);
 
-    form.gamemenu->menuOpen = false;
+    form.gamemenu().menuOpen = false;
     frame();
-    EXPECT_EQ(form.lightPercent, (std::array<int, 3>{78, 78, 78}));
+    EXPECT_EQ(form.game.lightPercent, (std::array<int, 3>{78, 78, 78}));
 }
 
 TEST(Panorama, NamesAreCutAtCommasWithoutTrimming) {
@@ -100,15 +100,15 @@ TEST(Panorama, SettingTheNamesPutsThemIntoTheMapSettings) {
     TForm1 form(dir.path());
     std::array<std::string, 6> names{"sky_dn.bmp", "sky_up.bmp", "", std::string(250, 'x'), "n.bmp", "w.bmp"};
     int reloads = 0;
-    SetPanorama(form.world.settings, names, [&] {
+    SetPanorama(form.game.world.settings, names, [&] {
         ++reloads;
         form.LoadSkyBox();
     });
     EXPECT_EQ(reloads, 1) << "the sky box is loaded from the new names";
-    EXPECT_EQ(form.world.settings.panorama[PanoBottom].str(), "sky_dn.bmp");
-    EXPECT_EQ(form.world.settings.panorama[PanoSouth].str(), "");
-    EXPECT_EQ(form.world.settings.panorama[PanoEast].str(), std::string(200, 'x'));
-    EXPECT_EQ(form.world.settings.panorama[PanoWest].str(), "w.bmp");
+    EXPECT_EQ(form.game.world.settings.panorama[PanoBottom].str(), "sky_dn.bmp");
+    EXPECT_EQ(form.game.world.settings.panorama[PanoSouth].str(), "");
+    EXPECT_EQ(form.game.world.settings.panorama[PanoEast].str(), std::string(200, 'x'));
+    EXPECT_EQ(form.game.world.settings.panorama[PanoWest].str(), "w.bmp");
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST(ImageLoader, AHugeChipsetStopsTheStartWithAMessage) {
     p.messages = &messages;
     TForm1 form(dir, p);
     form.ProgramEntry("");
-    EXPECT_TRUE(form.terminateRequested);
+    EXPECT_TRUE(form.flags.terminateRequested);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(Cp1250ToUtf8(messages.shown.front()),
               "chipset.bmp: a kép túl nagy (16000 x 16000 képpont, legfeljebb 8192 x 8192)");

@@ -49,8 +49,8 @@ TEST(DrawOrder, FortyFiveRowsFarToNearForEachViewingDirection) {
 TEST(Material, SumsAndGlobalLevelClamped) {
     rwtest::TempDir dir;
     auto f = rwtest::MakeForm(dir, 1, 6, 1, false);
-    WorldGrid& g = f->world.grid;
-    f->lightPercent = {50, 50, 50};
+    WorldGrid& g = f->game.world.grid;
+    f->game.lightPercent = {50, 50, 50};
     g.at(0, 1, 0).blockLight = Rgb{50, 50, 50};
     g.at(0, 2, 0).blockLight = Rgb{80, 80, 80};
     g.at(0, 3, 0).blockLight = Rgb{-200, 0, 10};
@@ -59,7 +59,7 @@ TEST(Material, SumsAndGlobalLevelClamped) {
     struct Case { int x; std::array<float, 3> want; };
     for (Case c : {Case{0, {0.5f, 0.5f, 0.5f}}, Case{1, {1, 1, 1}}, Case{2, {1, 1, 1}}, Case{3, {0, 0.5f, 0.6f}},
                    Case{4, {0.6f, 0.8f, 0.5f}}}) {
-        auto col = MaterialColour(g.at(0, c.x, 0), f->lightPercent);
+        auto col = MaterialColour(g.at(0, c.x, 0), f->game.lightPercent);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(col[size_t(i)], c.want[size_t(i)], 1e-6) << "x=" << c.x;
     }
 }
@@ -78,8 +78,8 @@ TEST(Camera, GlideStopsOnTheDestination) {
 TEST(Camera, FollowsTheHeroAtItsSpeed) {
     rwtest::TempDir dir;
     auto f = rwtest::MakeForm(dir, 4, 20, 20, false);
-    f->world.events.push_back(rwtest::NewEvent().At(5, 6).Speed(3));
-    f->heroEvent = 0;
+    f->game.world.events.push_back(rwtest::NewEvent().At(5, 6).Speed(3));
+    f->hero.event = 0;
     f->MasterTik = 17;
     f->Kamera();
     EXPECT_DOUBLE_EQ(f->camera.speed, 0.125);
@@ -110,8 +110,8 @@ TEST(Camera, RoundFollowPlacesTheEyeBehindTheKey) {
     NPC hero;
     hero.px = 80; hero.py = 80; hero.pz = 0;
     hero.ap.setFacing(1);
-    f->world.events.push_back(hero);
-    f->heroEvent = 0;
+    f->game.world.events.push_back(hero);
+    f->hero.event = 0;
     f->camera.mode = CamRoundFollow;
     f->camera.lastKey = 2;     // right
     f->camera.controlDir = 0;  // A[(2 - 1 - 0) mod 4] = A1 = (ey, ex)
@@ -167,14 +167,14 @@ struct Clocked {
         Platform p;
         p.clock = &clock;
         form = std::make_unique<TForm1>(dir.path(), p);
-        form->world.grid.resize(2, 4, 4, true);
-        form->gridReady = true;
-        form->texturesReady = true;
-        form->editorMode = false;
-        form->skipIntro = skipIntro;
+        form->game.world.grid.resize(2, 4, 4, true);
+        form->ready.grid = true;
+        form->ready.textures = true;
+        form->flags.editorMode = false;
+        form->flags.skipIntro = skipIntro;
         NPC e;
         e.x = 1; e.y = 1; e.z = 1;
-        form->world.events.push_back(e);
+        form->game.world.events.push_back(e);
     }
     void Tick(uint32_t ms) { rwtest::RunFrames(*form, clock, 1, {}, ms); }
 };
@@ -199,14 +199,14 @@ TEST(MainLoop, IntroPlaysBeforeAnythingElse) {
         if (!fullAt && in.alpha == 255) fullAt = frame;
         ASSERT_FALSE(in.done) << "frame " << frame;
         // Nothing of the world runs meanwhile (events are not even listed in their cells).
-        ASSERT_TRUE(c.form->world.cells.eventLists.empty());
+        ASSERT_TRUE(c.form->game.world.cells.eventLists.empty());
     }
     EXPECT_EQ(fullAt, 19) << "0.8 x 17 = 14 alpha steps a frame";
     EXPECT_EQ(in.index, 1);
     c.Tick(17);
     EXPECT_TRUE(in.done) << "the second picture has faded out after 251 frames of 17 ms";
     c.Tick(17);
-    EXPECT_FALSE(c.form->world.cells.eventLists.empty());
+    EXPECT_FALSE(c.form->game.world.cells.eventLists.empty());
 }
 
 namespace {
@@ -226,7 +226,7 @@ TEST(MainLoop, WindowOperations) {
     TForm1 f(dir.path(), p);
     f.ToggleFullScreen();
     f.ToggleFullScreen();
-    EXPECT_FALSE(f.fullScreen);
+    EXPECT_FALSE(f.flags.fullScreen);
     f.FormResize(973 + 100, 573 + 20);
     f.FormResize(973, 573 + 200);
     f.TurnOffMaker(false);
@@ -260,12 +260,12 @@ TEST(MainLoop, AStillEditorViewIsNotDrawnAgain) {
             p.clock = &clock;
             p.device = &dev;
             form = std::make_unique<TForm1>(dir.path(), p);
-            form->world.grid.resize(2, 6, 6, true);
-            form->world.grid.at(0, 2, 2).ap = CubeOf(Tile(1, 1));
-            form->gridReady = form->texturesReady = form->skipIntro = true;
-            form->editorMode = editor;
-            form->holdStillFrames = hold;
-            form->gamemenu->gameRunning = true;   // as the editor starts
+            form->game.world.grid.resize(2, 6, 6, true);
+            form->game.world.grid.at(0, 2, 2).ap = CubeOf(Tile(1, 1));
+            form->ready.grid = form->ready.textures = form->flags.skipIntro = true;
+            form->flags.editorMode = editor;
+            form->flags.holdStillFrames = hold;
+            form->gamemenu().gameRunning = true;   // as the editor starts
             form->camera.speed = 0.2;             // the editor camera's speed
         }
         int Draws(int frames) {
@@ -285,8 +285,8 @@ TEST(MainLoop, AStillEditorViewIsNotDrawnAgain) {
     EXPECT_EQ(held.Draws(10), 0);
     for (int x = 0; x < 6; ++x)
         for (int y = 0; y < 6; ++y) {
-            held.form->world.grid.at(0, x, y).blockLight = Rgb{40, 0, 0};
-            held.form->world.grid.touch(0, x, y, true);
+            held.form->game.world.grid.at(0, x, y).blockLight = Rgb{40, 0, 0};
+            held.form->game.world.grid.touch(0, x, y, true);
         }
     EXPECT_EQ(held.Draws(10), 1) << "a light placed on the blocks";
     EXPECT_EQ(held.Draws(60), 1) << "once a second for the overlay's figures";

@@ -44,13 +44,13 @@ inline rw::Appearance FlatOf(int shape, rw::TileRect r, int facing = 0) {
 inline std::unique_ptr<rw::TForm1> MakeForm(const TempDir& dir, int zc, int xc, int yc, bool repeat,
                                             bool editor = false) {
     auto f = std::make_unique<rw::TForm1>(dir.path());
-    f->world.grid.resize(zc, xc, yc, true);
-    f->world.grid.setRepeating(repeat);
-    f->gridReady = true;
-    f->editorMode = editor;
-    f->texturesReady = true;
+    f->game.world.grid.resize(zc, xc, yc, true);
+    f->game.world.grid.setRepeating(repeat);
+    f->ready.grid = true;
+    f->flags.editorMode = editor;
+    f->ready.textures = true;
     f->render->sheetLoaded = {true, true, true};
-    f->skipIntro = true;
+    f->flags.skipIntro = true;
     return f;
 }
 

@@ -120,7 +120,7 @@ void ExpectSameQuads(std::vector<CQuad> want, std::vector<CQuad> got, const std:
 void FillWorld(TForm1& f, unsigned seed) {
     std::mt19937 rng(seed);
     auto r = [&](int n) { return int(rng() % uint32_t(n)); };
-    WorldGrid& g = f.world.grid;
+    WorldGrid& g = f.game.world.grid;
     for (int z = 0; z < g.zCount(); ++z)
         for (int x = 0; x < g.xCount(); ++x)
             for (int y = 0; y < g.yCount(); ++y) {
@@ -163,23 +163,23 @@ void FillWorld(TForm1& f, unsigned seed) {
         e.ap.speed = r(6);
         e.visible = r(4) != 0;
         if (i == 5) e.jumpHeight = 6;
-        f.world.events.push_back(e);
-        f.world.AddToCellList(e.z, e.x, e.y, int32_t(i));
+        f.game.world.events.push_back(e);
+        f.game.world.AddToCellList(e.z, e.x, e.y, int32_t(i));
     }
     // An event listed in a cell that is not its own (drawn there only in the editor).
-    f.world.AddToCellList(1, 0, 0, 3);
-    f.db->animations[1].drawOrder = 1;
-    f.db->animations[1].frames = 4;
-    f.db->animations[1].sheet = 2;
-    f.db->animations[1].left = 1; f.db->animations[1].right = 2;
-    f.db->animations[1].top = 1; f.db->animations[1].bottom = 2;
-    f.db->animations[2].drawOrder = 0;
-    f.db->animations[2].frames = 4;
-    f.world.StartCellAnimation(f.db->animations, 1, 2, 3, "1");
-    f.world.StartCellAnimation(f.db->animations, 1, 4, 4, "2");
-    f.world.cells.animations[uint32_t(g.index(1, 2, 3))].currentFrame = 2;
-    f.lightPercent = {90, 100, 60};
-    f.skyBoxReady = true;
+    f.game.world.AddToCellList(1, 0, 0, 3);
+    f.game.db->animations[1].drawOrder = 1;
+    f.game.db->animations[1].frames = 4;
+    f.game.db->animations[1].sheet = 2;
+    f.game.db->animations[1].left = 1; f.game.db->animations[1].right = 2;
+    f.game.db->animations[1].top = 1; f.game.db->animations[1].bottom = 2;
+    f.game.db->animations[2].drawOrder = 0;
+    f.game.db->animations[2].frames = 4;
+    f.game.world.StartCellAnimation(f.game.db->animations, 1, 2, 3, "1");
+    f.game.world.StartCellAnimation(f.game.db->animations, 1, 4, 4, "2");
+    f.game.world.cells.animations[uint32_t(g.index(1, 2, 3))].currentFrame = 2;
+    f.game.lightPercent = {90, 100, 60};
+    f.ready.skyBox = true;
     f.render->panoramaLoaded = {true, false, true, true, true, true};
 }
 
@@ -187,21 +187,21 @@ void Place(TForm1& f, double ex, double ez, double ev, double tx, double tz) {
     f.camera.C = CamVec{ev, ex, ez};
     f.camera.T = CamVec{0, tx, tz};
     f.camera.viewDir = ViewingDirection(f.camera.C, f.camera.T);
-    f.camera.rotStep = f.editorMode ? 1 : (f.camera.viewDir + 2) % 4;
+    f.camera.rotStep = f.flags.editorMode ? 1 : (f.camera.viewDir + 2) % 4;
     f.camera.view = LookAt(f.camera.C, f.camera.T);
 }
 
 bool SameAnimationState(const TForm1& a, const TForm1& b) {
-    const WorldGrid& g = a.world.grid;
+    const WorldGrid& g = a.game.world.grid;
     for (size_t i = 0; i < g.cellCount(); ++i) {
         const uint32_t idx = uint32_t(i);
         if (!(a.render->animations.Cell(idx, g.atIndex(i).ap) ==
-              b.render->animations.Cell(idx, b.world.grid.atIndex(i).ap)))
+              b.render->animations.Cell(idx, b.game.world.grid.atIndex(i).ap)))
             return false;
     }
-    for (size_t i = 0; i < a.world.events.size(); ++i)
-        if (!(a.render->animations.Event(i, a.world.events[i].ap) ==
-              b.render->animations.Event(i, b.world.events[i].ap)))
+    for (size_t i = 0; i < a.game.world.events.size(); ++i)
+        if (!(a.render->animations.Event(i, a.game.world.events[i].ap) ==
+              b.render->animations.Event(i, b.game.world.events[i].ap)))
             return false;
     return true;
 }
@@ -262,8 +262,8 @@ TEST(Scene, DrawingAThousandFramesLeavesTheMapBytesAsTheyWere) {
     auto f = rwtest::MakeForm(dir, 3, 30, 30, true);
     FillWorld(*f, 5);
     std::vector<uint8_t> before, after;
-    ASSERT_TRUE(BuildMap(f->world.grid, f->world.settings, f->world.events, before));
-    const WorldGrid& g = f->world.grid;
+    ASSERT_TRUE(BuildMap(f->game.world.grid, f->game.world.settings, f->game.world.events, before));
+    const WorldGrid& g = f->game.world.grid;
     for (int frame = 0; frame < 1000; ++frame) {
         const double a = frame * 0.02;
         Place(*f, 240 + 200 * std::cos(a), 240 + 200 * std::sin(a), -60, 240, 240);
@@ -275,15 +275,15 @@ TEST(Scene, DrawingAThousandFramesLeavesTheMapBytesAsTheyWere) {
             f->DrawWorld();
         }
     }
-    ASSERT_TRUE(BuildMap(f->world.grid, f->world.settings, f->world.events, after));
+    ASSERT_TRUE(BuildMap(f->game.world.grid, f->game.world.settings, f->game.world.events, after));
     EXPECT_TRUE(before == after) << "drawing changed what is saved";
     // The animations did run, in the view.
     size_t cellsMoved = 0, eventsMoved = 0;
     for (size_t i = 0; i < g.cellCount(); ++i)
         if (!(f->render->animations.Cell(uint32_t(i), g.atIndex(i).ap) == StoredProgress(g.atIndex(i).ap)))
             ++cellsMoved;
-    for (size_t i = 0; i < f->world.events.size(); ++i)
-        if (!(f->render->animations.Event(i, f->world.events[i].ap) == StoredProgress(f->world.events[i].ap)))
+    for (size_t i = 0; i < f->game.world.events.size(); ++i)
+        if (!(f->render->animations.Event(i, f->game.world.events[i].ap) == StoredProgress(f->game.world.events[i].ap)))
             ++eventsMoved;
     EXPECT_GT(cellsMoved, 10u);
     EXPECT_GT(eventsMoved, 1u);
@@ -296,27 +296,27 @@ TEST(Scene, ReplacedCellsAndEventLooksStartTheirAnimationAgain) {
     anim.frameCount = 4;
     anim.speed = 10;
     anim.animTimer = 500;
-    f->world.grid.at(1, 4, 5).ap = anim;
+    f->game.world.grid.at(1, 4, 5).ap = anim;
     NPC e = rwtest::NewEvent().At(4, 6);
     e.ap = FlatOf(ShapeCharacter, Tile(2, 0, 2, 2));
     e.ap.frameCount = 4;
     e.ap.moving = 1;
     e.ap.speed = 5;
-    f->world.events.push_back(e);
-    const uint32_t idx = uint32_t(f->world.grid.index(1, 4, 5));
+    f->game.world.events.push_back(e);
+    const uint32_t idx = uint32_t(f->game.world.grid.index(1, 4, 5));
     ViewAnimations& views = f->render->animations;
     auto draw = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
-            f->world.cells.eventLists.clear();
-            f->world.AddToCellList(1, 4, 6, 0);
+            f->game.world.cells.eventLists.clear();
+            f->game.world.AddToCellList(1, 4, 6, 0);
             Place(*f, 64, -60, -60, 64, 100);
             f->MasterTik = 17;
             f->DrawWorld();
         }
     };
     draw(40);
-    NPC& ev = f->world.events[0];
-    ASSERT_FALSE(views.Cell(idx, f->world.grid.at(1, 4, 5).ap) == StoredProgress(anim));
+    NPC& ev = f->game.world.events[0];
+    ASSERT_FALSE(views.Cell(idx, f->game.world.grid.at(1, 4, 5).ap) == StoredProgress(anim));
     const AnimProgress walking = views.Event(0, ev.ap);
     ASSERT_FALSE(walking == StoredProgress(ev.ap));
 
@@ -333,13 +333,13 @@ TEST(Scene, ReplacedCellsAndEventLooksStartTheirAnimationAgain) {
     // A cell written in place and announced starts from what it stores,
     // one not announced goes on.
     draw(3);
-    f->world.grid.at(1, 4, 5).ap.speed = 9;
+    f->game.world.grid.at(1, 4, 5).ap.speed = 9;
     draw(1);
-    EXPECT_FALSE(views.Cell(idx, f->world.grid.at(1, 4, 5).ap) == StoredProgress(f->world.grid.at(1, 4, 5).ap));
-    f->world.grid.at(1, 4, 5).ap.animTimer = 900;
-    f->world.grid.touch(1, 4, 5);
-    views.Follow(f->world.grid);
-    EXPECT_TRUE(views.Cell(idx, f->world.grid.at(1, 4, 5).ap) == StoredProgress(f->world.grid.at(1, 4, 5).ap));
+    EXPECT_FALSE(views.Cell(idx, f->game.world.grid.at(1, 4, 5).ap) == StoredProgress(f->game.world.grid.at(1, 4, 5).ap));
+    f->game.world.grid.at(1, 4, 5).ap.animTimer = 900;
+    f->game.world.grid.touch(1, 4, 5);
+    views.Follow(f->game.world.grid);
+    EXPECT_TRUE(views.Cell(idx, f->game.world.grid.at(1, 4, 5).ap) == StoredProgress(f->game.world.grid.at(1, 4, 5).ap));
 }
 
 TEST(Scene, FrustumKeepsEveryVisibleQuad) {
@@ -399,16 +399,16 @@ TEST(Scene, CachesFollowChangesAndStayBounded) {
     EXPECT_EQ(b->render->scene.buildCount(), built) << "nothing changed, nothing rebuilt";
 
     // A light moving: only colours are refreshed.
-    for (TForm1* f : {a.get(), b.get()}) SpreadLight(f->world.grid, 1, 14, 22, -80, 40, 0, LightTarget::Event);
+    for (TForm1* f : {a.get(), b.get()}) SpreadLight(f->game.world.grid, 1, 14, 22, -80, 40, 0, LightTarget::Event);
     frame("after a light");
     EXPECT_EQ(b->render->scene.buildCount(), built);
 
     // A cell written in place and announced: its block is rebuilt.
     for (TForm1* f : {a.get(), b.get()}) {
-        f->world.grid.at(1, 13, 21).ap = CubeOf(Tile(9, 1));
-        f->world.grid.at(2, 12, 20).ap = FlatOf(ShapeCrossed, Tile(5, 5));
-        f->world.grid.touch(1, 13, 21);
-        f->world.grid.touch(2, 12, 20);
+        f->game.world.grid.at(1, 13, 21).ap = CubeOf(Tile(9, 1));
+        f->game.world.grid.at(2, 12, 20).ap = FlatOf(ShapeCrossed, Tile(5, 5));
+        f->game.world.grid.touch(1, 13, 21);
+        f->game.world.grid.touch(2, 12, 20);
     }
     frame("after a change");
     EXPECT_GT(b->render->scene.buildCount(), built);
@@ -418,9 +418,9 @@ TEST(Scene, CachesFollowChangesAndStayBounded) {
         WorldGrid fresh;
         fresh.resize(3, 48, 48, true);
         fresh.at(0, 14, 20).ap = CubeOf(Tile(2, 2));
-        f->world.grid.swap(fresh);
-        f->world.events.clear();
-        f->world.cells.clear();
+        f->game.world.grid.swap(fresh);
+        f->game.world.events.clear();
+        f->game.world.cells.clear();
     }
     frame("after a new map");
 }
@@ -428,7 +428,7 @@ TEST(Scene, CachesFollowChangesAndStayBounded) {
 TEST(Scene, WalkingAcrossALargeMapKeepsABoundedCache) {
     rwtest::TempDir dir;
     auto f = rwtest::MakeForm(dir, 2, 500, 500, false);
-    rwtest::Floor(f->world.grid, CubeOf(Tile(1, 1)));
+    rwtest::Floor(f->game.world.grid, CubeOf(Tile(1, 1)));
     SceneFrame sf;
     size_t most = 0;
     for (int i = 0; i < 2000; ++i) {

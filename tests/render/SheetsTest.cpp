@@ -65,11 +65,11 @@ TEST(Sheets, ColourKeyAndSheetSquare) {
     EXPECT_EQ(img.pixel(0, 0)[0], 10);
     EXPECT_EQ(img.pixel(1, 0)[3], 0) << "purple is see-through";
     EXPECT_EQ(img.pixel(40, 0)[3], 0) << "beyond a smaller picture nothing shows";
-    EXPECT_EQ(p.form->currentSheetKind, 0);
-    EXPECT_FALSE(p.form->texturesReady);
+    EXPECT_EQ(p.form->ready.sheetKind, 0);
+    EXPECT_FALSE(p.form->ready.textures);
     p.form->LoadChipset("a.bmp", 1);
     p.form->LoadChipset("a.bmp", 2);
-    EXPECT_TRUE(p.form->texturesReady) << "all three sheets exist";
+    EXPECT_TRUE(p.form->ready.textures) << "all three sheets exist";
 }
 
 TEST(Sheets, WhenASheetIsLoaded) {
@@ -85,7 +85,7 @@ TEST(Sheets, WhenASheetIsLoaded) {
     p.form->LoadChipset("a.bmp", 0);
     EXPECT_EQ(p.loads(0), 2);
     // Play mode keeps a texture whose name did not change...
-    p.form->editorMode = false;
+    p.form->flags.editorMode = false;
     p.form->LoadChipset("a.bmp", 1);
     p.form->LoadChipset("a.bmp", 0);
     EXPECT_EQ(p.loads(0), 2);
@@ -95,14 +95,14 @@ TEST(Sheets, WhenASheetIsLoaded) {
     p.form->LoadChipset("b.bmp", 0);
     EXPECT_EQ(p.loads(0), 3);
     // ...unless the surface is set up again, which reloads all three.
-    p.form->world.settings.chipset.set("b.bmp");
-    p.form->world.settings.charset.set("c.bmp");
-    p.form->world.settings.animation.set("a.bmp");
+    p.form->game.world.settings.chipset.set("b.bmp");
+    p.form->game.world.settings.charset.set("c.bmp");
+    p.form->game.world.settings.animation.set("a.bmp");
     p.form->DXDraw1InitializeSurface();
     EXPECT_EQ(p.loads(0), 4);
     EXPECT_EQ(p.loads(1), 3);
     EXPECT_EQ(p.loads(2), 1);
-    EXPECT_EQ(p.form->currentSheetKind, 0);
+    EXPECT_EQ(p.form->ready.sheetKind, 0);
 }
 
 // The editor's cursor and event markers use chipset tile (127, 127): a
@@ -119,7 +119,7 @@ TEST(Sheets, EditorMarkerTileWhereTheChipsetHasNone) {
         EXPECT_EQ(tilePixel(p.device.sheets[0].second)[3], 255) << "the chipset got a marker";
         EXPECT_EQ(p.device.sheets[0].second.pixel(127 * 16 + 8, 127 * 16 + 8)[3], 0) << "see-through inside";
         EXPECT_EQ(tilePixel(p.device.sheets[1].second)[3], 0) << "the charset is left alone";
-        p.form->editorMode = false;
+        p.form->flags.editorMode = false;
         p.form->LoadChipset("b.bmp", 0);
         EXPECT_EQ(tilePixel(p.device.sheets.back().second)[3], 0) << "play mode draws no marker";
     }
@@ -139,15 +139,15 @@ TEST(Sheets, MissingSheet) {
     p.form->LoadChipset("a.bmp", 0);
     p.form->LoadChipset("a.bmp", 1);
     p.form->LoadChipset("a.bmp", 2);
-    ASSERT_TRUE(p.form->texturesReady);
+    ASSERT_TRUE(p.form->ready.textures);
     p.form->LoadChipset("nope.bmp", 1);
     ASSERT_EQ(p.messages.shown.size(), 1u);
     EXPECT_EQ(p.messages.shown[0], "nope.bmp" + Hu(" nem található!"));
-    EXPECT_TRUE(p.form->texturesReady) << "the editor goes on with the old texture";
-    EXPECT_FALSE(p.form->terminateRequested);
-    p.form->editorMode = false;
+    EXPECT_TRUE(p.form->ready.textures) << "the editor goes on with the old texture";
+    EXPECT_FALSE(p.form->flags.terminateRequested);
+    p.form->flags.editorMode = false;
     p.form->LoadChipset("gone.bmp", 0);
-    EXPECT_TRUE(p.form->terminateRequested) << "a missing sheet ends the game";
+    EXPECT_TRUE(p.form->flags.terminateRequested) << "a missing sheet ends the game";
     EXPECT_EQ(p.app.terminated, 1);
     // A name climbing out of the sheet folder is not read.
     Project q;
@@ -161,18 +161,18 @@ TEST(Sheets, MissingSheet) {
 TEST(Sheets, SkyBox) {
     Project p;
     p.form->LoadSkyBox({"", " ", "", "", "", ""});
-    EXPECT_TRUE(p.form->skyBoxReady) << "empty names give the black picture";
+    EXPECT_TRUE(p.form->ready.skyBox) << "empty names give the black picture";
     int set = 0;
     for (auto& [n, on] : p.device.panoramas) set += on;
     EXPECT_EQ(set, 6);
     p.form->LoadSkyBox({"sky.bmp", " sky.bmp ", "", "", "", ""});
-    EXPECT_TRUE(p.form->skyBoxReady);
+    EXPECT_TRUE(p.form->ready.skyBox);
     for (TForm1* f : {p.form.get()}) {
-        f->editorMode = true;
+        f->flags.editorMode = true;
         f->LoadSkyBox({"sky.bmp", "missing.bmp", "", "", "", ""});
     }
-    EXPECT_FALSE(p.form->skyBoxReady);
+    EXPECT_FALSE(p.form->ready.skyBox);
     ASSERT_EQ(p.messages.shown.size(), 1u);
     EXPECT_EQ(p.messages.shown[0], "Panorama missing.bmp" + Hu(" nem található!"));
-    EXPECT_TRUE(p.form->terminateRequested) << "in either mode";
+    EXPECT_TRUE(p.form->flags.terminateRequested) << "in either mode";
 }

@@ -73,9 +73,9 @@ protected:
         p.audio = &audio;
         form = std::make_unique<TForm1>(dir.path(), p);
         form->MasterTik = 17;
-        form->skipIntro = true;
+        form->flags.skipIntro = true;
     }
-    Tfunctions& fn() { return *form->functions; }
+    Tfunctions& fn() { return form->functions(); }
     void Tick(int n = 1) { rwtest::RunFrames(*form, clock, n); }
 
     rwtest::TempDir dir;
@@ -142,10 +142,10 @@ TEST_F(CanvasPicturesTest, AWaveDrawsOnlyTheRowsOnTheSurface) {
 TEST_F(CanvasPicturesTest, TitleScreenComesOutOfBlackWhileItsMusicFadesIn) {
     // What going to the title does to the covers and the music, then the
     // title screen's frames.
-    form->gamemenu->gameRunning = false;
+    form->gamemenu().gameRunning = false;
     fn().TitleFadeIn();
-    form->bgzene->PlayTitleMusic();
-    form->tone.SetTone(0, 0, 0, 60);
+    form->bgzene().PlayTitleMusic();
+    form->game.tone.SetTone(0, 0, 0, 60);
     Tick();
     ASSERT_EQ(canvas.fills.size(), 1u);
     EXPECT_EQ(canvas.fills[0].second, (Color32{0, 0, 0, 255}));
@@ -158,12 +158,12 @@ TEST_F(CanvasPicturesTest, TitleScreenComesOutOfBlackWhileItsMusicFadesIn) {
     Tick();
     EXPECT_TRUE(canvas.fills.empty());
     // The title music came up from silence to full volume in the same second.
-    const RecordingAudio::Player* p = audio.FindPlayer(form->ContentPath("music/", TBgzene::kTitleMusic));
+    const RecordingAudio::Player* p = audio.FindPlayer(form->playContext().ContentPath("music/", TBgzene::kTitleMusic));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->volume, 1000);
-    EXPECT_EQ(form->bgzene->currentName, "titlescreen.mp3");
+    EXPECT_EQ(form->bgzene().currentName, "titlescreen.mp3");
     // The tone waits for the game.
-    EXPECT_EQ(form->lightPercent, (std::array<int, 3>{100, 100, 100}));
+    EXPECT_EQ(form->game.lightPercent, (std::array<int, 3>{100, 100, 100}));
 }
 
 }  // namespace

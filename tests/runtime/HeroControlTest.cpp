@@ -23,7 +23,7 @@ struct HeroWorld : SmallWorld {
         static const std::array<int, 3> kEye[4] = {{0, -5, 3}, {-5, 0, 3}, {0, 5, 3}, {5, 0, 3}};
         form->camera.mode = rw::CamFollow;
         form->camera.eyeFollow = kEye[d];
-        form->kameraform->CameraJump();
+        form->kameraform().CameraJump();
         Frames(1);   // the next camera step reads the direction from where the camera now is
         ASSERT_EQ(form->camera.viewDir, d);
     }
@@ -103,8 +103,8 @@ TEST(HeroControl, ConfirmStartsPushKeyEvents) {
         w.ev(sign).pages[0] = "msg Hello;";
         w.Frames(3, "1 Enter tap\n");
         EXPECT_EQ(w.RunsOf(sign), c.runs);
-        EXPECT_EQ(w.form->scriptRun->heroBlocking, c.runs);
-        EXPECT_EQ(w.form->scriptRun->messages.size(), size_t(c.runs));
+        EXPECT_EQ(w.form->scriptRun().heroBlocking, c.runs);
+        EXPECT_EQ(w.form->scriptRun().messages.size(), size_t(c.runs));
         if (c.runs) {
             EXPECT_EQ(w.ev(sign).ap.facing(), 3);   // turned to face the hero
             EXPECT_FALSE(w.ev(sign).waitMarker);
@@ -118,7 +118,7 @@ TEST(HeroControl, ConfirmClosesTheMessageOnScreenAndItsRunGoesOn) {
     int sign = w.AddEvent(6, 5);
     w.ev(sign).ap.blocking = 1;
     w.ev(sign).pages[0] = "msg Hello;\nvar[1] = 7;";
-    auto& s = *w.form->scriptRun;
+    auto& s = w.form->scriptRun();
     // Enter held for two frames: the first starts the sign, the second comes
     // while the new message is still sliding in and does nothing.
     w.Frames(10, "1 Enter down\n3 Enter up\n");
@@ -129,7 +129,7 @@ TEST(HeroControl, ConfirmClosesTheMessageOnScreenAndItsRunGoesOn) {
     // end and frees the hero.
     w.Frames(10, "0 Enter tap\n");
     EXPECT_TRUE(s.messages.empty());
-    EXPECT_EQ(w.form->db->variables[1], 7);
+    EXPECT_EQ(w.form->game.db->variables[1], 7);
     EXPECT_EQ(w.RunsOf(sign), 0);
     EXPECT_EQ(s.heroBlocking, 0);
     // The press that closed the message started nothing; the next one does.
@@ -150,17 +150,17 @@ TEST(HeroControl, ConfirmClosesAMessageWithoutAHeroEvent) {
         int scene = w.AddEvent(2, 2);
         if (std::string(script).rfind("set_hero_id", 0) == 0) w.MakeHero(scene);
         w.ev(scene).pages[0] = script;
-        auto& s = *w.form->scriptRun;
+        auto& s = w.form->scriptRun();
         ASSERT_GE(s.StartRun(scene, 0), 0);
         w.Frames(10);
-        EXPECT_EQ(w.form->heroEvent, -1);
+        EXPECT_EQ(w.form->hero.event, -1);
         ASSERT_EQ(s.messages.size(), 1u);
         w.Frames(10, "0 Enter tap\n");
-        EXPECT_EQ(w.form->db->variables[1], 7);
+        EXPECT_EQ(w.form->game.db->variables[1], 7);
         ASSERT_EQ(s.messages.size(), 1u);
         w.Frames(10, "0 Enter tap\n");
         EXPECT_TRUE(s.messages.empty());
-        EXPECT_EQ(w.form->db->variables[2], 8);
+        EXPECT_EQ(w.form->game.db->variables[2], 8);
         EXPECT_EQ(w.RunsOf(scene), 0);
         EXPECT_TRUE(w.messages.shown.empty());
     }
@@ -168,18 +168,18 @@ TEST(HeroControl, ConfirmClosesAMessageWithoutAHeroEvent) {
 
 TEST(HeroControl, ConfirmMarksOnlyAMessageThatHasSlidIn) {
     HeroWorld w;
-    auto& s = *w.form->scriptRun;
+    auto& s = w.form->scriptRun();
     s.messages.push_back(rw::goMSG{"", "sliding", -1, 0});
     s.messages.back().slide = 120;
     w.form->keys.set(rw::Key::Enter, true);
-    w.form->kameraform->RefreshInput();
-    w.form->kameraform->HeroControl();
+    w.form->kameraform().RefreshInput();
+    w.form->kameraform().HeroControl();
     EXPECT_EQ(s.messages.front().closing, 0);
     s.messages.front().slide = 0;
-    w.form->kameraform->RefreshInput();
-    w.form->kameraform->HeroControl();
+    w.form->kameraform().RefreshInput();
+    w.form->kameraform().HeroControl();
     EXPECT_EQ(s.messages.front().closing, 1);
-    EXPECT_FALSE(w.form->kameraform->input.confirm);   // the press is used up
+    EXPECT_FALSE(w.form->kameraform().input.confirm);   // the press is used up
     EXPECT_EQ(s.messages.size(), 1u);                   // closing; the box takes it away
 }
 
@@ -202,7 +202,7 @@ TEST(HeroControl, TouchEventsStartOnEnteringACellNotWhileStanding) {
     // nothing more.
     w.Frames(40, "0 Enter tap\n15 Enter tap\n");
     EXPECT_EQ(w.LiveRuns(), 0);
-    EXPECT_EQ(w.form->scriptRun->messagesShown.size(), 2u);
+    EXPECT_EQ(w.form->scriptRun().messagesShown.size(), 2u);
     // Away and back again starts them again.
     w.Frames(60, "0 Left tap\n30 Right tap\n");
     EXPECT_EQ(w.h().x, 6);
@@ -213,7 +213,7 @@ TEST(HeroControl, TouchEventsStartOnEnteringACellNotWhileStanding) {
 
 TEST(HeroControl, AHeroBlockingRunFreezesTheKeys) {
     HeroWorld w;
-    w.form->scriptRun->heroBlocking = 1;
+    w.form->scriptRun().heroBlocking = 1;
     w.Frames(20, "0 Up down\n");
     EXPECT_EQ(w.h().x, 5);
     EXPECT_EQ(w.h().y, 5);
@@ -243,9 +243,9 @@ TEST(HeroControl, KeyHandlers) {
     EXPECT_EQ(cam.lastKey, 39);
     w.form->FormKeyUp(rw::Key::Right);
     EXPECT_EQ(cam.lastKey, 0);
-    bool full = w.form->fullScreen;
+    bool full = w.form->flags.fullScreen;
     w.form->FormKeyDown(rw::Key::Enter, true);
-    EXPECT_NE(w.form->fullScreen, full);
+    EXPECT_NE(w.form->flags.fullScreen, full);
 }
 
 }  // namespace

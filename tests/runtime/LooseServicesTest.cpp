@@ -8,34 +8,15 @@
 
 #include "media/bgmusic.h"
 #include "runtime/Functionform.h"
-#include "runtime/PlayContext.h"
 #include "runtime/ScriptControl.h"
 #include "runtime/camerr.h"
 #include "runtime/gmenu.h"
-#include "support/TestSupport.h"
+#include "support/StandIn.h"
 
 namespace rw {
 namespace {
 
-using Log = std::vector<std::string>;
-
-class RecordingHost : public IGameHost {
-public:
-    RecordingHost(Log& log, const MapRef& mapToLoad) : log_(log), mapToLoad_(mapToLoad) {}
-    bool LoadMap() override {
-        log_.push_back("LoadMap " + mapToLoad_.folder + mapToLoad_.file);
-        return mapLoads;
-    }
-    bool LoadGameData() override { log_.push_back("LoadGameData"); return true; }
-    void Message(const std::string& text) override { log_.push_back("Message " + text); }
-    void CloseMainWindow() override { log_.push_back("CloseMainWindow"); }
-    void Kamera() override { log_.push_back("Kamera"); }
-    bool mapLoads = false;
-
-private:
-    Log& log_;
-    const MapRef& mapToLoad_;
-};
+using Log = rwtest::HostLog;
 
 class RecordingScript : public ScriptControl {
 public:
@@ -57,41 +38,14 @@ private:
     Log& log_;
 };
 
-// Everything the services work on, owned here instead of by the program.
-struct LoosePlay {
-    rwtest::TempDir dir;
-    std::string basePath = dir.path() + "/";
-    Log log;
-    Platform platform;
-    World world;
-    std::unique_ptr<GameDatabase> db = std::make_unique<GameDatabase>();
-    std::array<HeroRecord, kHeroCount + 1> heroStart{};
-    KeyboardState keys;
-    CameraState camera;
-    int tik = 17;
-    bool editorMode = false, gridReady = false;
-    int heroEvent = -1, heroNumber = 0;
-    std::array<int, 3> lastHeroCell{-1, -1, -1}, pendingHeroPlace{-1, 0, 0};
-    MapRef mapToLoad, runningMap;
-    ScreenTone tone;
-    std::array<int, 3> lightPercent{100, 100, 100};
-    RecordingHost host{log, mapToLoad};
+// The services over the stand-in's objects, each with the peers it calls,
+// and a recording interpreter.
+struct LoosePlay : rwtest::StandInParts {
     RecordingScript script{log};
-    PlayContext play{host,           platform,   basePath,  world,        db,          heroStart, keys,
-                     camera,         tik,        editorMode, gridReady,   heroEvent,   heroNumber, lastHeroCell,
-                     pendingHeroPlace, mapToLoad, runningMap, tone,        lightPercent};
-    Tgamemenu menu{play};
-    Tfunctions functions{play};
-    Tkameraform kameraform{play};
+    Tgamemenu menu{play, script, functions, kameraform, bgzene};
+    Tfunctions functions{play, script, kameraform};
+    Tkameraform kameraform{play, script, functions, menu};
     TBgzene bgzene{nullptr, basePath};
-
-    LoosePlay() {
-        play.script = &script;
-        play.functions = &functions;
-        play.kameraform = &kameraform;
-        play.gamemenu = &menu;
-        play.bgzene = &bgzene;
-    }
 };
 
 TEST(LooseServices, ATeleportAsksTheProgramForTheMapAndTheCameraStep) {
@@ -102,10 +56,10 @@ TEST(LooseServices, ATeleportAsksTheProgramForTheMapAndTheCameraStep) {
         p.camera.B = {4, 5, 6};
         EXPECT_EQ(p.functions.Teleport("town\\inn.map", 3, 4, 1, "up"), loads);
         EXPECT_EQ(p.log, (Log{"ClearRuns", "LoadMap maps/town/inn.map", "Kamera"}));
-        EXPECT_EQ(p.mapToLoad, (MapRef{"maps/town/", "inn.map"}));
+        EXPECT_EQ(p.maps.toLoad, (MapRef{"maps/town/", "inn.map"}));
         EXPECT_EQ(p.camera.C, p.camera.E) << "the camera jumps";
         EXPECT_EQ(p.camera.T, p.camera.B);
-        EXPECT_EQ(p.pendingHeroPlace[0], -1) << "no hero event: nobody waits for a place";
+        EXPECT_EQ(p.hero.pendingPlace[0], -1) << "no hero event: nobody waits for a place";
     }
 }
 

@@ -243,12 +243,12 @@ TEST(MenuCursor, BlinksAndSitsOnTheRowOfItsPage) {
 
 struct BoxWorld : MenuWorld {
     BoxWorld() {
-        form->world.events.emplace_back();
-        run = form->scriptRun->StartRun(0, 0);
-        form->scriptRun->runs[size_t(run)].userWait = 1;
+        form->game.world.events.emplace_back();
+        run = form->scriptRun().StartRun(0, 0);
+        form->scriptRun().runs[size_t(run)].userWait = 1;
     }
     void Queue(const std::string& text, const std::string& face = "", int cell = 0) {
-        form->scriptRun->messages.push_back(goMSG{face, Hu(text), run, cell});
+        form->scriptRun().messages.push_back(goMSG{face, Hu(text), run, cell});
     }
     // One frame of the box; returns the window's top (or -1 when not drawn) and whether text was drawn.
     std::pair<int, bool> Frame() {
@@ -261,7 +261,7 @@ struct BoxWorld : MenuWorld {
                     if (b.picture == wd.picture) top = int(b.dst.y);
         return {top, !canvas.texts.empty()};
     }
-    bool Waiting() const { return form->scriptRun->runs[size_t(run)].userWait != 0; }
+    bool Waiting() const { return form->scriptRun().runs[size_t(run)].userWait != 0; }
     int run = -1;
 };
 
@@ -275,15 +275,15 @@ TEST(MessageBox, SlidesInWaitsSlidesOutAndReleasesTheRun) {
         EXPECT_EQ(text, i == 4) << "the text shows once the box is in";
     }
     for (int i = 0; i < 10; ++i) EXPECT_EQ(w.Frame(), std::make_pair(462, true));
-    w.form->scriptRun->messages.front().closing = 1;
+    w.form->scriptRun().messages.front().closing = 1;
     const int out[4] = {462, 513, 564, 615};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(w.Frame().first, out[i]);
-        EXPECT_EQ(w.form->scriptRun->messages.size(), 1u);
+        EXPECT_EQ(w.form->scriptRun().messages.size(), 1u);
         EXPECT_TRUE(w.Waiting());
     }
     EXPECT_EQ(w.Frame().first, 666);
-    EXPECT_TRUE(w.form->scriptRun->messages.empty());
+    EXPECT_TRUE(w.form->scriptRun().messages.empty());
     EXPECT_FALSE(w.Waiting());
 }
 
@@ -295,9 +295,9 @@ TEST(MessageBox, MiddleShowsAtOnceAndGoesOnTheConfirmFrame) {
     EXPECT_EQ(w.Frame(), std::make_pair(236, true));
     ASSERT_NE(w.canvas.Find("Közép"), nullptr);
     EXPECT_EQ(w.canvas.Find("Közép")->y, 252);
-    w.form->scriptRun->messages.front().closing = 1;
+    w.form->scriptRun().messages.front().closing = 1;
     EXPECT_EQ(w.Frame(), std::make_pair(236, true));
-    EXPECT_TRUE(w.form->scriptRun->messages.empty());
+    EXPECT_TRUE(w.form->scriptRun().messages.empty());
     EXPECT_FALSE(w.Waiting());
 }
 
@@ -324,9 +324,9 @@ TEST(MessageBox, TopSecondMessageAfterTheFirstAndFaces) {
             EXPECT_EQ(b.dst.w, 96);
         }
     EXPECT_TRUE(face);
-    w.form->scriptRun->messages.front().closing = 1;
+    w.form->scriptRun().messages.front().closing = 1;
     for (int i = 0; i < 5; ++i) w.Frame();
-    ASSERT_EQ(w.form->scriptRun->messages.size(), 1u);
+    ASSERT_EQ(w.form->scriptRun().messages.size(), 1u);
     EXPECT_TRUE(w.Waiting()) << "the second message still holds the run";
     EXPECT_EQ(w.Frame().first, 20 - 200) << "the second slides in from out of view";
     for (int i = 0; i < 4; ++i) w.Frame();

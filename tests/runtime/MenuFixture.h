@@ -123,13 +123,13 @@ struct MenuProject : WithTempDir {
 class MenuWorld : public MenuProject, public Game {
 public:
     explicit MenuWorld(bool menuPictures = true) : MenuProject(menuPictures), Game(dir.path(), &canvas) {
-        form->editorMode = false;
+        form->flags.editorMode = false;
         form->MasterTik = 17;
-        form->scriptRun->enabled = true;
+        form->scriptRun().enabled = true;
     }
 
-    rw::Tgamemenu& menu() { return *form->gamemenu; }
-    rw::GameDatabase& db() { return *form->db; }
+    rw::Tgamemenu& menu() { return form->gamemenu(); }
+    rw::GameDatabase& db() { return *form->game.db; }
 
     // One frame of whatever menu shows now, as the main loop calls it.
     void MenuFrame() {

@@ -79,7 +79,7 @@ TEST(MenuKeys, ItemUse) {
     EXPECT_EQ(w.db().items[2].count, 3);
     EXPECT_TRUE(w.menu().menuOpen);
     EXPECT_EQ(w.menu().state, MenuItems);
-    EXPECT_TRUE(w.form->scriptRun->runs.empty());
+    EXPECT_TRUE(w.form->scriptRun().runs.empty());
 
     // The last unit: consumed, gone from the list, its script runs blocking the hero.
     w.Tap(Key::Down);
@@ -89,14 +89,14 @@ TEST(MenuKeys, ItemUse) {
     EXPECT_FALSE(w.menu().menuOpen);
     EXPECT_EQ(w.menu().state, MenuMain);
     EXPECT_EQ(w.menu().itemCursorMemory, 1);
-    EXPECT_EQ(w.form->scriptRun->heroBlocking, 1);
-    EXPECT_TRUE(w.form->scriptRun->temporary);
-    w.form->scriptRun->RunScriptsFrame(17);
-    ASSERT_EQ(w.form->scriptRun->messages.size(), 1u);
-    EXPECT_EQ(Cp1250ToUtf8(w.form->scriptRun->messages.front().text), "Jobban vagy.");
+    EXPECT_EQ(w.form->scriptRun().heroBlocking, 1);
+    EXPECT_TRUE(w.form->scriptRun().temporary);
+    w.form->scriptRun().RunScriptsFrame(17);
+    ASSERT_EQ(w.form->scriptRun().messages.size(), 1u);
+    EXPECT_EQ(Cp1250ToUtf8(w.form->scriptRun().messages.front().text), "Jobban vagy.");
 
     // Next time the remembered row is past the end: the cursor restarts at 0.
-    w.form->scriptRun->ClearRuns();
+    w.form->scriptRun().ClearRuns();
     w.OpenMenu();
     w.Tap(Key::Enter);
     EXPECT_EQ(w.menu().state, MenuItems);
@@ -165,19 +165,19 @@ TEST(MenuKeys, QuitToTitleAndQuitTheProgram) {
     EXPECT_FALSE(w.menu().gameRunning);
     EXPECT_EQ(w.menu().state, MenuTitle);
     EXPECT_EQ(w.menu().cursor, 0);
-    EXPECT_EQ(w.form->bgzene->currentName, "titlescreen.mp3");
-    EXPECT_EQ(w.form->functions->fadeLevel, 255.0f);
-    EXPECT_FALSE(w.form->closeRequested);
+    EXPECT_EQ(w.form->bgzene().currentName, "titlescreen.mp3");
+    EXPECT_EQ(w.form->functions().fadeLevel, 255.0f);
+    EXPECT_FALSE(w.form->flags.closeRequested);
 
     w.Tap(Key::Up);
     w.Tap(Key::Enter);   // Kilépés
-    EXPECT_TRUE(w.form->closeRequested);
+    EXPECT_TRUE(w.form->flags.closeRequested);
 }
 
 TEST(MenuKeys, MenuRefusedWhileAHeroBlockingRunIsLiveOrAfterDisableMenu) {
     MenuWorld w;
-    w.form->world.events.emplace_back();
-    w.form->heroEvent = 0;
+    w.form->game.world.events.emplace_back();
+    w.form->hero.event = 0;
     auto escape = [&] {
         w.form->FormKeyDown(Key::Escape);
         w.form->iranyitas();
@@ -189,9 +189,9 @@ TEST(MenuKeys, MenuRefusedWhileAHeroBlockingRunIsLiveOrAfterDisableMenu) {
     };
     EXPECT_TRUE(escape());
 
-    w.form->scriptRun->heroBlocking = 1;
+    w.form->scriptRun().heroBlocking = 1;
     EXPECT_FALSE(escape());
-    w.form->scriptRun->heroBlocking = 0;
+    w.form->scriptRun().heroBlocking = 0;
 
     w.menu().menuDisabled = true;
     EXPECT_FALSE(escape());
@@ -212,15 +212,15 @@ TEST(MenuKeys, MenuRefusedWhileAHeroBlockingRunIsLiveOrAfterDisableMenu) {
 
 TEST(MenuKeys, ScriptsDoNotRunWhileTheMenuIsOpen) {
     MenuWorld w;
-    w.form->world.events.emplace_back();
-    w.form->world.events[0].pages[0] = "var[1] = var(1) + 1;";
-    w.form->world.events[0].trigger = TriggerParallel;
-    w.form->scriptRun->StartRun(0, 0);
+    w.form->game.world.events.emplace_back();
+    w.form->game.world.events[0].pages[0] = "var[1] = var(1) + 1;";
+    w.form->game.world.events[0].trigger = TriggerParallel;
+    w.form->scriptRun().StartRun(0, 0);
     w.OpenMenu();
-    w.form->scriptRun->RunScriptsFrame(17);
+    w.form->scriptRun().RunScriptsFrame(17);
     EXPECT_EQ(w.db().variables[1], 0);
     w.menu().CloseGameMenu();
-    w.form->scriptRun->RunScriptsFrame(17);
+    w.form->scriptRun().RunScriptsFrame(17);
     EXPECT_GT(w.db().variables[1], 0);
 }
 

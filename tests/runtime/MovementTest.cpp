@@ -187,8 +187,8 @@ TEST(Movement, TwoEventsMayEnterOneFreeCellInTheSameFrame) {
     EXPECT_EQ(w.ev(b).x, 3);
     // From the next frame on the cell is flagged, and the old cells are not.
     w.Update();
-    EXPECT_EQ(w.form->world.grid.at(1, 3, 2).blockedByEvent, 1);
-    EXPECT_EQ(w.form->world.grid.at(1, 2, 2).blockedByEvent, 0);
+    EXPECT_EQ(w.form->game.world.grid.at(1, 3, 2).blockedByEvent, 1);
+    EXPECT_EQ(w.form->game.world.grid.at(1, 2, 2).blockedByEvent, 0);
 }
 
 TEST(Movement, BlockedStepIsRetriedOrDropped) {
@@ -211,8 +211,8 @@ TEST(Movement, SlipThroughAndTheCollisionTest) {
     for (SmallWorld* w : {&plain, &wrap}) {
         w->SetBlock(1, 9, 5);
         int e = w->AddEvent(0, 5);
-        auto& f = *w->form->functions;
-        bool rep = w->form->world.grid.repeating();
+        auto& f = w->form->functions();
+        bool rep = w->form->game.world.grid.repeating();
         EXPECT_TRUE(f.IsCellBlocked(e, 1, 9, 5));
         EXPECT_EQ(f.IsCellBlocked(e, 1, -1, 5), rep);   // wraps to the wall, or clamps to a free cell
         EXPECT_TRUE(f.IsCellBlocked(e, 0, 4, 4));       // the floor
@@ -235,8 +235,8 @@ TEST(Movement, HeroBumpingATouchEventStartsItOnce) {
         w.Queue(hero, {Mv(kRight)});
         w.Update(5);
         EXPECT_EQ(w.RunsOf(sign), c.runs);
-        EXPECT_EQ(w.form->scriptRun->heroBlocking, c.runs);
-        if (c.runs) { EXPECT_EQ(w.form->scriptRun->runs[0].heroBlocking, 1); }
+        EXPECT_EQ(w.form->scriptRun().heroBlocking, c.runs);
+        if (c.runs) { EXPECT_EQ(w.form->scriptRun().runs[0].heroBlocking, 1); }
         EXPECT_EQ(w.ev(hero).x, 2);
     }
 }
@@ -306,7 +306,7 @@ TEST(Movement, WaitMarkerIsReleasedWhenTheEventRestsWithNothingQueued) {
 
 TEST(Movement, ScriptsOffNothingMoves) {
     SmallWorld w;
-    w.form->scriptRun->enabled = false;
+    w.form->scriptRun().enabled = false;
     int e = w.AddEvent(2, 2);
     w.Queue(e, {Mv(kRight)});
     w.Update(5);
@@ -321,7 +321,7 @@ TEST(Movement, EventLightFollowsTheEventExactly) {
     w.ev(b).light = {33, 33, 33};
     w.Queue(a, {Mv(kLeft), Mv(kLeft), Mv(kDown), Goto(5, 9, 1)});
     w.Update(200);
-    w.form->functions->RemoveEventLight(w.ev(b));
+    w.form->functions().RemoveEventLight(w.ev(b));
     w.ev(b).visible = false;   // hidden: its light stays off
     w.Update(3);
 
@@ -331,7 +331,7 @@ TEST(Movement, EventLightFollowsTheEventExactly) {
     ASSERT_TRUE(w.ev(a).lightPlaced);
     EXPECT_EQ(w.ev(a).x, 5);
     rw::SpreadLight(ref, 1, 5, 9, 60, -20, 7, rw::LightTarget::Event);
-    auto& g = w.form->world.grid;
+    auto& g = w.form->game.world.grid;
     for (size_t i = 0; i < g.cellCount(); ++i) ASSERT_EQ(g.atIndex(i).eventLight, ref.atIndex(i).eventLight) << i;
 }
 
@@ -347,7 +347,7 @@ TEST(Movement, FlagsAndCellListsMatchAFullSweepEveryFrame) {
         w.ev(e).ap.ladder = rng() % 3 == 0;
         w.ev(e).visible = rng() % 5 != 0;
     }
-    auto& world = w.form->world;
+    auto& world = w.form->game.world;
     for (int frame = 0; frame < 150; ++frame) {
         for (auto& e : world.events)
             if (e.moveQueue.empty()) e.moveQueue.push_back(Mv(-1 - int(rng() % 4)));

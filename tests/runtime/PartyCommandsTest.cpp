@@ -74,7 +74,7 @@ TEST(PartyCommands, AddItem) {
 
 TEST(PartyCommands, MessageBoxSettings) {
     PartyWorld w;
-    Tgamemenu& m = *w.form->gamemenu;
+    Tgamemenu& m = w.form->gamemenu();
     w.Run("msgbox_bg[off];\nmsgbox_position[middle];");
     EXPECT_TRUE(m.msgBackgroundOff);
     EXPECT_EQ(m.msgPosition, 1);
@@ -94,7 +94,7 @@ TEST(PartyCommands, MessageBoxSettings) {
 
 TEST(PartyCommands, MenuStatements) {
     PartyWorld w;
-    Tgamemenu& m = *w.form->gamemenu;
+    Tgamemenu& m = w.form->gamemenu();
     w.Run("disable_menu;");
     EXPECT_TRUE(m.menuDisabled);
     m.ToggleGameMenu();
@@ -121,8 +121,8 @@ TEST(PartyCommands, LoadGameWithoutSavesGoesOnAtOnce) {
     w.Trigger(e);
     w.Frames(1);
     EXPECT_EQ(w.db().variables[1], 1);
-    EXPECT_FALSE(w.form->gamemenu->menuOpen);
-    EXPECT_EQ(w.form->gamemenu->state, MenuMain);
+    EXPECT_FALSE(w.form->gamemenu().menuOpen);
+    EXPECT_EQ(w.form->gamemenu().state, MenuMain);
 }
 
 TEST(PartyCommands, TitlescreenStopsPlayAndEndsTheFrame) {
@@ -132,8 +132,8 @@ TEST(PartyCommands, TitlescreenStopsPlayAndEndsTheFrame) {
     w.engine().StartRun(0, 0);
     w.engine().StartRun(1, 0);
     w.Frames(1);
-    EXPECT_FALSE(w.form->gamemenu->gameRunning);
-    EXPECT_EQ(w.form->gamemenu->state, MenuTitle);
+    EXPECT_FALSE(w.form->gamemenu().gameRunning);
+    EXPECT_EQ(w.form->gamemenu().state, MenuTitle);
     EXPECT_EQ(w.db().variables[1], 0);
     EXPECT_EQ(w.db().variables[2], 0) << "no other script runs in this frame";
 }

@@ -84,7 +84,7 @@ protected:
         form->MasterTik = 17;
         fn().pictureCanvas = &canvas;
     }
-    Tfunctions& fn() { return *form->functions; }
+    Tfunctions& fn() { return form->functions(); }
     PictureRecord& pic(int n) { return fn().pictures[size_t(n)]; }
     void Frame() {
         canvas.ops.clear();
@@ -173,7 +173,7 @@ TEST_F(PicturesTest, DrawingFollowsRotationWaveAndOpacity) {
         ASSERT_EQ(canvas.ops.size(), 1u);
         const auto& op = canvas.ops[0];
         EXPECT_EQ(op.kind, c.kind);
-        EXPECT_EQ(op.path, form->ContentPath("picture/", "logo.bmp"));
+        EXPECT_EQ(op.path, form->playContext().ContentPath("picture/", "logo.bmp"));
         EXPECT_EQ(op.x, 100);
         EXPECT_EQ(op.y, 50);
         EXPECT_EQ(op.w, c.width ? c.width : 64);
@@ -304,7 +304,7 @@ TEST_F(PicturesTest, SavedRecordsKeepTheirByteLayoutAndReloadTheirFiles) {
     // gone since the save drops its picture.
     std::filesystem::remove(dir / "picture/other.bmp");
     TForm1 other(dir.path());
-    Tfunctions& o = *other.functions;
+    Tfunctions& o = other.functions();
     ByteReader r(b);
     ASSERT_TRUE(o.ReadPictures(r));
     EXPECT_EQ(o.pictures[1].name.str(), "logo.bmp");

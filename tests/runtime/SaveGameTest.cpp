@@ -63,7 +63,7 @@ void WriteMap(const TempDir& dir, const std::string& folder, const std::string& 
 
 struct SaveWorld : MenuWorld {
     SaveWorld() {
-        form->runningMap = {"maps/town/", "inn.map"};
+        form->maps.running = {"maps/town/", "inn.map"};
         menu().wallClock = [this] { return now; };
         now = LocalTime(2024, 5, 6, 14, 3, 22);
     }
@@ -90,16 +90,16 @@ TEST(SaveFile, BytesFollowTheLayout) {
     w.AddHero(1, "Aliz", "aliz.bmp", false);
     w.AddHero(2, "Bence", "bence.bmp");
     w.AddHero(4, "Dóra", "aliz.bmp");
-    f.lastHeroCell = {4, 5, 1};
-    f.heroEvent = 1;
-    f.heroNumber = 2;
+    f.hero.lastCell = {4, 5, 1};
+    f.hero.event = 1;
+    f.hero.number = 2;
     w.db().items[7].count = 5;
     w.db().items[1000].count = 99;
-    f.bgzene->currentName = "dal.mp3";
-    f.bgzene->lastVolume = 80;
-    f.functions->pictures[3].name.set("kep.bmp");
-    f.functions->pictures[3].x = 10.5f;
-    TScriptRun& s = *f.scriptRun;
+    f.bgzene().currentName = "dal.mp3";
+    f.bgzene().lastVolume = 80;
+    f.functions().pictures[3].name.set("kep.bmp");
+    f.functions().pictures[3].x = 10.5f;
+    TScriptRun& s = f.scriptRun();
     s.heroBlocking = 1;
     s.busy = true;
     s.exclusiveEvent = 1;
@@ -112,8 +112,8 @@ TEST(SaveFile, BytesFollowTheLayout) {
     w.menu().msgBackgroundOff = true;
     w.menu().msgPosition = 2;
     w.menu().menuDisabled = true;
-    f.world.events.resize(2);
-    NPC& e = f.world.events[1];
+    f.game.world.events.resize(2);
+    NPC& e = f.game.world.events[1];
     e.ap.shape = ShapeCharacter;
     e.ap.setFacing(3);
     e.waitMarker = true;
@@ -259,14 +259,14 @@ TEST(SaveFile, NewSavesTakeTheFirstFreeNumber) {
     EXPECT_TRUE(FileExists(w.dir / "save/save_1.save"));
     EXPECT_FALSE(FileExists(w.dir / "save/save_3.save"));
 
-    w.form->runningMap.file.clear();
+    w.form->maps.running.file.clear();
     EXPECT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::NothingToSave);
     EXPECT_FALSE(FileExists(w.dir / "save/save_3.save"));
 }
 
 TEST(SaveFile, NoEventsWritesMinusOneAndNothingAfter) {
     SaveWorld w;
-    w.form->scriptRun->StartRun(0, 0);
+    w.form->scriptRun().StartRun(0, 0);
     ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
     const std::vector<uint8_t> b = w.Saved(1);
     EXPECT_EQ(I32(b, b.size() - 4), -1);
@@ -283,7 +283,7 @@ TEST(SaveFile, LoadListIsSortedNewestFirstAndSkipsWhatIsNoSave) {
     const char* maps[3] = {"a.map", "b.map", "c.map"};
     for (int i = 0; i < 3; ++i) {
         w.now = times[i];
-        w.form->runningMap.file = maps[i];
+        w.form->maps.running.file = maps[i];
         ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
     }
     ASSERT_TRUE(WriteFileAtomic(w.dir / "save/broken.save", std::vector<uint8_t>(5, 1)));
@@ -317,21 +317,21 @@ TEST(SaveFile, TheLoadListRemovesWhatAKilledSaveLeftAndSaysSo) {
 TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
     SaveWorld w;
     WriteMap(w.dir, "maps/town/", "inn.map", 3);
-    w.form->mapToLoad = {"maps/town/", "inn.map"};
+    w.form->maps.toLoad = {"maps/town/", "inn.map"};
     ASSERT_TRUE(w.form->LoadMap());
-    w.form->world.events[2].moveQueue = {MoveRecord{-1, 0, 0}, MoveRecord{-3, 0, 0}};
-    w.form->scriptRun->StartRun(0, 0);
+    w.form->game.world.events[2].moveQueue = {MoveRecord{-1, 0, 0}, MoveRecord{-3, 0, 0}};
+    w.form->scriptRun().StartRun(0, 0);
     ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
     const std::vector<uint8_t> good = w.Saved(1);
 
     // The running game now differs from the save in every part a load replaces.
-    w.form->world.events[1].px = 50;
-    w.form->world.events.emplace_back();
+    w.form->game.world.events[1].px = 50;
+    w.form->game.world.events.emplace_back();
     w.db().items[3].count = 7;
     w.form->camera.C.x = 123;
-    w.form->heroEvent = 2;
-    w.form->functions->pictures[1].name.set("x.bmp");
-    w.form->scriptRun->StartRun(1, 0);
+    w.form->hero.event = 2;
+    w.form->functions().pictures[1].name.set("x.bmp");
+    w.form->scriptRun().StartRun(1, 0);
     const std::string before = DumpState(*w.form, 0);
 
     auto refused = [&](const std::vector<uint8_t>& bytes, const std::string& why) {
@@ -342,8 +342,8 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
         ASSERT_EQ(w.messages.shown.size(), 1u);
         EXPECT_NE(w.messages.shown[0].find(Hu("nem tölthető be: bad.save")), std::string::npos);
         // The message is kept with the errors the player saw; nothing else changed.
-        EXPECT_EQ(w.form->scriptRun->errors, w.messages.shown);
-        w.form->scriptRun->errors.clear();
+        EXPECT_EQ(w.form->scriptRun().errors, w.messages.shown);
+        w.form->scriptRun().errors.clear();
         EXPECT_EQ(DumpState(*w.form, 0), before);
     };
     for (size_t cut : {size_t(0), size_t(100), size_t(1135), size_t(1136), size_t(1150), size_t(300000),
@@ -376,41 +376,41 @@ TEST(SaveFile, DamagedOrTruncatedSavesAreRefusedAndTheGameGoesOn) {
     w.messages.shown.clear();
     EXPECT_FALSE(w.menu().LoadGame(w.dir / "save/gone.save"));
     EXPECT_EQ(w.messages.shown.size(), 1u);
-    w.form->scriptRun->errors.clear();
+    w.form->scriptRun().errors.clear();
     EXPECT_EQ(DumpState(*w.form, 0), before);
-    EXPECT_EQ(w.form->mapToLoad, (MapRef{"maps/town/", "inn.map"}));
+    EXPECT_EQ(w.form->maps.toLoad, (MapRef{"maps/town/", "inn.map"}));
 
     // The good file still loads, laid over the map's events by number.
     ASSERT_TRUE(w.menu().LoadGame(w.dir / "save/save_1.save"));
-    EXPECT_EQ(w.form->world.events.size(), 3u);
-    EXPECT_EQ(w.form->world.events[2].moveQueue.size(), 2u);
-    EXPECT_EQ(w.form->heroEvent, -1);
+    EXPECT_EQ(w.form->game.world.events.size(), 3u);
+    EXPECT_EQ(w.form->game.world.events[2].moveQueue.size(), 2u);
+    EXPECT_EQ(w.form->hero.event, -1);
     EXPECT_EQ(w.db().items[3].count, 0);
 }
 
 TEST(SaveFile, AnEventsLightIsSpreadOnceAfterALoad) {
     SaveWorld w;
     WriteMap(w.dir, "maps/town/", "inn.map", 2);
-    w.form->mapToLoad = {"maps/town/", "inn.map"};
+    w.form->maps.toLoad = {"maps/town/", "inn.map"};
     ASSERT_TRUE(w.form->LoadMap());
-    NPC& e = w.form->world.events[1];
+    NPC& e = w.form->game.world.events[1];
     e.light = Rgb{40, 0, 0};
     e.x = 3;
     e.y = 3;
     e.z = 1;
     e.px = e.py = 48.0f;
     e.pz = 16.0f;
-    w.form->functions->UpdateEvents();
-    const Rgb placed = w.form->world.grid.at(1, 3, 3).eventLight;
+    w.form->functions().UpdateEvents();
+    const Rgb placed = w.form->game.world.grid.at(1, 3, 3).eventLight;
     ASSERT_NE(placed.r, 0);
     ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
 
     ASSERT_TRUE(w.menu().LoadGame(w.dir / "save/save_1.save"));
-    EXPECT_EQ(w.form->world.grid.at(1, 3, 3).eventLight, Rgb{}) << "a fresh map holds no event light";
-    w.form->functions->UpdateEvents();
-    EXPECT_EQ(w.form->world.grid.at(1, 3, 3).eventLight, placed);
-    w.form->functions->UpdateEvents();
-    EXPECT_EQ(w.form->world.grid.at(1, 3, 3).eventLight, placed);
+    EXPECT_EQ(w.form->game.world.grid.at(1, 3, 3).eventLight, Rgb{}) << "a fresh map holds no event light";
+    w.form->functions().UpdateEvents();
+    EXPECT_EQ(w.form->game.world.grid.at(1, 3, 3).eventLight, placed);
+    w.form->functions().UpdateEvents();
+    EXPECT_EQ(w.form->game.world.grid.at(1, 3, 3).eventLight, placed);
 }
 
 // Every value a save keeps goes into the save and comes back out of it into
@@ -418,7 +418,7 @@ TEST(SaveFile, AnEventsLightIsSpreadOnceAfterALoad) {
 TEST(SaveFile, CaptureAndApplyCarryEveryKeptValue) {
     SaveWorld from;
     WriteMap(from.dir, "maps/town/", "inn.map", 2);
-    from.form->mapToLoad = {"maps/town/", "inn.map"};
+    from.form->maps.toLoad = {"maps/town/", "inn.map"};
     ASSERT_TRUE(from.form->LoadMap());
     TForm1& a = *from.form;
     a.camera.controlDir = 3;
@@ -430,17 +430,17 @@ TEST(SaveFile, CaptureAndApplyCarryEveryKeptValue) {
     a.camera.T = CamVec{-16, 80, 96};
     a.camera.L = CamVec{2, 3, 5};
     a.camera.rotStep = 2;
-    a.db->heroes[3].hp = 77;
-    a.db->items[1000].count = 9;
-    a.lastHeroCell = {4, 5, 1};
-    a.heroEvent = 1;
-    a.heroNumber = 3;
-    a.scriptRun->heroBlocking = 2;
+    a.game.db->heroes[3].hp = 77;
+    a.game.db->items[1000].count = 9;
+    a.hero.lastCell = {4, 5, 1};
+    a.hero.event = 1;
+    a.hero.number = 3;
+    a.scriptRun().heroBlocking = 2;
     from.menu().waitingRun = 7;
     from.menu().msgBackgroundOff = true;
     from.menu().msgPosition = 2;
     from.menu().menuDisabled = true;
-    NPC& e = a.world.events[1];
+    NPC& e = a.game.world.events[1];
     e.ap.speed = 5;
     e.waitMarker = true;
     e.visible = false;
@@ -464,13 +464,13 @@ TEST(SaveFile, CaptureAndApplyCarryEveryKeptValue) {
     e.moveQueue = {MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveJumpStart, 1, 2}};
 
     SaveData d;
-    CaptureSave(a.playContext(), d, from.now);
+    CaptureSave(a.playContext(), SavePeers{a.scriptRun(), a.gamemenu(), a.functions(), a.bgzene()}, d, from.now);
     EXPECT_EQ(d.events[1].lightPlaced, 1) << "the save keeps whether the light was placed";
 
     SaveWorld into;
     TForm1& b = *into.form;
     into.menu().msgPosition = 0;
-    ApplySave(b.playContext(), d);
+    ApplySave(b.playContext(), SavePeers{b.scriptRun(), b.gamemenu(), b.functions(), b.bgzene()}, d);
     EXPECT_EQ(b.camera.controlDir, 3);
     EXPECT_EQ(b.camera.mode, CamFixLook);
     EXPECT_EQ(b.camera.eyeFollow, (std::array<int, 3>{1, 2, 3}));
@@ -482,18 +482,18 @@ TEST(SaveFile, CaptureAndApplyCarryEveryKeptValue) {
     EXPECT_EQ(b.camera.B, a.camera.T) << "the look point's destination is where it stands";
     EXPECT_EQ(b.camera.L, a.camera.L);
     EXPECT_EQ(b.camera.rotStep, 2);
-    EXPECT_EQ(b.db->heroes[3].hp, 77);
-    EXPECT_EQ(b.db->items[1000].count, 9);
-    EXPECT_EQ(b.lastHeroCell, (std::array<int, 3>{4, 5, 1}));
-    EXPECT_EQ(b.heroEvent, 1);
-    EXPECT_EQ(b.heroNumber, 3);
-    EXPECT_EQ(b.scriptRun->heroBlocking, 2);
+    EXPECT_EQ(b.game.db->heroes[3].hp, 77);
+    EXPECT_EQ(b.game.db->items[1000].count, 9);
+    EXPECT_EQ(b.hero.lastCell, (std::array<int, 3>{4, 5, 1}));
+    EXPECT_EQ(b.hero.event, 1);
+    EXPECT_EQ(b.hero.number, 3);
+    EXPECT_EQ(b.scriptRun().heroBlocking, 2);
     EXPECT_EQ(into.menu().waitingRun, 7);
     EXPECT_TRUE(into.menu().msgBackgroundOff);
     EXPECT_EQ(into.menu().msgPosition, 2);
     EXPECT_TRUE(into.menu().menuDisabled);
-    ASSERT_EQ(b.world.events.size(), 2u);
-    const NPC& f = b.world.events[1];
+    ASSERT_EQ(b.game.world.events.size(), 2u);
+    const NPC& f = b.game.world.events[1];
     EXPECT_EQ(f.ap.speed, 5);
     EXPECT_TRUE(f.waitMarker);
     EXPECT_FALSE(f.visible);
@@ -523,8 +523,8 @@ TEST(SaveFile, CaptureAndApplyCarryEveryKeptValue) {
 TEST(SaveFile, ToolShowsAndChecksSaves) {
     SaveWorld w;
     w.AddHero(2, "Bence", "bence.bmp");
-    w.form->world.events.resize(1);
-    w.form->world.events[0].moveQueue = {MoveRecord{-1, 0, 0}};
+    w.form->game.world.events.resize(1);
+    w.form->game.world.events[0].moveQueue = {MoveRecord{-1, 0, 0}};
     ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
     const std::string tool = std::string(RW3D_BIN_DIR) + "/w3dtool";
     const std::string save = w.dir / "save/save_1.save";
@@ -550,13 +550,13 @@ TEST(SaveFile, ToolShowsAndChecksSaves) {
 TEST(SaveFile, LoadGameStatementWaitsForTheLoadPage) {
     SaveWorld w;
     WriteMap(w.dir, "maps/town/", "inn.map", 2);
-    w.form->mapToLoad = {"maps/town/", "inn.map"};
+    w.form->maps.toLoad = {"maps/town/", "inn.map"};
     ASSERT_TRUE(w.form->LoadMap());
-    w.form->world.events[1].pages[0] = "load_game;\nvar[1] = var(1) + 1;";
-    w.form->world.events[1].px = 40;
+    w.form->game.world.events[1].pages[0] = "load_game;\nvar[1] = var(1) + 1;";
+    w.form->game.world.events[1].px = 40;
     ASSERT_EQ(w.menu().SaveGame(), Tgamemenu::SaveResult::Saved);
-    w.form->world.events[1].px = 70;
-    TScriptRun& s = *w.form->scriptRun;
+    w.form->game.world.events[1].px = 70;
+    TScriptRun& s = w.form->scriptRun();
     auto start = [&] {
         const int r = s.StartRun(1, 0);
         s.RunScriptsFrame(17);
@@ -585,7 +585,7 @@ TEST(SaveFile, LoadGameStatementWaitsForTheLoadPage) {
     EXPECT_FALSE(w.menu().menuOpen);
     EXPECT_EQ(w.menu().state, MenuMain);
     EXPECT_TRUE(w.menu().gameRunning);
-    EXPECT_EQ(w.form->world.events[1].px, 40);
+    EXPECT_EQ(w.form->game.world.events[1].px, 40);
     for (const EventRun& run : s.runs) EXPECT_EQ(run.event, -1) << "the runs are the saved ones: none live";
 }
 
@@ -644,11 +644,11 @@ TEST(SaveFile, ImpossibleNumbersAreRefusedAtTheirByte) {
 TEST(SaveFile, AHugeHeroSpeedKeepsTheCameraSpeedPositive) {
     SaveWorld w;
     TForm1& f = *w.form;
-    f.editorMode = false;
-    f.world.events.resize(1);
-    f.heroEvent = 0;
+    f.flags.editorMode = false;
+    f.game.world.events.resize(1);
+    f.hero.event = 0;
     for (int32_t speed : {INT32_MAX, INT32_MAX - 1, INT32_MIN}) {
-        f.world.events[0].ap.speed = speed;
+        f.game.world.events[0].ap.speed = speed;
         f.Kamera();
         EXPECT_DOUBLE_EQ(f.camera.speed, (double(speed) + 2) * 25 / 1000.0) << speed;
         EXPECT_TRUE(std::isfinite(f.camera.C.x));

@@ -50,23 +50,23 @@ struct Snapshot {
 
     static Snapshot Of(TForm1& f) {
         Snapshot s;
-        for (const NPC& e : f.world.events)
+        for (const NPC& e : f.game.world.events)
             s.events.push_back(Ev{e.px, e.py, e.pz, e.jumpHeight, e.x, e.y, e.z, e.ap.facing(), e.jumpCounter,
                                   e.visible, e.erased, e.moveQueue});
         for (int n = 1; n <= kPictureCount; ++n) {
-            const PictureRecord& p = f.functions->pictures[size_t(n)];
+            const PictureRecord& p = f.functions().pictures[size_t(n)];
             if (p.shown()) s.pictures.push_back(Pic{p.name.str(), p.x, p.y, p.opacity});
         }
         s.eye = f.camera.C;
         s.look = f.camera.T;
         s.cameraMode = f.camera.mode;
-        s.runs = f.scriptRun->runs;
-        s.heroEvent = f.heroEvent;
-        s.heroNumber = f.heroNumber;
-        s.heroBlocking = f.scriptRun->heroBlocking;
-        s.lastHeroCell = f.lastHeroCell;
-        s.potions = f.db->items[1].count;
-        s.heroHp = f.db->heroes[1].hp;
+        s.runs = f.scriptRun().runs;
+        s.heroEvent = f.hero.event;
+        s.heroNumber = f.hero.number;
+        s.heroBlocking = f.scriptRun().heroBlocking;
+        s.lastHeroCell = f.hero.lastCell;
+        s.potions = f.game.db->items[1].count;
+        s.heroHp = f.game.db->heroes[1].hp;
         s.taken = true;
         return s;
     }
@@ -90,8 +90,8 @@ void TestSetHero(CommandContext& c) {
     c.result.clear();
     const size_t eq = rest.find('=');
     if (eq != std::string::npos) rest = rest.substr(eq + 1);
-    const int hero = Tkameraform::ResolveHero(c.host.db(), Trim(rest));
-    if (ev && c.host.world.validEvent(*ev) && hero) c.host.kameraform.SetHero(*ev, hero);
+    const int hero = Tkameraform::ResolveHero(c.host.play.db(), Trim(rest));
+    if (ev && c.host.play.world.validEvent(*ev) && hero) c.host.kameraform.SetHero(*ev, hero);
 }
 
 NPC Event(const std::string& name, int x, int y, uint8_t trigger, const std::string& page,
@@ -135,20 +135,20 @@ void WriteProject(const rwtest::TempDir& dir) {
 class Game : public rwtest::Game {
 public:
     explicit Game(const rwtest::TempDir& dir) : rwtest::Game(dir.path()) {
-        form->scriptRun->commands.replace(CodeSetHero, TestSetHero);
+        form->scriptRun().commands.replace(CodeSetHero, TestSetHero);
         gForm = form.get();
-        gSave = form->scriptRun->commands.get(CodeSaveGame);
-        form->scriptRun->commands.replace(CodeSaveGame, SaveAndRemember);
+        gSave = form->scriptRun().commands.get(CodeSaveGame);
+        form->scriptRun().commands.replace(CodeSaveGame, SaveAndRemember);
     }
     // Lets the first message box slide in and closes it as the confirm key does.
     void Confirm() {
         Frames(5);
-        ASSERT_FALSE(form->scriptRun->messages.empty());
-        ASSERT_EQ(form->scriptRun->messages.front().slide, 0);
-        form->scriptRun->messages.front().closing = 1;
+        ASSERT_FALSE(form->scriptRun().messages.empty());
+        ASSERT_EQ(form->scriptRun().messages.front().slide, 0);
+        form->scriptRun().messages.front().closing = 1;
         Frames(6);
     }
-    Tgamemenu& menu() { return *form->gamemenu; }
+    Tgamemenu& menu() { return form->gamemenu(); }
 };
 
 std::string U(const std::vector<std::string>& v, size_t i) { return i < v.size() ? Cp1250ToUtf8(v[i]) : "?"; }
@@ -164,8 +164,8 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
 
     g.Tap(Key::Enter);   // "Új játék"
     ASSERT_TRUE(g.menu().gameRunning);
-    ASSERT_EQ(g.form->runningMap.file, "start.map");
-    ASSERT_EQ(g.form->heroEvent, 0);
+    ASSERT_EQ(g.form->maps.running.file, "start.map");
+    ASSERT_EQ(g.form->hero.event, 0);
 
     // Walk, queue moves, jump, show a picture, pick up potions.
     g.form->FormKeyDown(Key::Down);
@@ -174,13 +174,13 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
     g.ev(1).moveQueue = {MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveDown, 0, 0},
                          MoveRecord{MoveDown, 0, 0}, MoveRecord{MoveLeft, 0, 0}};
     g.ev(2).moveQueue = {MoveRecord{MoveJumpStart, 0, 0}, MoveRecord{MoveRight, 0, 0}, MoveRecord{MoveRight, 0, 0}};
-    g.form->functions->ShowPicture(4, "sun.bmp", 120, 80, 0, 0, 200, 0, false);
-    g.form->db->items[1].count = 4;
+    g.form->functions().ShowPicture(4, "sun.bmp", 120, 80, 0, 0, 200, 0, false);
+    g.form->game.db->items[1].count = 4;
     g.form->FormKeyDown(Key::Right);
     g.Frames(7);
 
     // The save point fires in the middle of all that.
-    g.form->db->switches[5] = 1;
+    g.form->game.db->switches[5] = 1;
     g.Frames(1);
     ASSERT_TRUE(gAtSave.taken);
     ASSERT_TRUE(FileExists(dir / "save/save_1.save"));
@@ -193,7 +193,7 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
     // The live run: the confirmation, then «msg A».
     g.Confirm();
     g.Confirm();
-    const auto& shown = g.form->scriptRun->messagesShown;
+    const auto& shown = g.form->scriptRun().messagesShown;
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(U(shown, 0), "** Játék elmentve! **");
     EXPECT_EQ(U(shown, 1), "A");
@@ -203,10 +203,10 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
     g.Frames(20);
     g.form->FormKeyUp(Key::Up);
     g.ev(1).moveQueue.push_back(MoveRecord{MoveUp, 0, 0});
-    g.form->functions->ShowPicture(4, "sun.bmp", 500, 300, 0, 0, 90, 0, false);
-    g.form->functions->ShowPicture(9, "sun.bmp", 1, 2, 0, 0, 255, 0, false);
-    g.form->db->items[1].count = 0;
-    g.form->db->heroes[1].hp = 3;
+    g.form->functions().ShowPicture(4, "sun.bmp", 500, 300, 0, 0, 90, 0, false);
+    g.form->functions().ShowPicture(9, "sun.bmp", 1, 2, 0, 0, 255, 0, false);
+    g.form->game.db->items[1].count = 0;
+    g.form->game.db->heroes[1].hp = 3;
     g.form->camera.mode = CamFix;
     g.Frames(3);
 
@@ -252,12 +252,12 @@ TEST(SaveLoadScenario, ASavedGameComesBackFromTheTitle) {
         EXPECT_EQ(now.runs[i].line, s.runs[i].line) << i;
         EXPECT_EQ(now.runs[i].userWait, 0) << i;
     }
-    EXPECT_TRUE(g.form->scriptRun->messages.empty());
+    EXPECT_TRUE(g.form->scriptRun().messages.empty());
 
     // The saved run resumes at «msg A».
     g.Frames(2);
-    ASSERT_EQ(g.form->scriptRun->messages.size(), 1u);
-    EXPECT_EQ(Cp1250ToUtf8(g.form->scriptRun->messages.front().text), "A");
+    ASSERT_EQ(g.form->scriptRun().messages.size(), 1u);
+    EXPECT_EQ(Cp1250ToUtf8(g.form->scriptRun().messages.front().text), "A");
     EXPECT_EQ(shown.size(), 3u);
 
     // And play goes on: the walker carries on with its saved queue.

@@ -18,19 +18,19 @@ namespace rwtest {
 class SmallWorld : public WithTempDir, public Game {
 public:
     explicit SmallWorld(int zc = 4, int xc = 10, int yc = 10, bool repeating = false) : Game(dir.path()) {
-        form->editorMode = false;
-        form->scriptRun->enabled = true;
+        form->flags.editorMode = false;
+        form->scriptRun().enabled = true;
         form->MasterTik = 17;
-        auto& g = form->world.grid;
+        auto& g = form->game.world.grid;
         g.resize(zc, xc, yc, true);
         g.setRepeating(repeating);
         Floor(g);
-        form->gridReady = true;
-        form->texturesReady = true;   // the frame moves events only when the sheets are there
+        form->ready.grid = true;
+        form->ready.textures = true;   // the frame moves events only when the sheets are there
     }
 
     void SetBlock(int z, int x, int y, bool blocking = true, bool ladder = false) {
-        rw::wmap& c = form->world.grid.at(z, x, y);
+        rw::wmap& c = form->game.world.grid.at(z, x, y);
         c.ap.shape = rw::ShapeCube;
         c.ap.blocking = blocking;
         c.ap.ladder = ladder;
@@ -38,22 +38,22 @@ public:
 
     // Places a new event resting on (x, y, z); returns its number.
     int AddEvent(int x, int y, int z = 1, int speed = 3) {
-        form->world.events.push_back(
-            NewEvent("event_" + std::to_string(form->world.events.size())).At(x, y, z).Speed(speed));
-        return static_cast<int>(form->world.events.size() - 1);
+        form->game.world.events.push_back(
+            NewEvent("event_" + std::to_string(form->game.world.events.size())).At(x, y, z).Speed(speed));
+        return static_cast<int>(form->game.world.events.size() - 1);
     }
     void Queue(int n, std::vector<rw::MoveRecord> moves) {
         for (auto& m : moves) ev(n).moveQueue.push_back(m);
     }
     void MakeHero(int n) {
-        form->heroEvent = n;
+        form->hero.event = n;
         ev(n).skipBlockedStep = 1;
         ev(n).ap.blocking = 1;
     }
 
     // One event update at the fixed tick.
     void Update(int frames = 1) {
-        for (int i = 0; i < frames; ++i) form->functions->UpdateEvents();
+        for (int i = 0; i < frames; ++i) form->functions().UpdateEvents();
     }
 };
 

@@ -15,8 +15,8 @@ namespace {
 // light), 3 the one that runs the scripts ("Runner").
 struct EventWorld : ScriptWorld {
     EventWorld() {
-        form->world.grid.resize(3, 8, 8, true);
-        form->gridReady = true;
+        form->game.world.grid.resize(3, 8, 8, true);
+        form->ready.grid = true;
         for (const char* name : {"Raft", "Boat", "Lamp"}) AddEvent("", TriggerPushKey, "", name);
         ev(1).x = 2; ev(1).y = 3; ev(1).z = 1;
         ev(1).px = 32; ev(1).py = 48; ev(1).pz = 16;
@@ -24,11 +24,11 @@ struct EventWorld : ScriptWorld {
         db().heroes[1].name.set("Aliz");
         db().heroes[2].name.set("Bence");
     }
-    NPC& ev(int n) { return form->world.events[size_t(n)]; }
+    NPC& ev(int n) { return form->game.world.events[size_t(n)]; }
     // Runs `script` as page 0 of event 3 to its end; returns its errors.
     std::vector<std::string> Run(const std::string& script) {
         size_t before = engine().errors.size();
-        if (form->world.events.size() < 4) {
+        if (form->game.world.events.size() < 4) {
             AddEvent(script, TriggerPushKey, "", "Runner");
         } else {
             ev(3).pages[0] = Hu(script);
@@ -43,7 +43,7 @@ struct EventWorld : ScriptWorld {
     // Puts event n's light into the cells as event movement does.
     void PlaceLight(int n) {
         NPC& e = ev(n);
-        SpreadLight(form->world.grid, e.z, e.x, e.y, e.light.r, e.light.g, e.light.b, LightTarget::Event);
+        SpreadLight(form->game.world.grid, e.z, e.x, e.y, e.light.r, e.light.g, e.light.b, LightTarget::Event);
         e.lightPlaced = true;
     }
 };
@@ -76,9 +76,9 @@ TEST(EventStatements, HidingErasingAndPlacingTakeTheLightAway) {
                                "copy_eventlight[Lamp] = Boat;"}) {
         EventWorld w;
         w.PlaceLight(2);
-        ASSERT_EQ(w.form->world.grid.at(0, 0, 0).eventLight.r, 60);
+        ASSERT_EQ(w.form->game.world.grid.at(0, 0, 0).eventLight.r, 60);
         EXPECT_TRUE(w.Run(script).empty()) << script;
-        EXPECT_EQ(w.form->world.grid.at(0, 0, 0).eventLight.r, 0) << script;
+        EXPECT_EQ(w.form->game.world.grid.at(0, 0, 0).eventLight.r, 0) << script;
         EXPECT_FALSE(w.ev(2).lightPlaced) << script;
     }
 }
@@ -192,20 +192,20 @@ TEST(EventStatements, HeroStatements) {
     w.ev(1).ap.shape = ShapeCharacter;
     w.ev(1).light = {9, 9, 9};
     EXPECT_TRUE(w.Run("setup_hero[Boat] = Bence;").empty());
-    EXPECT_EQ(w.form->heroEvent, 1);
-    EXPECT_EQ(w.form->heroNumber, 2);
+    EXPECT_EQ(w.form->hero.event, 1);
+    EXPECT_EQ(w.form->hero.number, 2);
     EXPECT_EQ(w.db().heroes[2].ap, w.ev(1).ap);
     EXPECT_EQ(w.ev(1).skipBlockedStep, 1);
 
     EXPECT_TRUE(w.Run("set_hero[Raft] = 2;").empty());   // the raft now looks like the hero
-    EXPECT_EQ(w.form->heroEvent, 0);
+    EXPECT_EQ(w.form->hero.event, 0);
     EXPECT_EQ(w.ev(0).ap, w.ev(1).ap);
     EXPECT_EQ(w.ev(0).light, (Rgb{9, 9, 9}));
     EXPECT_EQ(w.ev(0).skipBlockedStep, 1);
 
     EXPECT_TRUE(w.Run("set_hero_id[Lamp] = Aliz;").empty());
-    EXPECT_EQ(w.form->heroEvent, 2);
-    EXPECT_EQ(w.form->heroNumber, 1);
+    EXPECT_EQ(w.form->hero.event, 2);
+    EXPECT_EQ(w.form->hero.number, 1);
     EXPECT_NE(w.ev(2).ap, w.ev(1).ap);   // nothing copied
 
     for (const char* bad : {"set_hero[Raft] = 5;", "set_hero[Raft] = Nobody;", "setup_hero[Raft] = aliz;",
@@ -214,26 +214,26 @@ TEST(EventStatements, HeroStatements) {
         given.pop_back();
         EXPECT_EQ(w.Run(bad), std::vector<std::string>{"Hibás hős azonosító: " + given +
                                                        " (EventID: 3, oldal: 1, sor: 1)"}) << bad;
-        EXPECT_EQ(w.form->heroEvent, 2) << bad;
+        EXPECT_EQ(w.form->hero.event, 2) << bad;
     }
     EXPECT_EQ(w.Run("set_hero[Ship] = 1;"),
               std::vector<std::string>{"Nincs ilyen event: Ship (EventID: 3, oldal: 1, sor: 1)"});
 
     EXPECT_TRUE(w.Run("set_hero_id[this] = ;").empty());
-    EXPECT_EQ(w.form->heroEvent, -1);
-    EXPECT_EQ(w.form->heroNumber, 0);
+    EXPECT_EQ(w.form->hero.event, -1);
+    EXPECT_EQ(w.form->hero.number, 0);
 }
 
 TEST(EventStatements, TeleportNeedsThreeNumbers) {
     for (const char* script : {"teleport[town\\inn.map] 5, six, 1, up;", "teleport[town\\inn.map] 5, 6, 1;",
                                "teleport[town\\inn.map];"}) {
         EventWorld w;
-        w.form->heroEvent = 1;
-        w.form->heroNumber = 1;
+        w.form->hero.event = 1;
+        w.form->hero.number = 1;
         EXPECT_TRUE(w.Run(script).empty()) << script;
         EXPECT_TRUE(w.messages.shown.empty()) << script;   // no map was asked for
-        EXPECT_EQ(w.form->pendingHeroPlace[0], -1) << script;
-        EXPECT_EQ(w.form->world.events.size(), 4u) << script;
+        EXPECT_EQ(w.form->hero.pendingPlace[0], -1) << script;
+        EXPECT_EQ(w.form->game.world.events.size(), 4u) << script;
     }
 }
 

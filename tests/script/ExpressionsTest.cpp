@@ -22,7 +22,7 @@ class Queries : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int i = 0; i < 6; ++i) w.AddEvent("", TriggerPushKey, "", "event_" + std::to_string(i));
-        auto& ev = w.form->world.events;
+        auto& ev = w.form->game.world.events;
         ev[2].name = "Door";
         ev[2].x = 7; ev[2].y = 8; ev[2].z = 2;
         ev[3].carriedBy = 2;
@@ -37,7 +37,7 @@ protected:
         w.db().items[5].name.set("  Potion ");
         w.db().items[5].description.set("Heals");
         w.db().items[5].count = 2;
-        w.form->heroEvent = 4;
+        w.form->hero.event = 4;
         run = w.engine().StartRun(5, 0);
     }
 
@@ -124,9 +124,9 @@ TEST_F(Queries, FailedLookupsAreReportedAndLeaveTheQuery) {
 }
 
 TEST_F(Queries, ValuesThatContainTheirOwnQueryDoNotLoop) {
-    w.form->world.events[1].name = "event.name(1)";
+    w.form->game.world.events[1].name = "event.name(1)";
     EXPECT_EQ(Expand("event.name(1)"), "event.name(1)");
-    w.form->world.events[1].name = "x event.name(1) event.name(1)";
+    w.form->game.world.events[1].name = "x event.name(1) event.name(1)";
     EXPECT_EQ(Expand("event.name(1)!event.name(1)"), "x event.name(1) event.name(1)!x event.name(1) event.name(1)");
     // A description quoting its own query many times grows the text once.
     w.db().items[1].description.set("items.desc(1) items.desc(1) items.desc(1) items.desc(1) items.desc(1)");
@@ -136,14 +136,14 @@ TEST_F(Queries, ValuesThatContainTheirOwnQueryDoNotLoop) {
 }
 
 TEST_F(Queries, EventQueriesOnAMapWithoutEventsAreReported) {
-    w.form->world.events.clear();
+    w.form->game.world.events.clear();
     EXPECT_EQ(Expand("event.x(0)"), "event.x(0)");
     EXPECT_EQ(w.Errors().size(), 1u);
 }
 
 TEST_F(Queries, ResolveIdTakesThisNumbersAndNames) {
     w.db().switchNames[9].set("Door");
-    w.form->world.events[5].pages[0] = "switch[Door] on;";
+    w.form->game.world.events[5].pages[0] = "switch[Door] on;";
     ASSERT_NE(w.engine().RunScript(run), nullptr);
     // A switch name is rewritten into the statement's remainder.
     EXPECT_EQ(ResolveId(w.engine(), run, "Door", IdKind::Switch), 9);
@@ -167,10 +167,10 @@ TEST_F(Queries, ResolveIdTakesThisNumbersAndNames) {
 }
 
 TEST_F(Queries, VariableNamesInQueriesAreRewrittenIntoTheRemainderOnce) {
-    w.form->world.events[5].pages[0] = "var[1] = var(GOLD) + var(Gold);";
+    w.form->game.world.events[5].pages[0] = "var[1] = var(GOLD) + var(Gold);";
     w.Frames(1);
     EXPECT_EQ(w.db().variables[1], 2000);
-    EXPECT_EQ(w.form->world.events[5].scripts[1]->remainders[0], "var[1] = var(12) + var(12)");
+    EXPECT_EQ(w.form->game.world.events[5].scripts[1]->remainders[0], "var[1] = var(12) + var(12)");
 }
 
 TEST(ReadCommaList, LeftoverTextLandsInTheLastValue) {

@@ -22,7 +22,7 @@ struct Outcome {
 // Runs `script` as page 0 of a push-key event (event number `event`, the
 // events before it empty) to its end, closing every message.
 Outcome RunScript(ScriptWorld& w, const std::string& script, int event = 0) {
-    while (static_cast<int>(w.form->world.events.size()) < event) w.AddEvent("");
+    while (static_cast<int>(w.form->game.world.events.size()) < event) w.AddEvent("");
     w.AddEvent(script);
     w.Trigger(event);
     w.RunToEnd();
@@ -172,7 +172,7 @@ TEST(Interpreter, WaitMarkersHoldPageRuns) {
     w.AddEvent("");
     int r = w.engine().StartRun(0, 0);
 
-    w.form->world.events[0].waitMarker = true;  // own marker: held
+    w.form->game.world.events[0].waitMarker = true;  // own marker: held
     w.Frames(1);
     EXPECT_EQ(w.db().variables[1], 0);
 
@@ -180,16 +180,16 @@ TEST(Interpreter, WaitMarkersHoldPageRuns) {
     ++w.engine().heroBlocking;
     w.engine().RunStep(r);
     EXPECT_EQ(w.db().variables[1], 1);
-    w.form->world.events[0].waitMarker = false;
+    w.form->game.world.events[0].waitMarker = false;
 
     r = w.Trigger(0);
     MoveParseState st;
     ParseMovePiece(w.engine(), r, 1, "wait moving", st);
-    EXPECT_TRUE(w.form->world.events[1].waitMarker);
+    EXPECT_TRUE(w.form->game.world.events[1].waitMarker);
     EXPECT_EQ(w.engine().runs[size_t(r)].waitTarget, 1);
     w.Frames(2);
     EXPECT_EQ(w.db().variables[1], 1);  // held by the target's marker
-    w.form->world.events[1].waitMarker = false;  // movement clears it
+    w.form->game.world.events[1].waitMarker = false;  // movement clears it
     w.Frames(1);
     EXPECT_EQ(w.db().variables[1], 2);
     EXPECT_EQ(w.LiveRuns(), 0);
@@ -210,7 +210,7 @@ TEST(Interpreter, AutostartRunsExclusivelyAndBlocksTheHero) {
     EXPECT_EQ(w.db().variables[2], 30);
     EXPECT_EQ(w.engine().exclusiveEvent, -1);
     EXPECT_EQ(w.engine().heroBlocking, 0);
-    EXPECT_EQ(w.form->world.events[1].trigger, TriggerPushKey);
+    EXPECT_EQ(w.form->game.world.events[1].trigger, TriggerPushKey);
     w.Frames(1);
     EXPECT_EQ(w.db().variables[1], 17);
     EXPECT_EQ(w.LiveRuns(), 1);
@@ -253,11 +253,11 @@ TEST(Interpreter, TemporaryScriptRunsInAnErasedEventsSlot) {
     w.AddEvent("", TriggerPushKey, "erase[this];");
     w.AddEvent("var[1] = var(1) + 1;", TriggerParallel);
     w.engine().StartScriptsOnMap();
-    ASSERT_TRUE(w.form->world.events[1].erased);
-    w.form->world.events[1].x = 6;
+    ASSERT_TRUE(w.form->game.world.events[1].erased);
+    w.form->game.world.events[1].x = 6;
 
     w.engine().StartTemporaryScript(Hu("msg Item used;\nvar[9] = this.x;"), true);
-    EXPECT_FALSE(w.form->world.events[1].erased);
+    EXPECT_FALSE(w.form->game.world.events[1].erased);
     EXPECT_EQ(w.engine().heroBlocking, 1);
     EXPECT_TRUE(w.engine().temporary);
     w.Frames(3);
@@ -266,18 +266,18 @@ TEST(Interpreter, TemporaryScriptRunsInAnErasedEventsSlot) {
     w.engine().CloseMessage();
     w.Frames(1);
     EXPECT_EQ(w.db().variables[9], 6);
-    EXPECT_TRUE(w.form->world.events[1].erased);
+    EXPECT_TRUE(w.form->game.world.events[1].erased);
     EXPECT_EQ(w.engine().exclusiveEvent, -1);
     EXPECT_EQ(w.engine().heroBlocking, 0);
 
     // Without an erased event a new one is appended; while busy nothing starts.
-    w.form->world.events[1].erased = false;
+    w.form->game.world.events[1].erased = false;
     w.engine().busy = true;
     w.engine().StartTemporaryScript("var[9] = 1;", false);
     EXPECT_EQ(w.engine().exclusiveEvent, -1);
     w.engine().busy = false;
     w.engine().StartTemporaryScript("var[9] = this;", false);
-    EXPECT_EQ(w.form->world.events.size(), 4u);
+    EXPECT_EQ(w.form->game.world.events.size(), 4u);
     w.Frames(1);
     EXPECT_EQ(w.db().variables[9], 3);
 }
@@ -286,9 +286,9 @@ TEST(Interpreter, NothingRunsWhileTheMenuIsOpenOrScriptsAreOff) {
     ScriptWorld w;
     w.AddEvent("var[1] = var(1) + 1;", TriggerParallel);
     w.engine().StartScriptsOnMap();
-    w.form->gamemenu->menuOpen = true;
+    w.form->gamemenu().menuOpen = true;
     w.Frames(2);
-    w.form->gamemenu->menuOpen = false;
+    w.form->gamemenu().menuOpen = false;
     w.engine().enabled = false;
     w.Frames(2);
     EXPECT_EQ(w.db().variables[1], 0);

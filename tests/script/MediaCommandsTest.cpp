@@ -33,7 +33,7 @@ protected:
         for (const char* f : {"music/theme.mp3", "music/other.mp3", "sound/Hit.wav"})
             std::ofstream(dir / f) << "stand-in";
         w = std::make_unique<rwtest::ScriptWorld>(dir.path() + "/");
-        w->form->skipIntro = true;
+        w->form->flags.skipIntro = true;
     }
 
     // Runs `script` as a triggered page to its end, frame by frame.
@@ -42,11 +42,11 @@ protected:
         for (int i = 0; i < 20 && w->LiveRuns() > 0; ++i) Frame();
     }
     void Frame(int n = 1) { rwtest::RunFrames(*w->form, w->clock, n); }
-    Tfunctions& fn() { return *w->form->functions; }
+    Tfunctions& fn() { return w->form->functions(); }
     PictureRecord& pic(int n) { return fn().pictures[size_t(n)]; }
-    TBgzene& bg() { return *w->form->bgzene; }
+    TBgzene& bg() { return w->form->bgzene(); }
     RecordingAudio& audio() { return *bg().ownAudio(); }
-    const std::vector<std::string>& errors() { return w->form->scriptRun->errors; }
+    const std::vector<std::string>& errors() { return w->form->scriptRun().errors; }
 
     rwtest::TempDir dir;
     std::unique_ptr<rwtest::ScriptWorld> w;
@@ -178,7 +178,7 @@ TEST_F(MediaCommands, CoversFollowTheirFlagsAndAMapStartSwitchesThemOff) {
 }
 
 TEST_F(MediaCommands, MusicStatements) {
-    const std::string theme = w->form->ContentPath("music/", "theme.mp3");
+    const std::string theme = w->form->playContext().ContentPath("music/", "theme.mp3");
     Run("play_music[theme.mp3, 80];");
     EXPECT_EQ(bg().currentName, "theme.mp3");
     EXPECT_EQ(bg().lastVolume, 80);
@@ -253,33 +253,33 @@ TEST_F(MediaCommands, SoundStatements) {
 
 TEST_F(MediaCommands, ScreenToneSetsTargetsAndTheLightLevelFollows) {
     Run("screen_tone[150, -5, 50, 0];");
-    EXPECT_EQ(w->form->tone.target, (std::array<int32_t, 3>{100, 0, 50}));
-    EXPECT_EQ(w->form->tone.speed, 1);
+    EXPECT_EQ(w->form->game.tone.target, (std::array<int32_t, 3>{100, 0, 50}));
+    EXPECT_EQ(w->form->game.tone.speed, 1);
     Run("var[1] = 20; screen_tone[var(1), 100, 100, 60];");
-    EXPECT_EQ(w->form->tone.target, (std::array<int32_t, 3>{20, 100, 100}));
-    EXPECT_EQ(w->form->tone.speed, 60);
+    EXPECT_EQ(w->form->game.tone.target, (std::array<int32_t, 3>{20, 100, 100}));
+    EXPECT_EQ(w->form->game.tone.speed, 60);
     // 11 points a 17 ms frame, the last step clipped.
-    const int red = w->form->lightPercent[0];
+    const int red = w->form->game.lightPercent[0];
     Frame();
-    EXPECT_EQ(w->form->lightPercent[0], std::max(red - 11, 20));
+    EXPECT_EQ(w->form->game.lightPercent[0], std::max(red - 11, 20));
     Frame(10);
-    EXPECT_EQ(w->form->lightPercent, (std::array<int, 3>{20, 100, 100}));
+    EXPECT_EQ(w->form->game.lightPercent, (std::array<int, 3>{20, 100, 100}));
     Run("screen_tone[a, b];");   // nothing reads: black at speed 1
-    EXPECT_EQ(w->form->tone.target, (std::array<int32_t, 3>{0, 0, 0}));
-    EXPECT_EQ(w->form->tone.speed, 1);
+    EXPECT_EQ(w->form->game.tone.target, (std::array<int32_t, 3>{0, 0, 0}));
+    EXPECT_EQ(w->form->game.tone.speed, 1);
 }
 
 TEST_F(MediaCommands, PanoramaHandsSixUntrimmedNamesToTheSkyBox) {
     Run("panorama[a.bmp,b.bmp,c.bmp,d.bmp,e.bmp,f.bmp];");
-    EXPECT_TRUE(w->form->skyBoxReady);
+    EXPECT_TRUE(w->form->ready.skyBox);
     EXPECT_EQ(w->form->render->panoramaNames,
               (std::array<std::string, 6>{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"}));
     Run("panorama[a.bmp, b.bmp];");
-    EXPECT_TRUE(w->form->skyBoxReady);
+    EXPECT_TRUE(w->form->ready.skyBox);
     EXPECT_EQ(w->form->render->panoramaNames, (std::array<std::string, 6>{"a.bmp", " b.bmp", "", "", "", ""}));
-    EXPECT_FALSE(w->form->terminateRequested);
+    EXPECT_FALSE(w->form->flags.terminateRequested);
     // The map's own names stay: the statement changes only what is shown.
-    EXPECT_EQ(w->form->world.settings.panorama[0].str(), "");
+    EXPECT_EQ(w->form->game.world.settings.panorama[0].str(), "");
 }
 
 }  // namespace

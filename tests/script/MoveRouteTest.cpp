@@ -12,16 +12,16 @@ class MoveRoutes : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int i = 0; i < 4; ++i) w.AddEvent("");
-        auto& ev = w.form->world.events;
+        auto& ev = w.form->game.world.events;
         ev[2].x = 9; ev[2].y = 8; ev[2].z = 1;
         w.db().variables[5] = 6;
         run = w.engine().StartRun(0, 0);
     }
 
     std::vector<MoveRecord> Parse(const std::string& route) {
-        w.form->world.events[3].moveQueue.clear();
+        w.form->game.world.events[3].moveQueue.clear();
         ParseMoveRoute(w.engine(), run, 3, route);
-        return w.form->world.events[3].moveQueue;
+        return w.form->game.world.events[3].moveQueue;
     }
 
     ScriptWorld w;
@@ -80,7 +80,7 @@ TEST_F(MoveRoutes, BadPiecesAreReportedAndSkipped) {
 
 TEST_F(MoveRoutes, SpinAndRandomDrawFromTheRootsGenerator) {
     for (uint32_t seed = 0; seed < 8; ++seed) {
-        w.form->rng.seed(seed);
+        w.form->game.rng.seed(seed);
         auto spin = Parse("spin");
         ASSERT_EQ(spin.size(), 7u);
         int32_t turn = spin[0].code;
@@ -94,7 +94,7 @@ TEST_F(MoveRoutes, SpinAndRandomDrawFromTheRootsGenerator) {
 
 TEST_F(MoveRoutes, WaitMovingMarksTheTargetForTheRun) {
     EXPECT_EQ(Parse("up, wait moving, down"), (std::vector<MoveRecord>{M(-1), M(-3)}));
-    EXPECT_TRUE(w.form->world.events[3].waitMarker);
+    EXPECT_TRUE(w.form->game.world.events[3].waitMarker);
     EXPECT_EQ(w.engine().runs[size_t(run)].waitTarget, 3);
 }
 
@@ -102,7 +102,7 @@ TEST_F(MoveRoutes, AQueueStopsGrowingAtItsLimit) {
     std::string route = "up";
     for (int i = 0; i < 300; ++i) route += ", up";
     for (size_t i = 0; i < kMaxMoveQueue / 300 + 2; ++i) ParseMoveRoute(w.engine(), run, 1, route);
-    EXPECT_EQ(w.form->world.events[1].moveQueue.size(), kMaxMoveQueue);
+    EXPECT_EQ(w.form->game.world.events[1].moveQueue.size(), kMaxMoveQueue);
 }
 
 }  // namespace

@@ -88,10 +88,10 @@ TEST(Robustness, RandomAndMutatedScriptsNeitherCrashNorHangNorGrow) {
             ASSERT_EQ(eng.heroBlocking, blocking) << "world " << world << " frame " << f;
             // page runs, triggers, temporary scripts and a setup run at most
             ASSERT_LE(eng.runs.size(), size_t(kEvents + started + temporaries + 1));
-            ASSERT_LE(w.form->world.events.size(), size_t(kEvents + temporaries));
+            ASSERT_LE(w.form->game.world.events.size(), size_t(kEvents + temporaries));
             ASSERT_LE(eng.messages.size(), TScriptRun::kMaxQueuedMessages);
             ASSERT_LE(eng.errors.size(), TScriptRun::kMaxRecorded);
-            for (const auto& e : w.form->world.events) ASSERT_LE(e.moveQueue.size(), kMaxMoveQueue);
+            for (const auto& e : w.form->game.world.events) ASSERT_LE(e.moveQueue.size(), kMaxMoveQueue);
         }
     }
     EXPECT_GT(statements, 2000 * 3);

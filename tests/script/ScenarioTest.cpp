@@ -86,9 +86,9 @@ TEST(Scenario, ASetupScriptThatReentersItsMapDoesNotRecurse) {
     WriteTitleMap(dir, {Event("loop", TriggerPushKey, "", "var[1] = var(1) + 1;\nteleport[titlescreen.map] 1, 1, 0, down;")});
     Game g(dir.path());
     ASSERT_TRUE(g.Start());
-    EXPECT_EQ(g.form->db->variables[1], 1);
+    EXPECT_EQ(g.form->game.db->variables[1], 1);
     g.Frames(5);  // the re-entered map starts its scripts once per frame
-    EXPECT_EQ(g.form->db->variables[1], 6);
+    EXPECT_EQ(g.form->game.db->variables[1], 6);
     EXPECT_TRUE(g.engine().runs.empty() || g.engine().runs.size() == 1u);
 }
 

@@ -18,17 +18,17 @@ namespace rwtest {
 class ScriptWorld : public Game {
 public:
     explicit ScriptWorld(const std::string& base = "/nonexistent-project/") : Game(base) {
-        form->editorMode = false;
+        form->flags.editorMode = false;
         engine().enabled = true;
     }
 
-    rw::GameDatabase& db() { return *form->db; }
+    rw::GameDatabase& db() { return *form->game.db; }
 
     // Adds an event with page 0 `page` (UTF-8) and setup script `setup`.
     int AddEvent(const std::string& page, uint8_t trigger = rw::TriggerPushKey, const std::string& setup = "",
                  const std::string& name = "") {
-        form->world.events.push_back(NewEvent(name).Page(page).Trigger(trigger).Setup(setup));
-        return static_cast<int>(form->world.events.size()) - 1;
+        form->game.world.events.push_back(NewEvent(name).Page(page).Trigger(trigger).Setup(setup));
+        return static_cast<int>(form->game.world.events.size()) - 1;
     }
 
     // Starts page 0 of `event` as the hero control does (hero blocking).
@@ -53,8 +53,8 @@ public:
     }
 
     // Errors and messages in UTF-8.
-    std::vector<std::string> Errors() const { return Utf8(form->scriptRun->errors); }
-    std::vector<std::string> Shown() const { return Utf8(form->scriptRun->messagesShown); }
+    std::vector<std::string> Errors() const { return Utf8(form->scriptRun().errors); }
+    std::vector<std::string> Shown() const { return Utf8(form->scriptRun().messagesShown); }
 
     static std::vector<std::string> Utf8(const std::vector<std::string>& v) {
         std::vector<std::string> out;

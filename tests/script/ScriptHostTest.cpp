@@ -1,68 +1,26 @@
-// Scripts run against whatever owner fills a ScriptHost: everything they
-// read and change is the host's (world, database, messages, root actions),
-// nothing the game object holds beside it.
+// Scripts run against whatever owner builds a ScriptHost: everything they
+// read and change is the owner's (world, database, camera, messages, the
+// program's actions), here a stand-in with no root object at all.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/Text.h"
-#include "media/scrtone.h"
-#include "platform/Platform.h"
-#include "world/GameData.h"
-#include "script/ScriptHost.h"
 #include "script/ScriptUnit.h"
 #include "support/Builders.h"
-#include "root/Unit1.h"
+#include "support/StandIn.h"
 
 using namespace rw;
 
 namespace {
 
-// Records what scripts ask of the owner, one text a call.
-class RecordedActions : public ScriptActions {
-public:
-    void LoadSkyBox(const std::array<std::string, 6>& names) override { calls.push_back("sky " + names[0]); }
-    std::string ContentPath(const std::string& folder, const std::string& name) const override {
-        return "/small/" + folder + name;
-    }
-    void SetCameraMode(uint8_t mode) override { calls.push_back("mode " + std::to_string(mode)); }
-    void PlaceCamera(bool eye, std::optional<int32_t> x, std::optional<int32_t> y,
-                     std::optional<int32_t> z) override {
-        auto text = [](std::optional<int32_t> v) { return v ? std::to_string(*v) : std::string("-"); };
-        calls.push_back(std::string(eye ? "eye " : "look ") + text(x) + " " + text(y) + " " + text(z));
-    }
-    void SetFixedControls(bool fixed) override { calls.push_back(fixed ? "fixed" : "free"); }
-    std::vector<std::string> calls;
-};
-
-// An owner of its own world, database, messages and actions. The runtime
-// services come from a game object, whose own state must stay untouched.
-struct SmallOwner {
-    TForm1 game{"/nonexistent-project/"};
-    World world;
-    std::unique_ptr<GameDatabase> db = std::make_unique<GameDatabase>();
-    RecordingMessages messages{false};
-    Platform platform;
-    std::mt19937 rng{7};
-    int heroEvent = -1;
-    ScreenTone tone;
-    RecordedActions actions;
-    TScriptRun engine{ScriptHost{world, db, platform, rng, heroEvent, *game.functions, *game.gamemenu,
-                                 *game.kameraform, *game.bgzene, tone, actions}};
-
-    SmallOwner() {
-        platform.messages = &messages;
-        engine.enabled = true;
-    }
-};
-
 TEST(ScriptHost, AScriptChangesOnlyTheHostsGame) {
-    SmallOwner o;
-    o.db->variableNames[12].set("Gold");
-    o.world.events.push_back(rwtest::NewEvent("Chest").Page(
+    rwtest::StandInPlay o;
+    rwtest::StandInPlay other;   // a second owner, whose game must stay untouched
+    TScriptRun& engine = o.engine();
+    o.db().variableNames[12].set("Gold");
+    o.game.world.events.push_back(rwtest::NewEvent("Chest").Page(
         "var[Gold] = 5;\n"
         "switch[2] on;\n"
         "move_event[Boat] right, up;\n"
@@ -71,31 +29,36 @@ TEST(ScriptHost, AScriptChangesOnlyTheHostsGame) {
         "fix_controls;\n"
         "msg Gold: var(Gold) at event.x(Boat);\n"
         "var[Silver] = 1;"));
-    o.world.events.push_back(rwtest::NewEvent("Boat").At(6, 2));
+    o.game.world.events.push_back(rwtest::NewEvent("Boat").At(6, 2));
+    o.camera.E = {-32, 16, 48};   // the eye destination's cell: x 1, y 3, z 2
 
-    const int r = o.engine.StartRun(0, 0);
-    for (int i = 0; i < 50 && o.engine.validRun(r) && o.engine.runs[size_t(r)].event >= 0; ++i) {
-        o.engine.RunScriptsFrame(17);
-        while (o.engine.CloseMessage()) {}
+    const int r = engine.StartRun(0, 0);
+    for (int i = 0; i < 50 && engine.validRun(r) && engine.runs[size_t(r)].event >= 0; ++i) {
+        engine.RunScriptsFrame(17);
+        while (engine.CloseMessage()) {}
     }
 
-    EXPECT_EQ(o.db->variables[12], 5);
-    EXPECT_EQ(o.db->switches[2], 1);
-    EXPECT_EQ(o.world.events[1].moveQueue, (std::vector<MoveRecord>{{MoveRight, 0, -1}, {MoveUp, 0, -1}}));
-    EXPECT_EQ(o.actions.calls, (std::vector<std::string>{"mode 4", "look 3 - 4", "fixed"}));
-    ASSERT_EQ(o.engine.messagesShown.size(), 1u);
-    EXPECT_EQ(o.engine.messagesShown[0], "Gold: 5 at 6");
+    EXPECT_EQ(o.db().variables[12], 5);
+    EXPECT_EQ(o.db().switches[2], 1);
+    EXPECT_EQ(o.game.world.events[1].moveQueue, (std::vector<MoveRecord>{{MoveRight, 0, -1}, {MoveUp, 0, -1}}));
+    EXPECT_EQ(o.camera.mode, CamFix);
+    EXPECT_EQ(o.camera.B, (CamVec{-80, 48, 40})) << "look at x 3, the eye's y 3, z 4";
+    EXPECT_TRUE(o.camera.fixedControls);
+    ASSERT_EQ(engine.messagesShown.size(), 1u);
+    EXPECT_EQ(engine.messagesShown[0], "Gold: 5 at 6");
     const std::string error = Hu("Nincs ilyen változó: Silver (EventID: 0, oldal: 1, sor: 8)");
-    EXPECT_EQ(o.engine.errors, std::vector<std::string>{error});
+    EXPECT_EQ(engine.errors, std::vector<std::string>{error});
     EXPECT_EQ(o.messages.shown, std::vector<std::string>{error});
+    EXPECT_TRUE(o.log.empty()) << "nothing here asks the program itself";
 
-    // The game object beside it saw none of it.
-    EXPECT_TRUE(o.game.world.events.empty());
-    EXPECT_EQ(o.game.db->variables[12], 0);
-    EXPECT_EQ(o.game.db->switches[2], 0);
-    EXPECT_EQ(o.game.camera.mode, CamFollow);
-    EXPECT_TRUE(o.game.scriptRun->messagesShown.empty());
-    EXPECT_TRUE(o.game.scriptRun->errors.empty());
+    // The other owner saw none of it.
+    EXPECT_EQ(other.db().variables[12], 0);
+    EXPECT_EQ(other.db().switches[2], 0);
+    EXPECT_EQ(other.camera.mode, CamFollow);
+    EXPECT_FALSE(other.camera.fixedControls);
+    EXPECT_TRUE(other.engine().messagesShown.empty());
+    EXPECT_TRUE(other.engine().errors.empty());
+    EXPECT_TRUE(other.messages.shown.empty());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ Game::Game(const std::string& project, rw::ICanvas* canvas) {
     p.messages = &messages;
     p.canvas = canvas;
     form = std::make_unique<rw::TForm1>(project, p);
-    form->skipIntro = true;
+    form->flags.skipIntro = true;
 }
 
 void Game::Tap(rw::Key k, int after) {
@@ -42,17 +42,17 @@ void Game::Tap(rw::Key k, int after) {
 
 std::string Game::Dump() { return rw::DumpState(*form, 0); }
 
-rw::TScriptRun& Game::engine() { return *form->scriptRun; }
+rw::TScriptRun& Game::engine() { return form->scriptRun(); }
 
 int Game::LiveRuns() const {
     int n = 0;
-    for (const auto& r : form->scriptRun->runs) n += r.event != -1;
+    for (const auto& r : form->scriptRun().runs) n += r.event != -1;
     return n;
 }
 
 int Game::RunsOf(int event) const {
     int n = 0;
-    for (const auto& r : form->scriptRun->runs) n += r.event == event;
+    for (const auto& r : form->scriptRun().runs) n += r.event == event;
     return n;
 }
 

@@ -32,7 +32,7 @@ public:
     std::string Dump();
 
     rw::TScriptRun& engine();
-    rw::NPC& ev(int n) { return form->world.events[size_t(n)]; }
+    rw::NPC& ev(int n) { return form->game.world.events[size_t(n)]; }
     // Live runs, and those started for `event`.
     int LiveRuns() const;
     int RunsOf(int event) const;

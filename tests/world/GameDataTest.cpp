@@ -78,20 +78,20 @@ TEST(GameDataFile, SaveThenLoadKeepsEverythingButItemCounts) {
     rwtest::TempDir dir;
     RecordingMessages msgs(false);
     TForm1 form(dir.path(), Platform{&msgs});
-    *form.db = std::move(*FilledDatabase());
+    *form.game.db = std::move(*FilledDatabase());
     ASSERT_TRUE(form.SaveGameData());
-    EXPECT_EQ(form.db->items[1000].count, 0);  // cleared in memory too
+    EXPECT_EQ(form.game.db->items[1000].count, 0);  // cleared in memory too
     auto expected = FilledDatabase();
     expected->items[1000].count = 0;
-    form.db = std::make_unique<GameDatabase>();
+    form.game.db = std::make_unique<GameDatabase>();
     ASSERT_TRUE(form.LoadGameData());
-    EXPECT_EQ(form.db->switches, expected->switches);
-    EXPECT_EQ(form.db->switchNames, expected->switchNames);
-    EXPECT_EQ(form.db->variables, expected->variables);
-    EXPECT_EQ(form.db->variableNames, expected->variableNames);
-    EXPECT_EQ(form.db->animations, expected->animations);
-    EXPECT_EQ(form.db->heroes, expected->heroes);
-    EXPECT_EQ(form.db->items, expected->items);
+    EXPECT_EQ(form.game.db->switches, expected->switches);
+    EXPECT_EQ(form.game.db->switchNames, expected->switchNames);
+    EXPECT_EQ(form.game.db->variables, expected->variables);
+    EXPECT_EQ(form.game.db->variableNames, expected->variableNames);
+    EXPECT_EQ(form.game.db->animations, expected->animations);
+    EXPECT_EQ(form.game.db->heroes, expected->heroes);
+    EXPECT_EQ(form.game.db->items, expected->items);
     EXPECT_TRUE(msgs.shown.empty());
 }
 
@@ -110,22 +110,22 @@ TEST(GameDataFile, BadFilesLeaveTheTablesAsTheyWere) {
     rwtest::TempDir dir;
     RecordingMessages msgs(false);
     TForm1 form(dir.path(), Platform{&msgs});
-    form.db->variables[3] = 33;
+    form.game.db->variables[3] = 33;
 
     // Missing file: nothing read, nothing said.
     EXPECT_TRUE(form.LoadGameData());
-    EXPECT_EQ(form.db->variables[3], 33);
+    EXPECT_EQ(form.game.db->variables[3], 33);
     EXPECT_TRUE(msgs.shown.empty());
 
     std::vector<uint8_t> good = BuildGameData(*FilledDatabase());
     // Truncated inside the variables block.
     ASSERT_TRUE(WriteFileAtomic(dir / "gamedata.vx3", std::vector<uint8_t>(good.begin(), good.begin() + 600000)));
     EXPECT_FALSE(form.LoadGameData());
-    EXPECT_FALSE(form.terminateRequested);
+    EXPECT_FALSE(form.flags.terminateRequested);
     ASSERT_EQ(msgs.shown.size(), 1u);
     EXPECT_NE(Cp1250ToUtf8(msgs.shown[0]).find("sérült"), std::string::npos);
-    EXPECT_EQ(form.db->variables[3], 33);
-    EXPECT_EQ(form.db->switches[0], 0);
+    EXPECT_EQ(form.game.db->variables[3], 33);
+    EXPECT_EQ(form.game.db->switches[0], 0);
 
     // Another format tag ends the program, even with valid tables after it.
     for (auto tag : {std::string("\x05GM002"), std::string("\x04GM00"), std::string("\x05gm001")}) {
@@ -133,12 +133,12 @@ TEST(GameDataFile, BadFilesLeaveTheTablesAsTheyWere) {
         std::copy(tag.begin(), tag.end(), bad.begin());
         ASSERT_TRUE(WriteFileAtomic(dir / "gamedata.vx3", bad));
         msgs.shown.clear();
-        form.terminateRequested = false;
+        form.flags.terminateRequested = false;
         EXPECT_FALSE(form.LoadGameData());
-        EXPECT_TRUE(form.terminateRequested);
+        EXPECT_TRUE(form.flags.terminateRequested);
         ASSERT_EQ(msgs.shown.size(), 1u);
         EXPECT_EQ(Cp1250ToUtf8(msgs.shown[0]), "Eltérő verziószám!");
-        EXPECT_EQ(form.db->variables[3], 33);
+        EXPECT_EQ(form.game.db->variables[3], 33);
     }
 }
 
@@ -165,15 +165,15 @@ TEST(StartUp, ModeComesFromTheFirstParameterExactly) {
     for (auto p : {"", "RUN_WRIGHT3D", "run_wright3d ", "play"}) EXPECT_FALSE(TForm1::IsEditorParam(p)) << p;
     rwtest::TempDir dir;
     TForm1 form(dir.path() + "/");
-    EXPECT_EQ(form.basePath.back(), '/');
-    EXPECT_EQ(form.basePath.find("//"), std::string::npos);
-    EXPECT_TRUE(form.editorMode);
-    EXPECT_EQ(form.heroEvent, -1);
-    EXPECT_EQ(form.currentSheetKind, 99);
+    EXPECT_EQ(form.BasePath().back(), '/');
+    EXPECT_EQ(form.BasePath().find("//"), std::string::npos);
+    EXPECT_TRUE(form.flags.editorMode);
+    EXPECT_EQ(form.hero.event, -1);
+    EXPECT_EQ(form.ready.sheetKind, 99);
     // Editor start loads no map.
     EXPECT_TRUE(form.ChooseStartMode("run_wright3d"));
-    EXPECT_TRUE(form.editorMode);
-    EXPECT_TRUE(form.world.grid.empty());
+    EXPECT_TRUE(form.flags.editorMode);
+    EXPECT_TRUE(form.game.world.grid.empty());
 }
 
 // A file that ends too early is named by the byte where it ends and the

@@ -171,8 +171,8 @@ protected:
         WriteMapFile(good);
         ASSERT_TRUE(rwtest::WriteGameIcon(dir.path()));
         form = std::make_unique<TForm1>(dir.path(), Platform{&messages, nullptr, nullptr, nullptr});
-        form->editorMode = false;
-        form->mapToLoad = {"maps/", "titlescreen.map"};
+        form->flags.editorMode = false;
+        form->maps.toLoad = {"maps/", "titlescreen.map"};
         ASSERT_TRUE(form->LoadMap());
         messages.shown.clear();
     }
@@ -223,27 +223,27 @@ TEST_F(DamagedMap, DamageIsReportedAndTheWorldStaysAsItWas) {
         EXPECT_NE(Cp1250ToUtf8(r.error).find("sérült"), std::string::npos) << Cp1250ToUtf8(r.error);
 
         WriteMapFile(c.bytes);
-        form->runningMap = {"maps/", "kept.map"};
+        form->maps.running = {"maps/", "kept.map"};
         EXPECT_FALSE(form->LoadMap());
         ASSERT_EQ(messages.shown.size(), 1u);
         messages.shown.clear();
-        EXPECT_EQ(form->world.grid.zCount(), 2);
-        EXPECT_EQ(form->world.grid.yCount(), 3);
-        ASSERT_EQ(form->world.events.size(), 2u);
-        EXPECT_EQ(form->world.events[1].name, "chest");
-        EXPECT_EQ(form->runningMap.file, "kept.map");
+        EXPECT_EQ(form->game.world.grid.zCount(), 2);
+        EXPECT_EQ(form->game.world.grid.yCount(), 3);
+        ASSERT_EQ(form->game.world.events.size(), 2u);
+        EXPECT_EQ(form->game.world.events[1].name, "chest");
+        EXPECT_EQ(form->maps.running.file, "kept.map");
     }
 }
 
 TEST_F(DamagedMap, MissingFileAndEscapingPathsAreRefused) {
-    form->mapToLoad = {"maps/", "nowhere.map"};
+    form->maps.toLoad = {"maps/", "nowhere.map"};
     EXPECT_FALSE(form->LoadMap());
-    form->mapToLoad = {"maps/", "../../etc/passwd"};
+    form->maps.toLoad = {"maps/", "../../etc/passwd"};
     EXPECT_FALSE(form->LoadMap());
-    form->mapToLoad = {"/etc/", "passwd"};
+    form->maps.toLoad = {"/etc/", "passwd"};
     EXPECT_FALSE(form->LoadMap());
     EXPECT_EQ(messages.shown.size(), 3u);
-    EXPECT_EQ(form->world.events.size(), 2u);
+    EXPECT_EQ(form->game.world.events.size(), 2u);
 }
 
 TEST_F(DamagedMap, HeadlessRunnerExitsNonZeroOnADamagedTitleMap) {

@@ -102,7 +102,7 @@ int RunEditorHeadless(const HeadlessOptions& o) {
             session.Frame();
             TakeShots(o, gl.get(), view, win, f);
         },
-        [&] { return closed || root.terminateRequested; });
+        [&] { return closed || root.flags.terminateRequested; });
     if (run.status == 0 && run.linesRun < lines.size()) {
         std::fprintf(stderr, "input line %d: never run: the editor closed at frame %ld\n", lines[run.linesRun].lineNo,
                      run.frames);
@@ -110,7 +110,7 @@ int RunEditorHeadless(const HeadlessOptions& o) {
     }
     if (!o.dumpFile.empty() && !WriteDump(o, session, ask, run.frames)) return 1;
     if (run.status) return run.status;
-    return root.terminateRequested ? 1 : 0;
+    return root.flags.terminateRequested ? 1 : 0;
 }
 
 }  // namespace rw

@@ -60,14 +60,14 @@ StartResult EditorSession::Start(const SessionStart& s, Platform p, std::functio
     bool entered = false;
     WithGl([&] {
         root_ = std::make_unique<TForm1>(project_, p);
-        if (s.seedSet) root_->rng.seed(s.seed);
-        root_->skipIntro = s.skipIntro;
-        root_->holdStillFrames = s.holdStillFrames;
+        if (s.seedSet) root_->game.rng.seed(s.seed);
+        root_->flags.skipIntro = s.skipIntro;
+        root_->flags.holdStillFrames = s.holdStillFrames;
         root_->DXDraw1InitializeSurface();
         // A failed start-up has already said why, once.
         if (!(entered = root_->ProgramEntry("run_wright3d"))) return;
-        map_ = std::make_unique<MapDocument>(root_->world);
-        db_ = std::make_unique<DatabaseDocument>(root_->db, root_->ProjectPath("gamedata.vx3"));
+        map_ = std::make_unique<MapDocument>(root_->game.world);
+        db_ = std::make_unique<DatabaseDocument>(root_->game.db, root_->ProjectPath("gamedata.vx3"));
         tools_ = std::make_unique<ToolState>(*map_, db_.get(), root_->camera);
         tools_->listener = this;
         root_->editorCursor = tools_.get();
@@ -79,7 +79,7 @@ StartResult EditorSession::Start(const SessionStart& s, Platform p, std::functio
         group_->setActiveStack(mapUndo_->stack());
         connect(mapUndo_->stack(), &QUndoStack::cleanChanged, this, &EditorSession::dirtyChanged);
         connect(mapUndo_->stack(), &QUndoStack::indexChanged, this, [this] { Notice(); });
-        root_->FormResize(root_->designWidth, root_->designHeight);
+        root_->FormResize(TForm1::kDesignWidth, TForm1::kDesignHeight);
     });
     if (entered) StartMedia();
     if (!entered) {
@@ -124,11 +124,11 @@ QUndoStack* EditorSession::mapStack() { return mapUndo_ ? mapUndo_->stack() : nu
 
 // ---- what the windows show ------------------------------------------------------
 
-bool EditorSession::editorMode() const { return !root_ || root_->editorMode; }
+bool EditorSession::editorMode() const { return !root_ || root_->flags.editorMode; }
 
 QString EditorSession::mapName() const {
-    if (!root_ || root_->openMap.file.empty()) return {};
-    return Utf(root_->openMap.folder + root_->openMap.file);
+    if (!root_ || root_->maps.open.file.empty()) return {};
+    return Utf(root_->maps.open.folder + root_->maps.open.file);
 }
 
 bool EditorSession::mapDirty() const { return map_ && map_->isDirty(); }
@@ -140,13 +140,13 @@ QString EditorSession::mapsFolder() const {
     return QFileInfo(base).absoluteFilePath() + (base.endsWith('/') ? "/" : "");
 }
 
-int EditorSession::sheetShown() const { return root_ ? root_->currentSheetKind : 99; }
+int EditorSession::sheetShown() const { return root_ ? root_->ready.sheetKind : 99; }
 
 QString EditorSession::sheetFile(int kind) const {
     if (!root_ || kind < 0 || kind > 2) return {};
-    const MapSettings& s = root_->world.settings;
+    const MapSettings& s = root_->game.world.settings;
     const std::string name = kind == 0 ? s.chipset.str() : (kind == 1 ? s.charset.str() : s.animation.str());
-    const std::string path = root_->ContentPath(kSheetFolders[kind], name);
+    const std::string path = root_->playContext().ContentPath(kSheetFolders[kind], name);
     return path.empty() ? QString() : Utf(path);
 }
 
@@ -157,7 +157,7 @@ CursorCell EditorSession::cursor() const { return tools_ ? tools_->cursor() : Cu
 bool EditorSession::MayLeaveMap(const QString& title) {
     // In play mode the world on screen is the game's, never saved; unsaved
     // edits were offered for saving when play began.
-    if (!tools_ || !editorMode() || !map_->isDirty() || root_->openMap.file.empty()) return true;
+    if (!tools_ || !editorMode() || !map_->isDirty() || root_->maps.open.file.empty()) return true;
     const QString text = QStringLiteral("A térkép (") + mapName() + QStringLiteral(") megváltozott. Mented a változásokat?");
     const IAsk::Answer a = ask_.Question(title, text);
     if (a == IAsk::Yes || a == IAsk::Ok) {
@@ -178,10 +178,10 @@ void EditorSession::ShowSheet(int kind) {
 void EditorSession::sheetRequested(int kind) {
     // Picking a block back shows the sheet it was dressed from.
     if (kind < 0 || kind > 2) return;
-    const MapSettings& s = root_->world.settings;
+    const MapSettings& s = root_->game.world.settings;
     const std::string name = kind == 0 ? s.chipset.str() : (kind == 1 ? s.charset.str() : s.animation.str());
     WithGl([&] { root_->LoadChipset(name, kind); });
-    tools_->SheetShown(root_->currentSheetKind);
+    tools_->SheetShown(root_->ready.sheetKind);
 }
 
 bool EditorSession::LeaveEditor(bool runEvents, const QString& title) {
@@ -207,7 +207,7 @@ bool EditorSession::LeaveEditor(bool runEvents, const QString& title) {
 
 void EditorSession::StartCellAnimation() {
     // Animation 1 on the cell at level 1, x 5, y 5, with no follow-up.
-    if (tools_ && root_->db) root_->world.StartCellAnimation(root_->db->animations, 1, 5, 5, "1");
+    if (tools_ && root_->game.db) root_->game.world.StartCellAnimation(root_->game.db->animations, 1, 5, 5, "1");
 }
 
 void EditorSession::EditTools(const std::function<void(ToolState&)>& f) {
@@ -236,8 +236,8 @@ void EditorSession::ViewMouse(bool down, MouseButton b) {
 void EditorSession::Notice() {
     if (!tools_) return;
     const ToolState& t = *tools_;
-    Seen now{t.tmpl, t.sel, t.shape, t.side, t.sheet, t.copiedEvent, root_->camera.rotStep, root_->currentSheetKind,
-             t.light, t.eventMode, t.markersVisible, t.picked, t.cursor(), sheetFile(root_->currentSheetKind).toStdString()};
+    Seen now{t.tmpl, t.sel, t.shape, t.side, t.sheet, t.copiedEvent, root_->camera.rotStep, root_->ready.sheetKind,
+             t.light, t.eventMode, t.markersVisible, t.picked, t.cursor(), sheetFile(root_->ready.sheetKind).toStdString()};
     if (now == *seen_) return;
     const bool sheet = now.shown != seen_->shown || now.sheetName != seen_->sheetName;
     *seen_ = now;
@@ -251,14 +251,14 @@ void EditorSession::Frame() {
     if (!tools_) return;
     WithGl([&] {
         TForm1& f = *root_;
-        const bool ready = f.editorMode && f.render->intro.done && f.gamemenu->gameRunning && f.texturesReady &&
-                           f.gridReady && !f.gamemenu->menuOpen;
+        const bool ready = f.flags.editorMode && f.render->intro.done && f.gamemenu().gameRunning && f.ready.textures &&
+                           f.ready.grid && !f.gamemenu().menuOpen;
         if (ready) {
-            f.kameraform->RefreshInput();
-            tools_->CameraStep(f.kameraform->input, TakePressedInput(f.keys));
+            f.kameraform().RefreshInput();
+            tools_->CameraStep(f.kameraform().input, TakePressedInput(f.keys));
         }
         f.DXTimerTimer();
-        if (f.editorMode) tools_->HoldCheck(f.MasterTik);
+        if (f.flags.editorMode) tools_->HoldCheck(f.MasterTik);
     });
     Notice();
 }
@@ -271,7 +271,7 @@ void EditorSession::KeyUp(Key k) {
     if (!tools_) return;
     root_->FormKeyUp(k);
     // In event mode the Delete key removes the events at the cursor.
-    if (k == Key::Delete && root_->editorMode) tools_->DeleteKeyUp();
+    if (k == Key::Delete && root_->flags.editorMode) tools_->DeleteKeyUp();
     Notice();
 }
 
@@ -280,7 +280,7 @@ void EditorSession::ToggleFullScreen() {
 }
 
 void EditorSession::ResizeView(int width, int height) {
-    if (tools_ && root_->editorMode) WithGl([&] { root_->FormResize(width, height); });
+    if (tools_ && root_->flags.editorMode) WithGl([&] { root_->FormResize(width, height); });
 }
 
 }  // namespace rw

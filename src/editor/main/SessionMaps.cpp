@@ -104,11 +104,11 @@ bool EditorSession::OpenMap(const QString& path, QString& reason) {
     }
     bool ok = false;
     WithGl([&] {
-        const MapRef before = root_->mapToLoad;
-        root_->mapToLoad = ref;
+        const MapRef before = root_->maps.toLoad;
+        root_->maps.toLoad = ref;
         ok = root_->LoadMap();
-        if (!ok) root_->mapToLoad = before;
-        else root_->openMap = ref;
+        if (!ok) root_->maps.toLoad = before;
+        else root_->maps.open = ref;
     });
     if (!ok) {
         reason = QStringLiteral("a fájl sérült vagy nem olvasható.");
@@ -118,7 +118,7 @@ bool EditorSession::OpenMap(const QString& path, QString& reason) {
     map_->reset();
     mapUndo_->Sync();
     // Loading a map shows its chipset.
-    if (root_->currentSheetKind >= 0 && root_->currentSheetKind <= 2) tools_->SheetShown(root_->currentSheetKind);
+    if (root_->ready.sheetKind >= 0 && root_->ready.sheetKind <= 2) tools_->SheetShown(root_->ready.sheetKind);
     Remember(rel.toStdString());
     emit mapOpened();
     emit dirtyChanged();
@@ -128,7 +128,7 @@ bool EditorSession::OpenMap(const QString& path, QString& reason) {
 }
 
 bool EditorSession::Save(QString& reason) {
-    if (!tools_ || root_->openMap.file.empty()) {
+    if (!tools_ || root_->maps.open.file.empty()) {
         reason = QStringLiteral("nincs megnyitott térkép.");
         return false;
     }
