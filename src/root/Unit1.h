@@ -124,6 +124,8 @@ public:
     const Tfunctions& functions() const;
     TBgzene& bgzene();
     const TBgzene& bgzene() const;
+    // The "music/" files found at start, as the music dialog lists them.
+    const std::vector<std::string>& musicList() const { return musicList_; }
     Tkameraform& kameraform();
     // The title screen, the menus, the message boxes and saved games; owns
     // the menu flags (gameRunning, menuOpen, menuOpening).

@@ -52,13 +52,13 @@ protected:
     // script errors the game reported (UTF-8).
     std::vector<std::string> Run(const std::string& utf8) {
         rwtest::ScriptWorld w(dir.path() + "/");
-        *w.form->db = *db;
-        w.form->world.events = events;
-        w.form->world.events[2].pages[0] = Hu(utf8);
+        *w.form->game.db = *db;
+        w.form->game.world.events = events;
+        w.form->game.world.events[2].pages[0] = Hu(utf8);
         w.Trigger(2);
         w.RunToEnd();
         EXPECT_EQ(w.LiveRuns(), 0) << "the script did not run to its end";
-        levelsAfterRun = w.form->world.grid.zCount();
+        levelsAfterRun = w.form->game.world.grid.zCount();
         return w.Errors();
     }
 

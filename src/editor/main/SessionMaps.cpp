@@ -158,8 +158,8 @@ bool EditorSession::Save(QString& reason) {
 // ---- the map tree and the map settings -------------------------------------------------
 
 bool EditorSession::MapRecord(MapSettings& settings, int& zc, int& xc, int& yc, bool& repeating) const {
-    if (!tools_ || root_->openMap.file.empty()) return false;
-    const World& w = root_->world;
+    if (!tools_ || root_->maps.open.file.empty()) return false;
+    const World& w = root_->game.world;
     settings = w.settings;
     zc = w.grid.zCount();
     xc = w.grid.xCount();
@@ -171,7 +171,7 @@ bool EditorSession::MapRecord(MapSettings& settings, int& zc, int& xc, int& yc, 
 bool EditorSession::OpenTreeMap(const QString& treePath, QString& reason) {
     if (!tools_) return false;
     // The map being edited is saved before another one opens.
-    if (editorMode() && map_->isDirty() && !root_->openMap.file.empty()) {
+    if (editorMode() && map_->isDirty() && !root_->maps.open.file.empty()) {
         QString why;
         if (!Save(why)) {
             reason = QStringLiteral("a megnyitott térkép (") + mapName() + QStringLiteral(") mentése nem sikerült: ") + why;
@@ -182,7 +182,7 @@ bool EditorSession::OpenTreeMap(const QString& treePath, QString& reason) {
 }
 
 void EditorSession::TreeEntryMoved(const QString& from, const QString& to) {
-    if (!tools_ || root_->openMap.file.empty()) return;
+    if (!tools_ || root_->maps.open.file.empty()) return;
     const std::string now = FollowMove(mapName().toStdString(), from.toStdString(), to.toStdString());
     if (now.empty()) return;
     const MapRef ref = RefOf(now);
@@ -191,9 +191,9 @@ void EditorSession::TreeEntryMoved(const QString& from, const QString& to) {
     // The same file in its new place: the undo steps and unsaved changes stay.
     map_->setFilePath(full);
     // The program's other names of this map follow it too.
-    if (root_->mapToLoad == root_->openMap) root_->mapToLoad = ref;
-    if (root_->runningMap == root_->openMap) root_->runningMap = ref;
-    root_->openMap = ref;
+    if (root_->maps.toLoad == root_->maps.open) root_->maps.toLoad = ref;
+    if (root_->maps.running == root_->maps.open) root_->maps.running = ref;
+    root_->maps.open = ref;
     Remember(now);
     emit mapOpened();
     emit dirtyChanged();
@@ -244,7 +244,7 @@ bool EditorSession::CreateMap(const QString& folder, const QString& name, const 
 }
 
 bool EditorSession::RenameOpenMap(const QString& name, QString& reason) {
-    if (!tools_ || root_->openMap.file.empty()) {
+    if (!tools_ || root_->maps.open.file.empty()) {
         reason = QStringLiteral("nincs megnyitott térkép.");
         return false;
     }
@@ -264,9 +264,9 @@ bool EditorSession::RenameOpenMap(const QString& name, QString& reason) {
     }
     const MapRef ref = RefOf(rel);
     // The program's other names of this map follow it too.
-    if (root_->mapToLoad == root_->openMap) root_->mapToLoad = ref;
-    if (root_->runningMap == root_->openMap) root_->runningMap = ref;
-    root_->openMap = ref;
+    if (root_->maps.toLoad == root_->maps.open) root_->maps.toLoad = ref;
+    if (root_->maps.running == root_->maps.open) root_->maps.running = ref;
+    root_->maps.open = ref;
     Remember(rel);
     emit mapsChanged();
     emit mapOpened();

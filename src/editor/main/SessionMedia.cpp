@@ -43,18 +43,18 @@ void EditorSession::StopMedia() {
     skyWatch_.reset();
 }
 
-std::string EditorSession::projectFolder() const { return root_ ? root_->basePath : project_; }
+std::string EditorSession::projectFolder() const { return root_ ? root_->BasePath() : project_; }
 
 std::array<std::string, 6> EditorSession::skyBox() const {
     std::array<std::string, 6> names;
     if (root_)
-        for (size_t i = 0; i < 6; ++i) names[i] = root_->world.settings.panorama[i].str();
+        for (size_t i = 0; i < 6; ++i) names[i] = root_->game.world.settings.panorama[i].str();
     return names;
 }
 
 QString EditorSession::contentFile(const std::string& folder, const std::string& name) const {
     if (!root_) return {};
-    const std::string path = root_->ContentPath(folder, name);
+    const std::string path = root_->playContext().ContentPath(folder, name);
     return path.empty() ? QString() : QString::fromStdString(path);
 }
 
@@ -62,7 +62,7 @@ QString EditorSession::UnreadablePicture(const std::array<std::string, 6>& names
     for (const std::string& n : names) {
         const std::string name = Trim(n);
         if (name.empty()) continue;
-        const std::string path = root_->ContentPath("panorama/", name);
+        const std::string path = root_->playContext().ContentPath("panorama/", name);
         ImageError err{ImageError::Missing};
         Image img;
         if (path.empty() || !LoadImageFile(path, img, &err)) return Utf(ImageErrorText(name, err));
@@ -71,7 +71,7 @@ QString EditorSession::UnreadablePicture(const std::array<std::string, 6>& names
 }
 
 bool EditorSession::SetSkyBox(const std::array<std::string, 6>& names, QString& reason) {
-    if (!tools_ || root_->openMap.file.empty()) {
+    if (!tools_ || root_->maps.open.file.empty()) {
         reason = QStringLiteral("nincs megnyitott térkép.");
         return false;
     }
@@ -103,22 +103,22 @@ void EditorSession::ReloadSkyBox() {
 }
 
 void EditorSession::SetTone(int red, int green, int blue, int speed) {
-    if (root_) root_->tone.SetTone(red, green, blue, speed);
+    if (root_) root_->game.tone.SetTone(red, green, blue, speed);
 }
 
 QStringList EditorSession::musicList() const {
     QStringList list;
     if (root_)
-        for (const std::string& n : root_->musicList) list << Utf(n);
+        for (const std::string& n : root_->musicList()) list << Utf(n);
     return list;
 }
 
 void EditorSession::PlayMusic(const QString& name, int volume) {
-    if (root_) root_->bgzene->PlayMusic(Utf8ToCp1250(name.toStdString()), uint8_t(std::clamp(volume, 0, 255)));
+    if (root_) root_->bgzene().PlayMusic(Utf8ToCp1250(name.toStdString()), uint8_t(std::clamp(volume, 0, 255)));
 }
 
 void EditorSession::FadeMusic(int volume) {
-    if (root_) root_->bgzene->FadeChannel(0, volume, 1.0);
+    if (root_) root_->bgzene().FadeChannel(0, volume, 1.0);
 }
 
 }  // namespace rw
