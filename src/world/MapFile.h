@@ -1,6 +1,7 @@
 // Reading and writing ".map" files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,24 @@ bool BuildMap(const WorldGrid& grid, const MapSettings& settings, EventRecords e
 // (optional) is the writer's test of the file on disk (AtomicFileWriter).
 bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSettings& settings, EventRecords events,
                   std::string* error = nullptr, WriteCheck* check = nullptr);
+
+// A grid that is written as it is made, never held whole: its size and the
+// cells in file order (level by level, column by column), given as runs of
+// one stored cell (wmap::kStoredSize bytes).
+class CellRunSink {
+public:
+    virtual ~CellRunSink() = default;
+    virtual void run(const uint8_t* stored, size_t count) = 0;
+};
+struct StreamedGrid {
+    int zCount = 0, xCount = 0, yCount = 0;
+    bool repeating = false;
+    // Puts exactly zCount * xCount * yCount cells through the sink.
+    std::function<void(CellRunSink&)> cells;
+};
+// WriteMapFile with the grid's cells made while they are written.
+bool WriteMapFile(const std::string& path, const StreamedGrid& grid, const MapSettings& settings, EventRecords events,
+                  std::string* error = nullptr);
 
 constexpr size_t kMapHeaderSize = 8;
 constexpr size_t kEventBlockSize = 212;
