@@ -24,25 +24,6 @@ void HeaderFields(IO& io, H& h) {
     io.pad(1);
 }
 
-constexpr size_t kScriptCount = 21;   // the setup script and 20 pages
-constexpr size_t kStoredNameSize = 15;
-struct EventBlockExtras {
-    int32_t lengths[kScriptCount] = {};
-    uint8_t nameLength = 0;
-    uint8_t name[kStoredNameSize] = {};
-};
-template <class IO, class E, class X>
-void EventBlockFields(IO& io, E& e, X& x) {
-    AppearanceFields(io, e.ap);
-    RgbFields(io, e.light);
-    io.u8(e.fixedFacing); io.u8(e.alwaysAnimate); io.u8(e.fly); io.u8(e.skipBlockedStep);
-    for (auto& n : x.lengths) io.i32(n);
-    io.i32(e.x); io.i32(e.y); io.i32(e.z);
-    io.u8(e.trigger);
-    io.u8(x.nameLength);
-    io.raw(x.name, kStoredNameSize);
-    io.pad(3);
-}
 constexpr size_t kLengthsOffset = Appearance::kSize + 12 + 4;
 
 MapParseResult Fail(const ByteReader& r, const std::string& what) {

@@ -14,20 +14,8 @@ namespace rw {
 
 namespace {
 
-const char* const kTriggerNames[5] = {"push_key", "hero_touch", "event_touch", "parallel", "autostart"};
 const char* const kPanoramaKeys[6] = {"panorama1", "panorama2", "panorama3", "panorama4", "panorama5", "panorama6"};
 
-// [r, g, b] of 32-bit numbers.
-void ReadRgb(const JsonDocument& d, uint32_t node, const std::string& path, Rgb& c) {
-    JsonExpect(d, node, JsonType::Array, path);
-    const JsonNode& a = d.node(node);
-    if (a.count != 3) JsonFail(path, "[vörös, zöld, kék] kell ide: 3 szám, nem " + std::to_string(a.count));
-    int32_t v[3];
-    uint32_t e = a.first;
-    for (int i = 0; i < 3; ++i, e = d.node(e).next)
-        v[i] = int32_t(JsonInt(d, e, path + "[" + std::to_string(i) + "]", INT32_MIN, INT32_MAX));
-    c = Rgb{v[0], v[1], v[2]};
-}
 void AppendInt(std::string& out, int64_t v) {
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -79,22 +67,17 @@ std::string EventJson(const EventRecord& e, int indent) {
     Out o;
     std::vector<std::string> m;
     m.push_back(Member("name", JsonQuote(e.name)));
-    m.push_back(Member("x", std::to_string(e.x)));
-    m.push_back(Member("y", std::to_string(e.y)));
-    m.push_back(Member("z", std::to_string(e.z)));
-    {
-        JsonWriter j;
-        if (e.trigger < 5) j.value(kTriggerNames[e.trigger]); else j.value(int(e.trigger));
-        m.push_back(Member("trigger", j.str()));
+    // The block's members; an array of numbers directly in an event is
+    // written with blanks, as a person lays it out.
+    EventBlockExtras x;
+    JsonFieldOut block;
+    EventBlockFields(block, e, x);
+    for (auto& [key, value] : block.list()) {
+        std::string v = value;
+        if (!v.empty() && v[0] == '[')
+            for (size_t i = 0; (i = v.find(',', i)) != std::string::npos; i += 2) v.insert(i + 1, " ");
+        m.push_back(Member(key, v));
     }
-    m.push_back(Member("look", LookJson(e.ap, nullptr)));
-    if (!e.light.isZero())
-        m.push_back(Member("light", "[" + std::to_string(e.light.r) + ", " + std::to_string(e.light.g) + ", " +
-                                        std::to_string(e.light.b) + "]"));
-    const std::pair<const char*, uint8_t> flags[4] = {
-        {"fixed_facing", e.fixedFacing}, {"always_animate", e.alwaysAnimate}, {"fly", e.fly}, {"skip_blocked_step", e.skipBlockedStep}};
-    for (auto& [k, v] : flags)
-        if (v) m.push_back(Member(k, v == 1 ? "true" : std::to_string(v)));
     if (!e.setupScript.empty()) m.push_back(Member("setup", JsonQuote(e.setupScript)));
     size_t pages = e.pages.size();
     while (pages > 0 && e.pages[pages - 1].empty()) --pages;
@@ -113,16 +96,10 @@ std::string EventJson(const EventRecord& e, int indent) {
 void ReadEvent(const JsonDocument& d, uint32_t node, const std::string& path, EventRecord& e) {
     JsonObjectReader r(d, node, path);
     e.name = r.text("name", 15);
-    e.x = int32_t(r.integer("x", INT32_MIN, INT32_MAX));
-    e.y = int32_t(r.integer("y", INT32_MIN, INT32_MAX));
-    e.z = int32_t(r.integer("z", INT32_MIN, INT32_MAX));
-    if (uint32_t t = r.take("trigger"); t != JsonNode::kNone) e.trigger = JsonNamedByte(d, t, r.path("trigger"), kTriggerNames, 5);
-    if (uint32_t l = r.take("look"); l != JsonNode::kNone) ReadLook(d, l, r.path("look"), e.ap, nullptr);
-    if (uint32_t l = r.take("light"); l != JsonNode::kNone) ReadRgb(d, l, r.path("light"), e.light);
-    e.fixedFacing = r.flag("fixed_facing");
-    e.alwaysAnimate = r.flag("always_animate");
-    e.fly = r.flag("fly");
-    e.skipBlockedStep = r.flag("skip_blocked_step");
+    EventBlockExtras x;
+    JsonFieldIn block(r);
+    EventBlockFields(block, e, x);
+    block.finish();
     e.setupScript = r.text("setup", size_t(INT32_MAX));
     if (uint32_t p = r.take("pages"); p != JsonNode::kNone) {
         const std::string pp = r.path("pages");
@@ -284,21 +261,6 @@ std::string MapToJson(const MapData& m) {
     o.s += "}\n";
     return o.s;
 }
-
-namespace {
-// An event's emitted light out of its range is refused with the light's path.
-void CheckEventLights(const std::vector<EventRecord>& events) {
-    constexpr int32_t kLimit = kEmittedLightLimit;
-    for (size_t i = 0; i < events.size(); ++i) {
-        const Rgb& c = events[i].light;
-        const int32_t ch[3] = {c.r, c.g, c.b};
-        for (int k = 0; k < 3; ++k)
-            if (ch[k] < -kLimit || ch[k] > kLimit)
-                JsonFail("events[" + std::to_string(i) + "].light[" + std::to_string(k) + "]",
-                         std::to_string(ch[k]) + " kívül esik a tartományon (-100 .. 100)");
-    }
-}
-}  // namespace
 
 namespace {
 
@@ -495,7 +457,6 @@ void ReadMapJson(const JsonDocument& d, MapData& out, std::vector<wmap>& looks, 
             ReadEvent(d, e, "events[" + std::to_string(i) + "]", out.events[i]);
     }
     r.finish();
-    CheckEventLights(out.events);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ void JsonFieldOut::scalar(int64_t v, const JsonName& n) {
         l.nonZero = l.nonZero || v != 0;
         return;
     }
-    if (v == 0 && !n.always) return;
+    if (!n.key || (v == 0 && !n.always)) return;
     switch (n.kind) {
         case JsonName::Flag:
             add(n, v == 1 ? "true" : std::to_string(v));
@@ -80,29 +80,36 @@ void JsonFieldOut::endGroup() {
     add(l.name, "{" + m + "}");
 }
 
-std::string JsonFieldOut::Members(const Level& l) {
+std::vector<std::pair<std::string, std::string>> JsonFieldOut::List(const Level& l) {
     std::vector<const Member*> order;
     for (auto& m : l.members) order.push_back(&m);
     std::stable_sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->order < b->order; });
-    std::string out;
-    for (const Member* m : order) {
-        JsonWriter k;
-        k.value(m->key);
-        out += (out.empty() ? "" : ",") + k.str() + ":" + m->value;
-    }
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Member* m : order) out.emplace_back(m->key, m->value);
     UnusedBytes u = l.strings;
     u.insert(u.end(), l.reserved.begin(), l.reserved.end());
     if (!u.empty()) {
         JsonWriter j;
         j.beginObject();
-        WriteUnused(j, u);
+        for (auto& [k, v] : u) j.field(k, v);
         j.endObject();
-        out += (out.empty() ? "" : ",") + j.str().substr(1, j.str().size() - 2);
+        out.emplace_back("unused", j.str());
+    }
+    return out;
+}
+
+std::string JsonFieldOut::Members(const Level& l) {
+    std::string out;
+    for (auto& [key, value] : List(l)) {
+        JsonWriter k;
+        k.value(key);
+        out += (out.empty() ? "" : ",") + k.str() + ":" + value;
     }
     return out;
 }
 
 std::string JsonFieldOut::members() const { return Members(stack_.front()); }
+std::vector<std::pair<std::string, std::string>> JsonFieldOut::list() const { return List(stack_.front()); }
 
 // ---- reading ---------------------------------------------------------------------
 
@@ -139,6 +146,7 @@ std::string JsonFieldIn::text(const JsonName& n, size_t maxChars) {
 }
 
 void JsonFieldIn::raw(uint8_t* p, size_t n, const JsonName& f) {
+    if (!f.key) return;
     std::fill(p, p + n, 0);
     Level& l = top();
     if (reader(l)) l.late.push_back([p, n, key = f.key](UnusedReader& u) { u.reserved(key, p, n); });

@@ -1,5 +1,7 @@
 // The JSON form of records whose field lists name their JSON members
 // (common/JsonFields.h): one writer and one reader that run a record's list.
+// A field whose JsonName has no key (outside an array) is not in the JSON
+// form: the writer leaves it out and the reader leaves it as it is.
 #pragma once
 #include <functional>
 #include <optional>
@@ -30,7 +32,9 @@ public:
     void i16(const int16_t& v, const JsonName& n) { scalar(v, n); }
     void u32(const uint32_t& v, const JsonName& n) { scalar(v, n); }
     void i32(const int32_t& v, const JsonName& n) { scalar(v, n); }
-    void raw(const uint8_t* p, size_t n, const JsonName& f) { NoteReserved(top().reserved, f.key, p, n); }
+    void raw(const uint8_t* p, size_t n, const JsonName& f) {
+        if (f.key) NoteReserved(top().reserved, f.key, p, n);
+    }
     void pad(size_t, const char* = "") {}
     template <size_t N>
     void str(const ShortStr<N>& s, const JsonName& n) {
@@ -43,6 +47,8 @@ public:
 
     // "key":value,... of the record's members (no braces); empty when none.
     std::string members() const;
+    // The members as key and value, in their order ("unused" last).
+    std::vector<std::pair<std::string, std::string>> list() const;
     // The whole object: {members}.
     std::string object() const { return "{" + members() + "}"; }
 
@@ -63,6 +69,7 @@ private:
     void scalar(int64_t v, const JsonName& n);
     void add(const JsonName& n, std::string value);
     static std::string Members(const Level& l);
+    static std::vector<std::pair<std::string, std::string>> List(const Level& l);
     std::vector<Level> stack_;
 };
 
@@ -75,12 +82,12 @@ public:
     static constexpr bool reading = true;
     explicit JsonFieldIn(JsonObjectReader& r);
 
-    void u8(uint8_t& v, const JsonName& n) { v = uint8_t(scalar(n, 0, 255)); }
-    void i8(int8_t& v, const JsonName& n) { v = int8_t(scalar(n, -128, 127)); }
-    void u16(uint16_t& v, const JsonName& n) { v = uint16_t(scalar(n, 0, 65535)); }
-    void i16(int16_t& v, const JsonName& n) { v = int16_t(scalar(n, -32768, 32767)); }
-    void u32(uint32_t& v, const JsonName& n) { v = uint32_t(scalar(n, 0, UINT32_MAX)); }
-    void i32(int32_t& v, const JsonName& n) { v = int32_t(scalar(n, INT32_MIN, INT32_MAX)); }
+    void u8(uint8_t& v, const JsonName& n) { field(v, n, 0, 255); }
+    void i8(int8_t& v, const JsonName& n) { field(v, n, -128, 127); }
+    void u16(uint16_t& v, const JsonName& n) { field(v, n, 0, 65535); }
+    void i16(int16_t& v, const JsonName& n) { field(v, n, -32768, 32767); }
+    void u32(uint32_t& v, const JsonName& n) { field(v, n, 0, UINT32_MAX); }
+    void i32(int32_t& v, const JsonName& n) { field(v, n, INT32_MIN, INT32_MAX); }
     void raw(uint8_t* p, size_t n, const JsonName& f);
     void pad(size_t, const char* = "") {}
     template <size_t N>
@@ -109,6 +116,10 @@ private:
     };
     Level& top() { return stack_.back(); }
     static JsonObjectReader* reader(Level& l) { return l.own ? &*l.own : l.outer; }
+    template <class T>
+    void field(T& v, const JsonName& n, int64_t typeMin, int64_t typeMax) {
+        if (n.key || top().name.kind == JsonName::Array) v = T(scalar(n, typeMin, typeMax));
+    }
     int64_t scalar(const JsonName& n, int64_t typeMin, int64_t typeMax);
     std::string text(const JsonName& n, size_t maxChars);
     void close(Level& l);

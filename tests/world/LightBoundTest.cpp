@@ -66,7 +66,8 @@ TEST(GameDataLight, AHeroLightOutsideItsRangeIsRefusedAtItsByteAndPath) {
         std::memcpy(&at, bytes.data() + res.offset, 4);
         const int32_t want[3] = {c.light.r, c.light.g, c.light.b};
         EXPECT_EQ(at, want[c.channel]) << res.offset;
-        // The offset is the third hero's.
-        EXPECT_EQ((res.offset - 4 * size_t(c.channel)) % HeroRecord::kSize, 144u);
+        // The third hero's light: the hero table starts at byte 1174644, the
+        // light 144 bytes into a hero.
+        EXPECT_EQ(res.offset, 1174644u + 2 * HeroRecord::kSize + 144 + 4 * size_t(c.channel));
     }
 }
