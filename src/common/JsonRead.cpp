@@ -24,6 +24,8 @@ struct JsonDocument::Parser {
     const char* begin;
     const char* end;
     std::string error;
+    std::string_view kept;   // the root member kept as text
+    bool dropping = false;   // inside it: containers drop their children once checked
 
     [[nodiscard]] bool fail(const char* what) {
         if (!error.empty()) return false;
@@ -173,6 +175,7 @@ struct JsonDocument::Parser {
             ws();
             const char close = obj ? '}' : ']';
             if (p < end && *p == close) { ++p; return true; }
+            const size_t poolMark = doc.pool_.size();
             uint32_t prev = JsonNode::kNone, count = 0;
             std::vector<std::pair<uint32_t, uint32_t>> keys;
             for (;;) {
@@ -195,7 +198,23 @@ struct JsonDocument::Parser {
                 if (prev == JsonNode::kNone) doc.nodes_[self].first = child; else doc.nodes_[prev].next = child;
                 prev = child;
                 ++count;
-                if (!value(child, depth + 1)) return false;
+                const bool keep = obj && depth == 0 && !kept.empty() && std::string_view(doc.pool_).substr(koff, klen) == kept;
+                if (!keep) {
+                    if (!value(child, depth + 1)) return false;
+                } else {
+                    ws();
+                    const char* start = p;
+                    dropping = true;
+                    if (!value(child, depth + 1)) return false;
+                    dropping = false;
+                    JsonNode& k = doc.nodes_[child];
+                    if (k.type == JsonType::Array || k.type == JsonType::Object) {
+                        k.asText = true;
+                        k.first = JsonNode::kNone;
+                        k.strOff = uint32_t(start - begin);
+                        k.strLen = uint32_t(p - start);
+                    }
+                }
                 ws();
                 if (p < end && *p == ',') { ++p; continue; }
                 if (p < end && *p == close) { ++p; break; }
@@ -211,6 +230,10 @@ struct JsonDocument::Parser {
                         error = "kétszer szereplő kulcs: \"" + std::string(sv(keys[i])) + "\"";
                         return false;
                     }
+            }
+            if (dropping) {
+                doc.nodes_.resize(self + 1);
+                doc.pool_.resize(poolMark);
             }
             return true;
         }
@@ -233,16 +256,21 @@ struct JsonDocument::Parser {
     }
 };
 
-bool JsonDocument::parse(std::string_view text, std::string& error) {
+bool JsonDocument::parse(std::string_view text, std::string& error, std::string_view keptMember) {
     nodes_.clear();
     pool_.clear();
-    // Every value but the first follows a comma or an opening bracket: room
-    // for them all at once saves growing a large array of nodes step by step.
-    size_t bound = 1;
-    for (char c : text) bound += c == ',' || c == '[' || c == '{';
-    nodes_.reserve(std::min<size_t>(bound, 0xFFFFFFF0u));
+    text_ = text;
+    // A kept member's offsets are 32-bit.
+    if (text.size() > 0xFFFFFFF0u) keptMember = {};
+    if (keptMember.empty()) {
+        // Every value but the first follows a comma or an opening bracket: room
+        // for them all at once saves growing a large array of nodes step by step.
+        size_t bound = 1;
+        for (char c : text) bound += c == ',' || c == '[' || c == '{';
+        nodes_.reserve(std::min<size_t>(bound, 0xFFFFFFF0u));
+    }
     nodes_.emplace_back();
-    Parser ps{*this, text.data(), text.data(), text.data() + text.size(), {}};
+    Parser ps{*this, text.data(), text.data(), text.data() + text.size(), {}, keptMember};
     // One value and nothing after it (a byte order mark is refused as well).
     if (ps.value(0, 0)) {
         ps.ws();
@@ -253,6 +281,35 @@ bool JsonDocument::parse(std::string_view text, std::string& error) {
     nodes_.clear();
     pool_.clear();
     return false;
+}
+
+size_t JsonValueEnd(std::string_view t, size_t i) {
+    const size_t n = t.size();
+    auto string = [&] {   // from an opening quote to past its closing one
+        for (++i; i < n && t[i] != '"'; ++i)
+            if (t[i] == '\\') ++i;
+        ++i;
+    };
+    if (i >= n) return n;
+    if (t[i] == '"') {
+        string();
+        return std::min(i, n);
+    }
+    if (t[i] == '[' || t[i] == '{') {
+        size_t depth = 0;
+        while (i < n) {
+            const char c = t[i];
+            if (c == '"') { string(); continue; }
+            if (c == '[' || c == '{') ++depth;
+            else if ((c == ']' || c == '}') && --depth == 0) return i + 1;
+            ++i;
+        }
+        return n;
+    }
+    while (i < n && t[i] != ',' && t[i] != ']' && t[i] != '}' && t[i] != ' ' && t[i] != '\t' && t[i] != '\n' &&
+           t[i] != '\r')
+        ++i;
+    return i;
 }
 
 // ---- reading against fields ----------------------------------------------------

@@ -21,6 +21,7 @@ struct JsonNode {
     JsonType type = JsonType::Null;
     bool boolean = false;
     bool integral = false;         // a number without fraction or exponent that fits in 64 bits
+    bool asText = false;           // a container kept as its text (see JsonDocument::parse)
     uint32_t count = 0;            // children of an array or object
     uint32_t first = kNone;        // first child
     uint32_t next = kNone;         // next sibling
@@ -28,7 +29,7 @@ struct JsonNode {
     union {
         int64_t integer = 0;       // an integral number
         struct {
-            uint32_t strOff, strLen;   // the decoded UTF-8 text of a string
+            uint32_t strOff, strLen;   // the decoded UTF-8 text of a string; a kept container's text
         };
     };
     double number = 0;             // any number (an integral one too)
@@ -41,18 +42,35 @@ public:
 
     // Parses `text`. On failure returns false with "line L, column C: what"
     // (Hungarian) in `error`.
-    bool parse(std::string_view text, std::string& error);
+    //
+    // `keptMember` names a member of the root object whose value, when it is
+    // an array or object, is checked as strictly as the rest but kept as its
+    // text: its node has its type and count, no children (first is kNone) and
+    // asText set; text() gives it (a view into `text`, which must outlive the
+    // document). A large member costs no nodes that way; JsonElements walks it.
+    bool parse(std::string_view text, std::string& error, std::string_view keptMember = {});
 
     uint32_t root() const { return 0; }
     const JsonNode& node(uint32_t i) const { return nodes_[i]; }
     std::string_view key(const JsonNode& n) const { return std::string_view(pool_).substr(n.keyOff, n.keyLen); }
     std::string_view str(const JsonNode& n) const { return std::string_view(pool_).substr(n.strOff, n.strLen); }
+    // The text of a kept member (asText).
+    std::string_view text(const JsonNode& n) const { return text_.substr(n.strOff, n.strLen); }
 
 private:
     struct Parser;
     std::vector<JsonNode> nodes_;
     std::string pool_;
+    std::string_view text_;
 };
+
+// Calls each(elementText) for every element of an array's text that a
+// document has already checked (JsonDocument::text of a kept array); each
+// element's text has no blanks around it. Returns the number of elements.
+template <class F>
+size_t JsonElements(std::string_view arrayText, F&& each);
+// The end of the value that starts at `at` in checked text.
+size_t JsonValueEnd(std::string_view text, size_t at);
 
 // The first fault found while reading a document: its JSON path
 // ("events[3].pages[2]") and what is wrong (Hungarian, UTF-8).
@@ -115,5 +133,21 @@ std::string Cp1250ToJsonText(std::string_view cp);
 bool JsonTextToCp1250(std::string_view utf8, std::string& out, std::string& bad);
 
 std::string HexBytes(const uint8_t* p, size_t n);
+
+template <class F>
+size_t JsonElements(std::string_view a, F&& each) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    size_t i = 1, n = 0;   // past the opening bracket
+    for (;;) {
+        while (i < a.size() && blank(a[i])) ++i;
+        if (i >= a.size() || a[i] == ']') return n;
+        const size_t end = JsonValueEnd(a, i);
+        each(a.substr(i, end - i));
+        ++n;
+        i = end;
+        while (i < a.size() && blank(a[i])) ++i;
+        if (i < a.size() && a[i] == ',') ++i;
+    }
+}
 
 }  // namespace rw

@@ -78,17 +78,17 @@ bool ImportJson(const std::string& jsonFile, const std::string& out, std::string
     }
     JsonFault fault;
     if (kind == Kind::Map) {
-        MapData m;
-        if (!MapFromJson(json, m, fault)) {
-            error = jsonFile + ": " + fault.text();
-            return false;
-        }
         std::string why;
-        if (!WriteMapFile(out, m.grid, m.settings, m.events, &why)) {
-            error = out + ": " + why;
+        if (!MapJsonToFile(json, out, fault, why)) {
+            error = why.empty() ? jsonFile + ": " + fault.text() : out + ": " + why;
             return false;
         }
         return true;
+    }
+    if (mapped.size() > kMaxGameDataImportBytes) {
+        error = jsonFile + ": " + std::to_string(mapped.size() >> 20) + " MB, legfeljebb " +
+                std::to_string(kMaxGameDataImportBytes >> 20) + " MB adatbázis-JSON olvasható be (ekkora adatbázis nem készül)";
+        return false;
     }
     auto db = std::make_unique<GameDatabase>();
     if (!GameDataFromJson(json, *db, fault)) {

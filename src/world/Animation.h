@@ -6,6 +6,7 @@
 
 #include "common/Bytes.h"
 #include "common/Text.h"
+#include "world/Cell.h"
 
 namespace rw {
 
@@ -27,6 +28,24 @@ struct AnimationRecord {
     void write(ByteWriter& w) const;
     bool operator==(const AnimationRecord&) const = default;
 };
+
+// The record's fields, listed once in file order (see common/Fields.h), with
+// their JSON names and places (common/JsonFields.h).
+inline constexpr const char* kDrawOrderJsonNames[2] = {"after_events", "before_events"};
+template <class IO, class A>
+void AnimationFields(IO& io, A& a) {
+    using J = JsonName;
+    JsonGroup(io, J{.key = "area", .kind = J::Array, .order = 2, .always = true, .size = 4, .shape = "[bal, felső, jobb, alsó]"},
+              [&] { io.i32(a.left, J{}); io.i32(a.top, J{}); io.i32(a.right, J{}); io.i32(a.bottom, J{}); });
+    io.u8(a.frames, J{.key = "frames", .order = 3});
+    io.raw(a.reserved17, 3, J{.key = "17", .kind = J::Reserved});
+    io.i32(a.speed, J{.key = "speed", .order = 4});
+    io.u8(a.sheet, J{.key = "sheet", .kind = J::Named, .order = 5, .names = kSheetJsonNames, .nameCount = 3});
+    io.u8(a.drawOrder, J{.key = "order", .kind = J::Named, .order = 6, .names = kDrawOrderJsonNames, .nameCount = 2});
+    io.u16(a.next, J{.key = "next", .order = 7});
+    io.str(a.name, J{.key = "name", .kind = J::Text, .order = 1});
+    JsonGroup(io, RgbJson("light", 8), [&] { io.i8(a.lightR, J{}); io.i8(a.lightG, J{}); io.i8(a.lightB, J{}); });
+}
 
 // The table, numbered from 1 (entry 0 is unused).
 using AnimationRecords = std::array<AnimationRecord, kAnimationCount + 1>;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Bytes.h"
+#include "common/JsonFields.h"
 #include "common/Text.h"
 
 namespace rw {
@@ -68,22 +69,54 @@ struct Rgb {
     bool isZero() const { return r == 0 && g == 0 && b == 0; }
 };
 
+// The light an event or hero emits is -100 .. 100 in each channel (the
+// editor's track bars); the game negates and divides it, so the readers
+// refuse anything else as damage.
+constexpr int32_t kEmittedLightLimit = 100;
+
+// The JSON names of a look's byte fields.
+inline constexpr const char* kShapeJsonNames[8] = {"empty", "cube", "rect_ns", "rect_ew", "camera_rect", "walk_around", "character", "crossed"};
+inline constexpr const char* kSheetJsonNames[3] = {"chipset", "charset", "animation"};
+inline constexpr const char* kSideJsonNames[6] = {"north", "east", "south", "west", "top", "bottom"};
+
 // The field lists of the records above, for the records that hold one
-// (see common/Fields.h): the appearance block's 80 bytes in file order, and
-// a colour's three 32-bit channels.
+// (see common/Fields.h), with their JSON names (common/JsonFields.h): the
+// appearance block's 80 bytes in file order, and a colour's three 32-bit
+// channels (an array in the JSON form).
 template <class IO, class A>
 void AppearanceFields(IO& io, A& a) {
-    io.u8(a.shape); io.u8(a.sheet); io.raw(a.reserved2, 2);
-    io.i32(a.speed); io.i32(a.animTimer); io.raw(a.reserved12, 4);
-    io.i32(a.frameCount); io.i32(a.currentFrame);
-    io.u8(a.moving); io.u8(a.blocking); io.u8(a.ladder); io.u8(a.jumping);
-    io.u8(a.faceCamera); io.u8(a.reserved29);
-    for (auto& s : a.sides) { io.u16(s.left); io.u16(s.top); io.u16(s.right); io.u16(s.bottom); }
-    io.raw(a.reserved78, 2);
+    using J = JsonName;
+    io.u8(a.shape, J{.key = "shape", .kind = J::Named, .names = kShapeJsonNames, .nameCount = 8});
+    io.u8(a.sheet, J{.key = "sheet", .kind = J::Named, .names = kSheetJsonNames, .nameCount = 3});
+    io.raw(a.reserved2, 2, J{.key = "2", .kind = J::Reserved});
+    io.i32(a.speed, J{.key = "speed"});
+    io.i32(a.animTimer, J{.key = "timer"});
+    io.raw(a.reserved12, 4, J{.key = "12", .kind = J::Reserved});
+    io.i32(a.frameCount, J{.key = "frames"});
+    io.i32(a.currentFrame, J{.key = "frame"});
+    io.u8(a.moving, J{.key = "moving", .kind = J::Flag});
+    io.u8(a.blocking, J{.key = "blocking", .kind = J::Flag});
+    io.u8(a.ladder, J{.key = "ladder", .kind = J::Flag});
+    io.u8(a.jumping, J{.key = "jumping", .kind = J::Flag});
+    io.u8(a.faceCamera, J{.key = "face_camera", .kind = J::Flag});
+    io.raw(&a.reserved29, 1, J{.key = "29", .kind = J::Reserved});
+    JsonGroup(io, J{.key = "sides", .kind = J::Object}, [&] {
+        for (int i = 0; i < 6; ++i)
+            JsonGroup(io, J{.key = kSideJsonNames[i], .kind = J::Array, .size = 4, .shape = "[bal, felső, jobb, alsó]"}, [&] {
+                auto& s = a.sides[i];
+                io.u16(s.left, J{}); io.u16(s.top, J{}); io.u16(s.right, J{}); io.u16(s.bottom, J{});
+            });
+    });
+    io.raw(a.reserved78, 2, J{.key = "78", .kind = J::Reserved});
 }
 
 template <class IO, class C>
-void RgbFields(IO& io, C& c) { io.i32(c.r); io.i32(c.g); io.i32(c.b); }
+void RgbFields(IO& io, C& c) { io.i32(c.r, JsonName{}); io.i32(c.g, JsonName{}); io.i32(c.b, JsonName{}); }
+// A colour as a JSON member: [r, g, b], left out when black.
+inline constexpr JsonName RgbJson(const char* key, int order = 1000, int64_t min = INT64_MIN, int64_t max = INT64_MAX) {
+    return JsonName{.key = key, .kind = JsonName::Array, .order = order, .min = min, .max = max, .size = 3,
+                    .shape = "[vörös, zöld, kék]"};
+}
 
 // One map cell. The stored part is 116 bytes in the file; the by-event flags
 // are the only runtime fields kept in the cell itself. The rarely set runtime

@@ -9,24 +9,6 @@ namespace rw {
 namespace {
 constexpr const char* kFormatTag = "GM001";
 constexpr const char* kRevision = "b0001";
-
-// Each record's fields, listed once in file order; the list drives both the
-// reader and the writer (see common/Fields.h).
-template <class IO, class H>
-void HeroFields(IO& io, H& h) {
-    io.str(h.name); io.str(h.face); io.raw(h.reserved142, 2);
-    RgbFields(io, h.light);
-    AppearanceFields(io, h.ap);
-    io.u8(h.inParty); io.u8(h.reserved237);
-    io.u16(h.hp); io.u16(h.hpMax); io.u16(h.mp); io.u16(h.mpMax);
-    io.raw(h.reserved246, 2); io.i32(h.exp); io.u8(h.level); io.raw(h.reserved253, 3);
-}
-
-template <class IO, class I>
-void ItemFields(IO& io, I& it) {
-    io.str(it.name); io.str(it.description); io.str(it.picture); io.str(it.useScript);
-    io.u8(it.count); io.raw(it.reserved525, 3); io.u8(it.usage); io.u8(it.reserved529);
-}
 }  // namespace
 
 void HeroRecord::read(ByteReader& r) { FieldIn<ByteReader> io{r}; HeroFields(io, *this); }
@@ -121,6 +103,24 @@ GameDataParse ParseGameData(const std::vector<uint8_t>& bytes, GameDatabase& db)
     ByteReader r(bytes);
     GameDataIn io{{r}, res, bytes.size()};
     GameDataParts(io, db);
+    if (res.status != GameDataParse::Ok) return res;
+    // A hero's emitted light out of its range is damage, named at its byte.
+    constexpr size_t kHeroesAt = 12 + kSwitchCount + kSwitchCount * 26 + kVariableCount * 4 + kVariableCount * 26 +
+                                 kAnimationCount * AnimationRecord::kSize;
+    constexpr size_t kLightAt = 21 + 121 + 2;
+    for (int h = 1; h <= kHeroCount; ++h) {
+        const Rgb& c = db.heroes[size_t(h)].light;
+        const int32_t ch[3] = {c.r, c.g, c.b};
+        for (size_t k = 0; k < 3; ++k) {
+            if (ch[k] >= -kEmittedLightLimit && ch[k] <= kEmittedLightLimit) continue;
+            res.status = GameDataParse::Damaged;
+            res.offset = kHeroesAt + size_t(h - 1) * HeroRecord::kSize + kLightAt + 4 * k;
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "hibás hősfény: %d (%d. hős, %zu. bájt)", int(ch[k]), h, res.offset);
+            res.error = Hu(std::string("A gamedata.vx3 fájl sérült: ") + buf);
+            return res;
+        }
+    }
     return res;
 }
 

@@ -56,6 +56,42 @@ struct ItemRecord {
     bool operator==(const ItemRecord&) const = default;
 };
 
+// Each record's fields, listed once in file order (see common/Fields.h),
+// with their JSON names and places (common/JsonFields.h).
+template <class IO, class H>
+void HeroFields(IO& io, H& h) {
+    using J = JsonName;
+    io.str(h.name, J{.key = "name", .kind = J::Text, .order = 1});
+    io.str(h.face, J{.key = "face", .kind = J::Text, .order = 2});
+    io.raw(h.reserved142, 2, J{.key = "142", .kind = J::Reserved});
+    JsonGroup(io, RgbJson("light", 10, -kEmittedLightLimit, kEmittedLightLimit), [&] { RgbFields(io, h.light); });
+    JsonGroup(io, J{.key = "look", .kind = J::Object, .order = 11, .always = true}, [&] { AppearanceFields(io, h.ap); });
+    io.u8(h.inParty, J{.key = "in_party", .kind = J::Flag, .order = 3});
+    io.raw(&h.reserved237, 1, J{.key = "237", .kind = J::Reserved});
+    io.u16(h.hp, J{.key = "hp", .order = 4});
+    io.u16(h.hpMax, J{.key = "hp_max", .order = 5});
+    io.u16(h.mp, J{.key = "mp", .order = 6});
+    io.u16(h.mpMax, J{.key = "mp_max", .order = 7});
+    io.raw(h.reserved246, 2, J{.key = "246", .kind = J::Reserved});
+    io.i32(h.exp, J{.key = "exp", .order = 9});
+    io.u8(h.level, J{.key = "level", .order = 8});
+    io.raw(h.reserved253, 3, J{.key = "253", .kind = J::Reserved});
+}
+
+inline constexpr const char* kItemUsageJsonNames[3] = {"general", "on_hero", "equipment"};
+template <class IO, class I>
+void ItemFields(IO& io, I& it) {
+    using J = JsonName;
+    io.str(it.name, J{.key = "name", .kind = J::Text, .order = 1});
+    io.str(it.description, J{.key = "description", .kind = J::Text, .order = 2});
+    io.str(it.picture, J{.key = "picture", .kind = J::Text, .order = 3});
+    io.str(it.useScript, J{.key = "script", .kind = J::Text, .order = 6});
+    io.u8(it.count, J{.key = "count", .order = 5});
+    io.raw(it.reserved525, 3, J{.key = "525", .kind = J::Reserved});
+    io.u8(it.usage, J{.key = "usage", .kind = J::Named, .order = 4, .names = kItemUsageJsonNames, .nameCount = 3});
+    io.raw(&it.reserved529, 1, J{.key = "529", .kind = J::Reserved});
+}
+
 // The five tables. Numbering follows the file: switches and variables from
 // 0, heroes, items and animations from 1 (index 0 of those arrays is unused).
 struct GameDatabase {

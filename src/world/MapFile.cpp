@@ -24,26 +24,6 @@ void HeaderFields(IO& io, H& h) {
     io.pad(1);
 }
 
-constexpr int32_t kEventLightLimit = 100;
-constexpr size_t kScriptCount = 21;   // the setup script and 20 pages
-constexpr size_t kStoredNameSize = kStoredEventNameSize;
-struct EventBlockExtras {
-    int32_t lengths[kScriptCount] = {};
-    uint8_t nameLength = 0;
-    uint8_t name[kStoredNameSize] = {};
-};
-template <class IO, class E, class X>
-void EventBlockFields(IO& io, E& e, X& x) {
-    AppearanceFields(io, e.ap);
-    RgbFields(io, e.light);
-    io.u8(e.fixedFacing); io.u8(e.alwaysAnimate); io.u8(e.fly); io.u8(e.skipBlockedStep);
-    for (auto& n : x.lengths) io.i32(n);
-    io.i32(e.x); io.i32(e.y); io.i32(e.z);
-    io.u8(e.trigger);
-    io.u8(x.nameLength);
-    io.raw(x.name, kStoredNameSize);
-    io.pad(3);
-}
 constexpr size_t kLengthsOffset = Appearance::kSize + 12 + 4;
 
 MapParseResult Fail(const ByteReader& r, const std::string& what) {
@@ -129,11 +109,9 @@ public:
             }
             if (!r_.ok()) return fail(r_, "csonka event (" + std::to_string(i) + ". event)");
             e.name.assign(reinterpret_cast<const char*>(x.name), std::min<size_t>(x.nameLength, kStoredNameSize));
-            // An event's emitted light is -100 .. 100 in each channel; the game
-            // negates and divides it, so anything else is damage.
             const int32_t light[3] = {e.light.r, e.light.g, e.light.b};
             for (size_t k = 0; k < 3; ++k)
-                if (light[k] < -kEventLightLimit || light[k] > kEventLightLimit) {
+                if (light[k] < -kEmittedLightLimit || light[k] > kEmittedLightLimit) {
                     ByteReader at(data_, size_); at.skip(blockAt + Appearance::kSize + 4 * k); at.fail("light");
                     return fail(at, "hibás eventfény: " + std::to_string(light[k]) + " (" + std::to_string(i) + ". event)");
                 }
@@ -158,11 +136,13 @@ private:
     MapHeader header_;
 };
 
-// What a writer writes.
+// What a writer writes: a grid in memory, or one streamed (then `grid` is
+// an empty stand-in and `streamed` gives the size and the cells).
 struct MapImage {
     const WorldGrid& grid;
     const MapSettings& settings;
     EventRecords events;
+    const StreamedGrid* streamed = nullptr;
 };
 
 void WriteEvent(ByteWriter& w, const EventRecord& e) {
@@ -185,13 +165,34 @@ struct MapWriter {
 
     void header(const MapImage& m) {
         MapHeader h;
-        h.z = uint16_t(m.grid.zCount()); h.x = uint16_t(m.grid.xCount()); h.y = uint16_t(m.grid.yCount());
-        h.repeat = m.grid.repeating() ? 1 : 0;
+        if (const StreamedGrid* s = m.streamed) {
+            h.z = uint16_t(s->zCount); h.x = uint16_t(s->xCount); h.y = uint16_t(s->yCount);
+            h.repeat = s->repeating ? 1 : 0;
+        } else {
+            h.z = uint16_t(m.grid.zCount()); h.x = uint16_t(m.grid.xCount()); h.y = uint16_t(m.grid.yCount());
+            h.repeat = m.grid.repeating() ? 1 : 0;
+        }
         RawOut w = out.region(kMapHeaderSize);
         FieldOut<RawOut> io{w};
         HeaderFields(io, h);
     }
     void cells(const MapImage& m) {
+        if (m.streamed) {
+            struct Runs : CellRunSink {
+                Sink& out;
+                explicit Runs(Sink& o) : out(o) {}
+                void run(const uint8_t* stored, size_t count) override {
+                    while (count) {
+                        const size_t n = std::min<size_t>(count, 4096);
+                        RawOut c = out.region(n * wmap::kStoredSize);
+                        for (size_t k = 0; k < n; ++k) c.bytes(stored, wmap::kStoredSize);
+                        count -= n;
+                    }
+                }
+            } runs{out};
+            m.streamed->cells(runs);
+            return;
+        }
         const size_t perChunk = 4096, count = m.grid.cellCount();
         for (size_t i = 0; i < count; i += perChunk) {
             const size_t n = std::min(perChunk, count - i);
@@ -255,6 +256,26 @@ bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSetti
     MapFileParts(pass, m);
     sink.flush();
     return f.commit(error, check);
+}
+
+bool WriteMapFile(const std::string& path, const StreamedGrid& grid, const MapSettings& settings, EventRecords events,
+                  std::string* error) {
+    const WorldGrid none;
+    const MapImage m{none, settings, events, &grid};
+    if (grid.zCount <= 0 || grid.xCount <= 0) {
+        if (error) *error = "empty grid";
+        return false;
+    }
+    AtomicFileWriter f(path);
+    if (!f.ok()) {
+        if (error) *error = f.error();
+        return false;
+    }
+    FileSink sink{f};
+    MapWriter<FileSink> pass{sink};
+    MapFileParts(pass, m);
+    sink.flush();
+    return f.commit(error);
 }
 
 bool BuildMap(const WorldGrid& grid, const MapSettings& settings, EventRecords events, std::vector<uint8_t>& out) {

@@ -1,61 +1,20 @@
 #include "world/MapJson.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 #include "common/Text.h"
+#include "world/RecordJson.h"
 
 namespace rw {
 
 namespace {
 
-const char* const kShapeNames[8] = {"empty", "cube", "rect_ns", "rect_ew", "camera_rect", "walk_around", "character", "crossed"};
-const char* const kSheetNames[3] = {"chipset", "charset", "animation"};
-const char* const kSideNames[6] = {"north", "east", "south", "west", "top", "bottom"};
-const char* const kTriggerNames[5] = {"push_key", "hero_touch", "event_touch", "parallel", "autostart"};
 const char* const kPanoramaKeys[6] = {"panorama1", "panorama2", "panorama3", "panorama4", "panorama5", "panorama6"};
-
-// A byte field shown by name where it has one, as a number otherwise.
-void NamedByte(JsonWriter& j, const char* key, uint8_t v, const char* const* names, size_t count) {
-    j.key(key);
-    if (v < count) j.value(names[v]); else j.value(int(v));
-}
-uint8_t ReadNamedByte(const JsonDocument& d, uint32_t node, const std::string& path, const char* const* names,
-                      size_t count) {
-    const JsonNode& n = d.node(node);
-    if (n.type == JsonType::String) {
-        std::string_view s = d.str(n);
-        for (size_t i = 0; i < count; ++i)
-            if (s == names[i]) return uint8_t(i);
-        std::string list;
-        for (size_t i = 0; i < count; ++i) list += (i ? ", " : "") + std::string(names[i]);
-        JsonFail(path, "ismeretlen név: \"" + std::string(s) + "\" (lehet: " + list + " vagy egy szám 0 .. 255)");
-    }
-    return uint8_t(JsonInt(d, node, path, 0, 255));
-}
-void Flag(JsonWriter& j, const char* key, uint8_t v) {
-    if (!v) return;
-    j.key(key);
-    if (v == 1) j.value(true); else j.value(int(v));
-}
-
-// [r, g, b] of 32-bit numbers.
-void ReadRgb(const JsonDocument& d, uint32_t node, const std::string& path, Rgb& c) {
-    JsonExpect(d, node, JsonType::Array, path);
-    const JsonNode& a = d.node(node);
-    if (a.count != 3) JsonFail(path, "[vörös, zöld, kék] kell ide: 3 szám, nem " + std::to_string(a.count));
-    int32_t v[3];
-    uint32_t e = a.first;
-    for (int i = 0; i < 3; ++i, e = d.node(e).next)
-        v[i] = int32_t(JsonInt(d, e, path + "[" + std::to_string(i) + "]", INT32_MIN, INT32_MAX));
-    c = Rgb{v[0], v[1], v[2]};
-}
-void WriteRgb(JsonWriter& j, const char* key, const Rgb& c) {
-    if (c.isZero()) return;
-    j.key(key).beginArray().value(c.r).value(c.g).value(c.b).endArray();
-}
 
 void AppendInt(std::string& out, int64_t v) {
     char buf[24];
@@ -108,28 +67,17 @@ std::string EventJson(const EventRecord& e, int indent) {
     Out o;
     std::vector<std::string> m;
     m.push_back(Member("name", JsonQuote(e.name)));
-    m.push_back(Member("x", std::to_string(e.x)));
-    m.push_back(Member("y", std::to_string(e.y)));
-    m.push_back(Member("z", std::to_string(e.z)));
-    {
-        JsonWriter j;
-        if (e.trigger < 5) j.value(kTriggerNames[e.trigger]); else j.value(int(e.trigger));
-        m.push_back(Member("trigger", j.str()));
+    // The block's members; an array of numbers directly in an event is
+    // written with blanks, as a person lays it out.
+    EventBlockExtras x;
+    JsonFieldOut block;
+    EventBlockFields(block, e, x);
+    for (auto& [key, value] : block.list()) {
+        std::string v = value;
+        if (!v.empty() && v[0] == '[')
+            for (size_t i = 0; (i = v.find(',', i)) != std::string::npos; i += 2) v.insert(i + 1, " ");
+        m.push_back(Member(key, v));
     }
-    {
-        JsonWriter j;
-        j.beginObject();
-        WriteLook(j, e.ap, nullptr);
-        j.endObject();
-        m.push_back(Member("look", j.str()));
-    }
-    if (!e.light.isZero())
-        m.push_back(Member("light", "[" + std::to_string(e.light.r) + ", " + std::to_string(e.light.g) + ", " +
-                                        std::to_string(e.light.b) + "]"));
-    const std::pair<const char*, uint8_t> flags[4] = {
-        {"fixed_facing", e.fixedFacing}, {"always_animate", e.alwaysAnimate}, {"fly", e.fly}, {"skip_blocked_step", e.skipBlockedStep}};
-    for (auto& [k, v] : flags)
-        if (v) m.push_back(Member(k, v == 1 ? "true" : std::to_string(v)));
     if (!e.setupScript.empty()) m.push_back(Member("setup", JsonQuote(e.setupScript)));
     size_t pages = e.pages.size();
     while (pages > 0 && e.pages[pages - 1].empty()) --pages;
@@ -148,16 +96,10 @@ std::string EventJson(const EventRecord& e, int indent) {
 void ReadEvent(const JsonDocument& d, uint32_t node, const std::string& path, EventRecord& e) {
     JsonObjectReader r(d, node, path);
     e.name = r.text("name", 15);
-    e.x = int32_t(r.integer("x", INT32_MIN, INT32_MAX));
-    e.y = int32_t(r.integer("y", INT32_MIN, INT32_MAX));
-    e.z = int32_t(r.integer("z", INT32_MIN, INT32_MAX));
-    if (uint32_t t = r.take("trigger"); t != JsonNode::kNone) e.trigger = ReadNamedByte(d, t, r.path("trigger"), kTriggerNames, 5);
-    if (uint32_t l = r.take("look"); l != JsonNode::kNone) ReadLook(d, l, r.path("look"), e.ap, nullptr);
-    if (uint32_t l = r.take("light"); l != JsonNode::kNone) ReadRgb(d, l, r.path("light"), e.light);
-    e.fixedFacing = r.flag("fixed_facing");
-    e.alwaysAnimate = r.flag("always_animate");
-    e.fly = r.flag("fly");
-    e.skipBlockedStep = r.flag("skip_blocked_step");
+    EventBlockExtras x;
+    JsonFieldIn block(r);
+    EventBlockFields(block, e, x);
+    block.finish();
     e.setupScript = r.text("setup", size_t(INT32_MAX));
     if (uint32_t p = r.take("pages"); p != JsonNode::kNone) {
         const std::string pp = r.path("pages");
@@ -178,78 +120,27 @@ std::string JsonQuote(std::string_view cp1250) {
     return j.str();
 }
 
-void WriteLook(JsonWriter& j, const Appearance& a, const Rgb* light) {
-    if (a.shape) NamedByte(j, "shape", a.shape, kShapeNames, 8);
-    if (a.sheet) NamedByte(j, "sheet", a.sheet, kSheetNames, 3);
-    if (a.speed) j.field("speed", int(a.speed));
-    if (a.animTimer) j.field("timer", int(a.animTimer));
-    if (a.frameCount) j.field("frames", int(a.frameCount));
-    if (a.currentFrame) j.field("frame", int(a.currentFrame));
-    Flag(j, "moving", a.moving);
-    Flag(j, "blocking", a.blocking);
-    Flag(j, "ladder", a.ladder);
-    Flag(j, "jumping", a.jumping);
-    Flag(j, "face_camera", a.faceCamera);
-    bool anySide = false;
-    for (auto& s : a.sides) anySide = anySide || !(s == TileRect{});
-    if (anySide) {
-        j.key("sides").beginObject();
-        for (int i = 0; i < 6; ++i) {
-            const TileRect& s = a.sides[i];
-            if (s == TileRect{}) continue;
-            j.key(kSideNames[i]).beginArray().value(int(s.left)).value(int(s.top)).value(int(s.right)).value(int(s.bottom)).endArray();
-        }
-        j.endObject();
-    }
-    if (light) WriteRgb(j, "light", *light);
-    UnusedBytes u;
-    NoteReserved(u, "2", a.reserved2, 2);
-    NoteReserved(u, "12", a.reserved12, 4);
-    NoteReserved(u, "29", &a.reserved29, 1);
-    NoteReserved(u, "78", a.reserved78, 2);
-    WriteUnused(j, u);
+std::string LookJson(const Appearance& a, const Rgb* light) {
+    JsonFieldOut out;
+    AppearanceFields(out, a);
+    if (light) JsonGroup(out, RgbJson("light"), [&] { RgbFields(out, *light); });
+    return out.object();
 }
 
 void ReadLook(const JsonDocument& d, uint32_t node, const std::string& path, Appearance& a, Rgb* light) {
     JsonObjectReader r(d, node, path);
     a = Appearance{};
-    if (uint32_t n = r.take("shape"); n != JsonNode::kNone) a.shape = ReadNamedByte(d, n, r.path("shape"), kShapeNames, 8);
-    if (uint32_t n = r.take("sheet"); n != JsonNode::kNone) a.sheet = ReadNamedByte(d, n, r.path("sheet"), kSheetNames, 3);
-    a.speed = int32_t(r.integer("speed", INT32_MIN, INT32_MAX));
-    a.animTimer = int32_t(r.integer("timer", INT32_MIN, INT32_MAX));
-    a.frameCount = int32_t(r.integer("frames", INT32_MIN, INT32_MAX));
-    a.currentFrame = int32_t(r.integer("frame", INT32_MIN, INT32_MAX));
-    a.moving = r.flag("moving");
-    a.blocking = r.flag("blocking");
-    a.ladder = r.flag("ladder");
-    a.jumping = r.flag("jumping");
-    a.faceCamera = r.flag("face_camera");
-    if (uint32_t n = r.take("sides"); n != JsonNode::kNone) {
-        JsonObjectReader sr(d, n, r.path("sides"));
-        for (int i = 0; i < 6; ++i) {
-            uint32_t s = sr.take(kSideNames[i]);
-            if (s == JsonNode::kNone) continue;
-            const std::string sp = sr.path(kSideNames[i]);
-            JsonExpect(d, s, JsonType::Array, sp);
-            if (d.node(s).count != 4)
-                JsonFail(sp, "[bal, felső, jobb, alsó] kell ide: 4 szám, nem " + std::to_string(d.node(s).count));
-            uint16_t v[4];
-            uint32_t c = d.node(s).first;
-            for (int k = 0; k < 4; ++k, c = d.node(c).next) v[k] = uint16_t(JsonInt(d, c, sp + "[" + std::to_string(k) + "]", 0, 65535));
-            a.sides[i] = TileRect{v[0], v[1], v[2], v[3]};
-        }
-        sr.finish();
-    }
+    JsonFieldIn in(r);
+    AppearanceFields(in, a);
     if (light) {
-        *light = Rgb{};
-        if (uint32_t n = r.take("light"); n != JsonNode::kNone) ReadRgb(d, n, r.path("light"), *light);
+        // A cell's look writes its block light sum as "light", the name an
+        // event gives its emitted light; "block_light" names it apart.
+        const bool apart = r.take("block_light") != JsonNode::kNone;
+        if (apart && r.take("light") != JsonNode::kNone)
+            JsonFail(r.path("light"), "a \"light\" és a \"block_light\" ugyanaz: csak az egyik állhat itt");
+        JsonGroup(in, RgbJson(apart ? "block_light" : "light"), [&] { RgbFields(in, *light); });
     }
-    UnusedReader u(r);
-    u.reserved("2", a.reserved2, 2);
-    u.reserved("12", a.reserved12, 4);
-    u.reserved("29", &a.reserved29, 1);
-    u.reserved("78", a.reserved78, 2);
-    u.finish();
+    in.finish();
     r.finish();
 }
 
@@ -351,11 +242,7 @@ std::string MapToJson(const MapData& m) {
     o.line(1, "\"looks\": [", true);
     for (size_t i = 0; i < looks.size(); ++i) {
         wmap c = CellOf(looks[i]);
-        JsonWriter j;
-        j.beginObject();
-        WriteLook(j, c.ap, &c.blockLight);
-        j.endObject();
-        o.line(2, j.str(), i + 1 == looks.size());
+        o.line(2, LookJson(c.ap, &c.blockLight), i + 1 == looks.size());
     }
     o.line(1, "]", false);
     o.line(1, "\"levels\": [", true);
@@ -376,143 +263,274 @@ std::string MapToJson(const MapData& m) {
 }
 
 namespace {
-// An event's emitted light is -100 .. 100 in each channel (the editor's
-// track bars); the game negates and divides it, so the JSON form refuses
-// anything else with the light's path.
-void CheckEventLights(const std::vector<EventRecord>& events) {
-    constexpr int32_t kLimit = 100;
-    for (size_t i = 0; i < events.size(); ++i) {
-        const Rgb& c = events[i].light;
-        const int32_t ch[3] = {c.r, c.g, c.b};
-        for (int k = 0; k < 3; ++k)
-            if (ch[k] < -kLimit || ch[k] > kLimit)
-                JsonFail("events[" + std::to_string(i) + "].light[" + std::to_string(k) + "]",
-                         std::to_string(ch[k]) + " kívül esik a tartományon (-100 .. 100)");
+
+JsonType TypeOfText(std::string_view v) {
+    switch (v.empty() ? 'n' : v[0]) {
+        case '[': return JsonType::Array;
+        case '{': return JsonType::Object;
+        case '"': return JsonType::String;
+        case 't': case 'f': return JsonType::Bool;
+        case 'n': return JsonType::Null;
+        default: return JsonType::Number;
     }
 }
+
+// The grid's levels, kept as text by the document: each column is read when
+// it is needed, so the grid costs no nodes. A column of plain runs is read
+// the quick way; anything else goes through a document of its own, which
+// reads what is sound and names the fault in what is not.
+class GridRuns {
+public:
+    GridRuns(std::string_view levels, int zc, int xc, int yc, size_t looks)
+        : levels_(levels), xc_(xc), yc_(yc), looks_(looks) {
+        (void)zc;
+    }
+
+    // Every level an array of xc columns; checked before any run is read.
+    void checkShape() const {
+        uint32_t z = 0;
+        JsonElements(levels_, [&](std::string_view level) {
+            const std::string lp = "levels[" + std::to_string(z++) + "]";
+            if (TypeOfText(level) != JsonType::Array)
+                JsonFail(lp, JsonTypeName(JsonType::Array) + " kell ide, nem " + JsonTypeName(TypeOfText(level)));
+            const size_t columns = JsonElements(level, [](std::string_view) {});
+            if (columns != size_t(xc_))
+                JsonFail(lp, std::to_string(columns) + " oszlop, a méret szerint " + std::to_string(xc_));
+        });
+    }
+
+    // Calls run(look, count) for every run in file order.
+    template <class F>
+    void each(F&& run) {
+        uint32_t z = 0;
+        JsonElements(levels_, [&](std::string_view level) {
+            uint32_t x = 0;
+            JsonElements(level, [&](std::string_view column) {
+                if (!quick(column)) full(column, z, x);
+                for (auto& [look, count] : runs_) run(look, count);
+                ++x;
+            });
+            ++z;
+        });
+    }
+
+private:
+    static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // Plain decimal integers in range that fill the column exactly.
+    bool quick(std::string_view t) {
+        runs_.clear();
+        size_t i = 1;
+        auto blanks = [&] { while (i < t.size() && Blank(t[i])) ++i; };
+        auto number = [&](int64_t& v) {
+            const size_t s = i;
+            v = 0;
+            while (i < t.size() && t[i] >= '0' && t[i] <= '9' && i - s < 10) v = v * 10 + (t[i++] - '0');
+            return i > s && i - s < 10 && i < t.size() && t[i] != '.' && t[i] != 'e' && t[i] != 'E' &&
+                   !(t[i] >= '0' && t[i] <= '9');
+        };
+        int64_t filled = 0;
+        blanks();
+        if (i < t.size() && t[i] == ']') return yc_ == 0;
+        for (;;) {
+            int64_t look, count;
+            if (!number(look)) return false;
+            blanks();
+            if (i >= t.size() || t[i] != ',') return false;
+            ++i;
+            blanks();
+            if (!number(count)) return false;
+            if (look >= int64_t(looks_) || count < 1 || count > yc_ - filled) return false;
+            filled += count;
+            runs_.emplace_back(uint32_t(look), uint32_t(count));
+            blanks();
+            if (i < t.size() && t[i] == ',') { ++i; blanks(); continue; }
+            if (i < t.size() && t[i] == ']') break;
+            return false;
+        }
+        return filled == yc_;
+    }
+
+    void full(std::string_view column, uint32_t z, uint32_t x) {
+        runs_.clear();
+        std::string error;
+        if (!scratch_.parse(column, error)) JsonFail("levels", error);   // checked with the document already
+        const JsonDocument& d = scratch_;
+        const uint32_t col = d.root();
+        const JsonNode& cn = d.node(col);
+        auto cp = [&] { return "levels[" + std::to_string(z) + "][" + std::to_string(x) + "]"; };
+        if (cn.type != JsonType::Array) JsonExpect(d, col, JsonType::Array, cp());
+        if (cn.count % 2) JsonFail(cp(), "[nézet, darab, nézet, darab, ...] kell ide: páros számú szám");
+        int64_t filled = 0;
+        uint32_t k = 0;
+        for (uint32_t e = cn.first; e != JsonNode::kNone; k += 2) {
+            const JsonNode& a = d.node(e);
+            const JsonNode& b = d.node(a.next);
+            if (!(a.type == JsonType::Number && a.integral && a.integer >= 0 && a.integer < int64_t(looks_)))
+                JsonInt(d, e, cp() + "[" + std::to_string(k) + "]", 0, int64_t(looks_) - 1);
+            if (!(b.type == JsonType::Number && b.integral && b.integer >= 1 && b.integer <= yc_ - filled)) {
+                // A run past the column's end: the column is full already.
+                if (filled >= yc_) JsonFail(cp(), "több cella, mint a méret szerint " + std::to_string(yc_));
+                JsonInt(d, a.next, cp() + "[" + std::to_string(k + 1) + "]", 1, yc_ - filled);
+            }
+            runs_.emplace_back(uint32_t(a.integer), uint32_t(b.integer));
+            filled += b.integer;
+            e = b.next;
+        }
+        if (filled != yc_) JsonFail(cp(), std::to_string(filled) + " cella, a méret szerint " + std::to_string(yc_));
+    }
+
+    std::string_view levels_;
+    int xc_, yc_;
+    size_t looks_;
+    std::vector<std::pair<uint32_t, uint32_t>> runs_;
+    JsonDocument scratch_;
+};
+
+// Reads the JSON form in order: the size and settings, the looks, the shape
+// of the grid, then `grid` reads the runs, then the events. Throws JsonFault.
+template <class Grid>
+void ReadMapJson(const JsonDocument& d, MapData& out, std::vector<wmap>& looks, int (&counts)[3], bool& repeat,
+                 Grid&& grid) {
+    JsonObjectReader r(d, d.root(), "");
+    JsonExpectKind(r, "map");
+    uint32_t size = r.need("size");
+    JsonExpect(d, size, JsonType::Array, "size");
+    if (d.node(size).count != 3) JsonFail("size", "[szintek, x, y] kell ide: 3 szám");
+    uint32_t c = d.node(size).first;
+    // A map needs a level and a column to be saved; columns may be empty.
+    for (int i = 0; i < 3; ++i, c = d.node(c).next)
+        counts[i] = int(JsonInt(d, c, "size[" + std::to_string(i) + "]", i < 2 ? 1 : 0, 65535));
+    const int zc = counts[0], xc = counts[1], yc = counts[2];
+    repeat = false;
+    if (uint32_t n = r.take("repeat"); n != JsonNode::kNone) {
+        JsonExpect(d, n, JsonType::Bool, "repeat");
+        repeat = d.node(n).boolean;
+    }
+    MapSettings& s = out.settings;
+    s = MapSettings{};
+    std::string names[9];
+    names[6] = r.text("chipset", 200);
+    names[7] = r.text("charset", 200);
+    names[8] = r.text("animation", 200);
+    if (uint32_t n = r.take("panorama"); n != JsonNode::kNone) {
+        JsonExpect(d, n, JsonType::Array, "panorama");
+        if (d.node(n).count > 6) JsonFail("panorama", std::to_string(d.node(n).count) + " kép, legfeljebb 6");
+        size_t i = 0;
+        for (uint32_t e = d.node(n).first; e != JsonNode::kNone; e = d.node(e).next, ++i)
+            names[i] = JsonCpText(d, e, "panorama[" + std::to_string(i) + "]", 200);
+    }
+    {
+        UnusedReader u(r);
+        for (int i = 0; i < 6; ++i) u.shortString(kPanoramaKeys[i], s.panorama[i], names[i]);
+        u.shortString("chipset", s.chipset, names[6]);
+        u.shortString("charset", s.charset, names[7]);
+        u.shortString("animation", s.animation, names[8]);
+        u.finish();
+    }
+
+    looks.clear();
+    uint32_t lk = r.need("looks");
+    JsonExpect(d, lk, JsonType::Array, "looks");
+    {
+        size_t i = 0;
+        for (uint32_t e = d.node(lk).first; e != JsonNode::kNone; e = d.node(e).next, ++i) {
+            wmap& cell = looks.emplace_back();
+            ReadLook(d, e, "looks[" + std::to_string(i) + "]", cell.ap, &cell.blockLight);
+        }
+    }
+    uint32_t lv = r.need("levels");
+    JsonExpect(d, lv, JsonType::Array, "levels");
+    if (d.node(lv).count != uint32_t(zc))
+        JsonFail("levels", std::to_string(d.node(lv).count) + " szint, a méret szerint " + std::to_string(zc));
+    GridRuns runs(d.text(d.node(lv)), zc, xc, yc, looks.size());
+    // Every level and column is checked before the grid is made.
+    runs.checkShape();
+    grid(runs);
+
+    out.events.clear();
+    if (uint32_t ev = r.take("events"); ev != JsonNode::kNone) {
+        JsonExpect(d, ev, JsonType::Array, "events");
+        out.events.resize(d.node(ev).count);
+        size_t i = 0;
+        for (uint32_t e = d.node(ev).first; e != JsonNode::kNone; e = d.node(e).next, ++i)
+            ReadEvent(d, e, "events[" + std::to_string(i) + "]", out.events[i]);
+    }
+    r.finish();
+}
+
 }  // namespace
 
 bool MapFromJson(std::string_view json, MapData& out, JsonFault& fault) {
     JsonDocument d;
     std::string error;
-    if (!d.parse(json, error)) {
+    if (!d.parse(json, error, "levels")) {
         fault = JsonFault{"", error};
         return false;
     }
     try {
-        JsonObjectReader r(d, d.root(), "");
-        JsonExpectKind(r, "map");
-        uint32_t size = r.need("size");
-        JsonExpect(d, size, JsonType::Array, "size");
-        if (d.node(size).count != 3) JsonFail("size", "[szintek, x, y] kell ide: 3 szám");
-        int counts[3];
-        uint32_t c = d.node(size).first;
-        // A map needs a level and a column to be saved; columns may be empty.
-        for (int i = 0; i < 3; ++i, c = d.node(c).next)
-            counts[i] = int(JsonInt(d, c, "size[" + std::to_string(i) + "]", i < 2 ? 1 : 0, 65535));
-        const int zc = counts[0], xc = counts[1], yc = counts[2];
-        bool repeat = false;
-        if (uint32_t n = r.take("repeat"); n != JsonNode::kNone) {
-            JsonExpect(d, n, JsonType::Bool, "repeat");
-            repeat = d.node(n).boolean;
-        }
-        MapSettings& s = out.settings;
-        s = MapSettings{};
-        std::string names[9];
-        names[6] = r.text("chipset", 200);
-        names[7] = r.text("charset", 200);
-        names[8] = r.text("animation", 200);
-        if (uint32_t n = r.take("panorama"); n != JsonNode::kNone) {
-            JsonExpect(d, n, JsonType::Array, "panorama");
-            if (d.node(n).count > 6) JsonFail("panorama", std::to_string(d.node(n).count) + " kép, legfeljebb 6");
-            size_t i = 0;
-            for (uint32_t e = d.node(n).first; e != JsonNode::kNone; e = d.node(e).next, ++i)
-                names[i] = JsonCpText(d, e, "panorama[" + std::to_string(i) + "]", 200);
-        }
-        {
-            UnusedReader u(r);
-            for (int i = 0; i < 6; ++i) u.shortString(kPanoramaKeys[i], s.panorama[i], names[i]);
-            u.shortString("chipset", s.chipset, names[6]);
-            u.shortString("charset", s.charset, names[7]);
-            u.shortString("animation", s.animation, names[8]);
-            u.finish();
-        }
-
         std::vector<wmap> looks;
-        uint32_t lk = r.need("looks");
-        JsonExpect(d, lk, JsonType::Array, "looks");
-        {
-            size_t i = 0;
-            for (uint32_t e = d.node(lk).first; e != JsonNode::kNone; e = d.node(e).next, ++i) {
-                wmap& cell = looks.emplace_back();
-                ReadLook(d, e, "looks[" + std::to_string(i) + "]", cell.ap, &cell.blockLight);
+        int counts[3] = {};
+        bool repeat = false;
+        ReadMapJson(d, out, looks, counts, repeat, [&](GridRuns& runs) {
+            std::vector<wmap> cells;
+            try {
+                cells.reserve(size_t(counts[0]) * size_t(counts[1]) * size_t(counts[2]));
+            } catch (const std::bad_alloc&) {
+                JsonFail("size", "ekkora térképhez nincs elég memória");
             }
-        }
-        uint32_t lv = r.need("levels");
-        JsonExpect(d, lv, JsonType::Array, "levels");
-        if (d.node(lv).count != uint32_t(zc))
-            JsonFail("levels", std::to_string(d.node(lv).count) + " szint, a méret szerint " + std::to_string(zc));
-        // Every level and column is checked before the grid is made.
-        for (uint32_t z = 0, l = d.node(lv).first; l != JsonNode::kNone; l = d.node(l).next, ++z) {
-            const std::string lp = "levels[" + std::to_string(z) + "]";
-            JsonExpect(d, l, JsonType::Array, lp);
-            if (d.node(l).count != uint32_t(xc))
-                JsonFail(lp, std::to_string(d.node(l).count) + " oszlop, a méret szerint " + std::to_string(xc));
-        }
-        std::vector<wmap> cells;
-        try {
-            cells.reserve(size_t(zc) * size_t(xc) * size_t(yc));
-        } catch (const std::bad_alloc&) {
-            JsonFail("size", "ekkora térképhez nincs elég memória");
-        }
-        uint32_t z = 0;
-        for (uint32_t l = d.node(lv).first; l != JsonNode::kNone; l = d.node(l).next, ++z) {
-            uint32_t x = 0;
-            for (uint32_t col = d.node(l).first; col != JsonNode::kNone; col = d.node(col).next, ++x) {
-                const JsonNode& cn = d.node(col);
-                auto cp = [&] { return "levels[" + std::to_string(z) + "][" + std::to_string(x) + "]"; };
-                if (cn.type != JsonType::Array) JsonExpect(d, col, JsonType::Array, cp());
-                if (cn.count % 2) JsonFail(cp(), "[nézet, darab, nézet, darab, ...] kell ide: páros számú szám");
-                int64_t filled = 0;
-                uint32_t k = 0;
-                for (uint32_t e = cn.first; e != JsonNode::kNone; k += 2) {
-                    const JsonNode& a = d.node(e);
-                    const JsonNode& b = d.node(a.next);
-                    if (!(a.type == JsonType::Number && a.integral && a.integer >= 0 && a.integer < int64_t(looks.size())))
-                        JsonInt(d, e, cp() + "[" + std::to_string(k) + "]", 0, int64_t(looks.size()) - 1);
-                    if (!(b.type == JsonType::Number && b.integral && b.integer >= 1 && b.integer <= yc - filled)) {
-                        // A run past the column's end: the column is full already.
-                        if (filled >= yc)
-                            JsonFail(cp(), "több cella, mint a méret szerint " + std::to_string(yc));
-                        JsonInt(d, a.next, cp() + "[" + std::to_string(k + 1) + "]", 1, yc - filled);
-                    }
-                    const wmap& look = looks[size_t(a.integer)];
-                    cells.insert(cells.end(), size_t(b.integer), look);
-                    filled += b.integer;
-                    e = b.next;
-                }
-                if (filled != yc)
-                    JsonFail(cp(), std::to_string(filled) + " cella, a méret szerint " + std::to_string(yc));
-            }
-        }
-        out.grid = WorldGrid{};
-        out.grid.adopt(zc, xc, yc, std::move(cells));
-        out.grid.setRepeating(repeat);
-
-        out.events.clear();
-        if (uint32_t ev = r.take("events"); ev != JsonNode::kNone) {
-            JsonExpect(d, ev, JsonType::Array, "events");
-            out.events.resize(d.node(ev).count);
-            size_t i = 0;
-            for (uint32_t e = d.node(ev).first; e != JsonNode::kNone; e = d.node(e).next, ++i)
-                ReadEvent(d, e, "events[" + std::to_string(i) + "]", out.events[i]);
-        }
-        r.finish();
-        CheckEventLights(out.events);
+            runs.each([&](uint32_t look, uint32_t count) { cells.insert(cells.end(), count, looks[look]); });
+            out.grid = WorldGrid{};
+            out.grid.adopt(counts[0], counts[1], counts[2], std::move(cells));
+            out.grid.setRepeating(repeat);
+        });
     } catch (const JsonFault& f) {
         fault = f;
         return false;
     }
+    return true;
+}
+
+bool MapJsonToFile(std::string_view json, const std::string& path, JsonFault& fault, std::string& writeError) {
+    JsonDocument d;
+    std::string error;
+    if (!d.parse(json, error, "levels")) {
+        fault = JsonFault{"", error};
+        return false;
+    }
+    MapData m;
+    std::vector<wmap> looks;
+    int counts[3] = {};
+    bool repeat = false;
+    std::optional<GridRuns> grid;
+    try {
+        // The runs are read once to check them all before anything is written.
+        ReadMapJson(d, m, looks, counts, repeat, [&](GridRuns& runs) {
+            runs.each([](uint32_t, uint32_t) {});
+            grid.emplace(runs);
+        });
+    } catch (const JsonFault& f) {
+        fault = f;
+        return false;
+    }
+    // Each look's stored bytes, copied into the file once for every cell of its runs.
+    std::vector<std::array<uint8_t, wmap::kStoredSize>> stored(looks.size());
+    for (size_t i = 0; i < looks.size(); ++i) {
+        RawOut o{stored[i].data()};
+        looks[i].write(o);
+    }
+    StreamedGrid sg;
+    sg.zCount = counts[0];
+    sg.xCount = counts[1];
+    sg.yCount = counts[2];
+    sg.repeating = repeat;
+    sg.cells = [&](CellRunSink& sink) {
+        grid->each([&](uint32_t look, uint32_t count) {
+            sink.run(stored[look].data(), count);
+        });
+    };
+    fault = JsonFault{};
+    if (!WriteMapFile(path, sg, m.settings, m.events, &writeError)) return false;
     return true;
 }
 

@@ -19,17 +19,26 @@ std::string MapToJson(const MapData& m);
 // Reads the JSON form into `out`. On a fault returns false with its path;
 // `out` is then unspecified.
 bool MapFromJson(std::string_view json, MapData& out, JsonFault& fault);
+// Reads the JSON form and writes the map file `path` from it (through a
+// temporary file) without holding the grid: the runs of the text are read
+// once to check them and once more as they are written, so the memory used
+// is about the text's own. A fault in the text gives false with `fault`
+// (and writes nothing); a file that cannot be written gives false with an
+// empty fault and `writeError`.
+bool MapJsonToFile(std::string_view json, const std::string& path, JsonFault& fault, std::string& writeError);
 
 // ---- shared with the database form ------------------------------------------------
 
 // A JSON string literal of Windows-1250 text.
 std::string JsonQuote(std::string_view cp1250);
 
-// Members of a look: shape by name, sheet by name, speed, timer, frames,
-// frame, the five flags, the side rectangles by side name; all-zero members
+// A look as a JSON object, through the appearance block's field list: shape
+// by name, sheet by name, speed, timer, frames, frame, the five flags, the
+// side rectangles by side name, then `light` when given; all-zero members
 // are left out. Bytes the program never reads go under "unused".
-void WriteLook(JsonWriter& j, const Appearance& a, const Rgb* light);
-// Reads a look object; "light" is allowed only when `light` is given.
+std::string LookJson(const Appearance& a, const Rgb* light);
+// Reads a look object; "light" (or "block_light", the same) is allowed only
+// when `light` is given.
 void ReadLook(const JsonDocument& d, uint32_t node, const std::string& path, Appearance& a, Rgb* light);
 
 // Bytes past the text of short strings and reserved bytes that are not zero,

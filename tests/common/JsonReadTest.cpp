@@ -79,3 +79,40 @@ TEST(JsonRead, EveryWindows1250ByteComesBackFromItsText) {
     EXPECT_FALSE(JsonTextToCp1250("snow \xe2\x98\x83", back, bad));
     EXPECT_EQ(bad, "\xe2\x98\x83");
 }
+
+TEST(JsonRead, AKeptMemberIsCheckedLikeTheRestAndWalkedAsText) {
+    const std::string text = "{\"a\": 1, \"grid\": [[1, 2], \"x,]\\\"\", {\"k\": [3]}, []], \"b\": [4]}";
+    JsonDocument d;
+    std::string error;
+    ASSERT_TRUE(d.parse(text, error, "grid")) << error;
+    const JsonNode& root = d.node(d.root());
+    ASSERT_EQ(root.count, 3u);
+    const JsonNode& grid = d.node(d.node(root.first).next);
+    EXPECT_EQ(d.key(grid), "grid");
+    EXPECT_TRUE(grid.asText);
+    EXPECT_EQ(grid.type, JsonType::Array);
+    EXPECT_EQ(grid.count, 4u);
+    EXPECT_EQ(grid.first, JsonNode::kNone);
+    const std::string_view kept = d.text(grid);
+    EXPECT_EQ(kept, "[[1, 2], \"x,]\\\"\", {\"k\": [3]}, []]");
+    std::vector<std::string> elements;
+    EXPECT_EQ(JsonElements(kept, [&](std::string_view e) { elements.emplace_back(e); }), 4u);
+    EXPECT_EQ(elements, (std::vector<std::string>{"[1, 2]", "\"x,]\\\"\"", "{\"k\": [3]}", "[]"}));
+    // The members after it are read as usual.
+    const JsonNode& b = d.node(grid.next);
+    EXPECT_EQ(d.node(b.first).integer, 4);
+    // A member of that name below the root is not kept.
+    ASSERT_TRUE(d.parse("{\"o\": {\"grid\": [1]}}", error, "grid")) << error;
+    EXPECT_FALSE(d.node(d.node(d.root()).first).asText);
+    EXPECT_EQ(d.node(d.node(d.node(d.root()).first).first).count, 1u);
+
+    // Faults inside it read as they do without keeping it.
+    const char* bad[] = {"{\"grid\": [[1, 2], [3,, 4]]}", "{\"grid\": [{\"k\": 1, \"k\": 2}]}", "{\"grid\": [\"\\q\"]}",
+                         "{\"grid\": [[1] [2]]}"};
+    for (const char* t : bad) {
+        std::string plain, kept2;
+        EXPECT_FALSE(d.parse(t, plain));
+        EXPECT_FALSE(d.parse(t, kept2, "grid"));
+        EXPECT_EQ(kept2, plain) << t;
+    }
+}

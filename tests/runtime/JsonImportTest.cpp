@@ -1,6 +1,6 @@
 // "w3dtool import": the document's own "kind" decides what is written,
-// whatever the output is named, and a text larger than any map is refused
-// before it is read.
+// whatever the output is named, and a text larger than any map (or any
+// database) is refused before it is read.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,4 +60,11 @@ TEST(JsonImport, ATextLargerThanAnyMapIsRefusedUnread) {
     EXPECT_FALSE(ImportJson(big, dir / "big.map", error));
     EXPECT_NE(error.find("legfeljebb 256 MB"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(dir / "big.map"));
+    // A database, read whole, has a smaller bound.
+    const std::string db = dir / "db.json";
+    std::ofstream(db) << R"({"kind": "gamedata")";
+    ASSERT_EQ(::truncate(db.c_str(), off_t(kMaxGameDataImportBytes) + 1), 0);
+    EXPECT_FALSE(ImportJson(db, dir / "gamedata.vx3", error));
+    EXPECT_NE(error.find("legfeljebb 32 MB"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "gamedata.vx3"));
 }

@@ -50,8 +50,14 @@ TEST(GameDataJson, HandMadeFileComesBackByteForByte) {
     block(4, 256);
     block(1000, 530);
     ASSERT_EQ(f.size(), kGameDataFileSize);
-    // One hero with every byte set.
+    // One hero with every byte set. A hero's light is -100 .. 100 in each
+    // channel: the random heroes get a random one within it.
     for (size_t k = 0; k < 256; ++k) f[1174644 + 256 + k] = rnd();
+    for (size_t h : {1, 3})
+        for (size_t k = 0; k < 3; ++k) {
+            const int32_t light = int32_t(rnd() % 201) - 100;
+            for (size_t b = 0; b < 4; ++b) f[1174644 + 256 * h + 144 + 4 * k + b] = uint8_t(uint32_t(light) >> (8 * b));
+        }
     std::string json;
     const std::vector<uint8_t> out = ThroughJson(f, &json);
     ASSERT_EQ(out.size(), f.size());

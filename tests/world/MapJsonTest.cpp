@@ -97,6 +97,14 @@ std::vector<uint8_t> ThroughJson(const std::vector<uint8_t>& file) {
     EXPECT_TRUE(MapFromJson(json, back, fault)) << fault.text();
     std::vector<uint8_t> out;
     EXPECT_TRUE(BuildMap(back.grid, back.settings, back.events, out));
+    // The import's reader, which writes the file with no grid in memory,
+    // gives the same bytes.
+    rwtest::TempDir dir;
+    std::string why;
+    EXPECT_TRUE(MapJsonToFile(json, dir / "streamed.map", fault, why)) << fault.text() << why;
+    std::vector<uint8_t> streamed;
+    EXPECT_TRUE(ReadFileBytes(dir / "streamed.map", streamed));
+    EXPECT_TRUE(streamed == out);
     return out;
 }
 
@@ -134,6 +142,67 @@ TEST(MapJson, ColumnsWithoutCellsComeBack) {
     std::vector<uint8_t> file;
     ASSERT_TRUE(BuildMap(g, MapSettings{}, {}, file));
     EXPECT_TRUE(ThroughJson(file) == file);
+}
+
+TEST(MapJson, ColumnsWrittenAnyWayJsonAllowsReadAlike) {
+    // Plain runs, and the same runs with blanks and line breaks, a negative
+    // zero, and a column of one long run: one grid, by either reader.
+    const std::string plain = R"({"kind": "map", "size": [2, 2, 3], "looks": [{}, {"shape": "cube"}],
+        "levels": [[[1, 3], [0, 1, 1, 2]], [[0, 3], [1, 1, 0, 1, 1, 1]]]})";
+    const std::string odd = R"({"kind": "map", "size": [2, 2, 3], "looks": [{}, {"shape": "cube"}], "levels": [
+        [ [ 1 , 3 ] ,[-0,1,1,2]],
+        [[
+          0, 3],
+         [1, 1,	0, 1, 1, 1] ] ]})";
+    rwtest::TempDir dir;
+    std::vector<uint8_t> files[2];
+    for (int i = 0; i < 2; ++i) {
+        JsonFault fault;
+        std::string why;
+        const std::string path = dir / ("m" + std::to_string(i) + ".map");
+        ASSERT_TRUE(MapJsonToFile(i ? odd : plain, path, fault, why)) << fault.text() << why;
+        ASSERT_TRUE(ReadFileBytes(path, files[i]));
+        MapData m;
+        ASSERT_TRUE(MapFromJson(i ? odd : plain, m, fault)) << fault.text();
+        std::vector<uint8_t> built;
+        ASSERT_TRUE(BuildMap(m.grid, m.settings, m.events, built));
+        EXPECT_TRUE(built == files[i]) << i;
+    }
+    EXPECT_TRUE(files[0] == files[1]);
+    MapData m;
+    ASSERT_TRUE(ParseMap(files[0], m).ok);
+    const int cube[2][2][3] = {{{1, 1, 1}, {0, 1, 1}}, {{0, 0, 0}, {1, 0, 1}}};
+    for (int z = 0; z < 2; ++z)
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 3; ++y) EXPECT_EQ(m.grid.at(z, x, y).ap.shape, cube[z][x][y]) << z << x << y;
+}
+
+TEST(MapJson, ACellsBlockLightReadsUnderEitherName) {
+    const std::string text = R"({"kind": "map", "size": [1, 1, 2], "looks": [{}, {"shape": "cube", "light": [5, -6, 7]}],
+        "levels": [[[1, 1, 0, 1]]], "events": [{"name": "e", "x": 0, "y": 0, "z": 0, "light": [1, 2, 3]}]})";
+    MapData plain, apart;
+    JsonFault fault;
+    ASSERT_TRUE(MapFromJson(text, plain, fault)) << fault.text();
+    std::string renamed = text;
+    renamed.replace(renamed.find("\"light\": [5"), 7, "\"block_light\"");
+    ASSERT_TRUE(MapFromJson(renamed, apart, fault)) << fault.text();
+    EXPECT_EQ(apart.grid.at(0, 0, 0).blockLight, (Rgb{5, -6, 7}));
+    EXPECT_EQ(apart.events[0].light, (Rgb{1, 2, 3}));
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(BuildMap(plain.grid, plain.settings, plain.events, a));
+    ASSERT_TRUE(BuildMap(apart.grid, apart.settings, apart.events, b));
+    EXPECT_TRUE(a == b);
+    // The writer keeps the name it always wrote.
+    EXPECT_NE(MapToJson(apart).find("\"light\":[5,-6,7]"), std::string::npos);
+    // Both names at once, and the new name where no block light belongs, are refused.
+    std::string both = text;
+    both.replace(both.find("\"light\": [5"), 0, "\"block_light\": [1, 1, 1], ");
+    EXPECT_FALSE(MapFromJson(both, apart, fault));
+    EXPECT_EQ(fault.path, "looks[1].light");
+    std::string onEvent = text;
+    onEvent.replace(onEvent.find("\"light\": [1, 2"), 7, "\"block_light\"");
+    EXPECT_FALSE(MapFromJson(onEvent, apart, fault));
+    EXPECT_EQ(fault.path, "events[0].block_light");
 }
 
 TEST(MapJson, ScriptsAreReadableUtf8TextWithTheirLineBreaks) {
@@ -205,6 +274,14 @@ TEST(MapJson, BrokenJsonIsRefusedWithItsPathAndNothingIsWritten) {
         {"\"levels\": [[[1, 2], [0, 1, 1, 1]]],", "", "levels: hiányzik"},
         {"\"kind\": \"map\"", "\"kind\": \"save\"", "kind: \"map\" vagy \"gamedata\" kell ide, nem \"save\""},
         {"[1, 2]", "[1, 2, 0, 1]", "levels[0][0]: több cella, mint a méret szerint 2"},
+        {"[[1, 2], [0, 1, 1, 1]]", "{\"a\": [1, 2]}", "levels[0]: tömb kell ide, nem objektum"},
+        {"[1, 2]", "\"1, 2\"", "levels[0][0]: tömb kell ide, nem szöveg"},
+        {"[1, 2]", "[1, 2.0]", "levels[0][0][1]: egész számot írj tört és kitevő nélkül"},
+        {"[1, 2]", "[1, [2]]", "levels[0][0][1]: egész szám kell ide, nem tömb"},
+        {"[1, 2]", "[1, 2, \"x\"]", "levels[0][0]: [nézet, darab, nézet, darab, ...] kell ide"},
+        {"\"levels\": [[[1, 2], [0, 1, 1, 1]]]", "\"levels\": {\"z\": 1}", "levels: tömb kell ide, nem objektum"},
+        {"[1, 2]", "[1, 2, 0, 1, 0 1]", "7. sor, "},
+        {"[0, 1, 1, 1]", "[0, 1, 1, 1, {\"a\": 1, \"a\": 2}]", "kétszer szereplő kulcs: \"a\""},
         {"\"z\": 0", "\"z\": 0, \"light\": [0, 101, 0]", "events[0].light[1]: 101 kívül esik a tartományon (-100 .. 100)"},
         {"\"shape\": \"cube\"", "\"shape\": \"cube\", \"unused\": {\"2\": \"zz\"}", "looks[1].unused.2: csak hexadecimális jegyek"},
         {"\"shape\": \"cube\"", "\"shape\": \"cube\", \"unused\": {\"2\": \"000000\"}", "looks[1].unused.2: 3 bájt, legfeljebb 2"},
