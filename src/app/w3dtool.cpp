@@ -227,52 +227,35 @@ int JsonCommand(const std::string& cmd, int argc, char** argv) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    if (argc < 3) return Usage();
-    std::string cmd = argv[1], file = argv[2];
-    if (cmd == "make-demo") {
-        std::string err;
-        std::string note;
-        if (!MakeDemoProject(file, err) || !MakeDemoMusic(file, note, err)) {
-            std::fprintf(stderr, "w3dtool: %s\n", err.c_str());
-            return 1;
-        }
-        if (!note.empty()) std::fprintf(stderr, "w3dtool: %s\n", note.c_str());
-        return 0;
-    }
-    if (cmd == "export" || cmd == "import" || cmd == "new") return JsonCommand(cmd, argc, argv);
-    if (cmd == "lint") {
-        const LintResult lint = LintProject(file);
-        if (!lint.ok) {
-            std::fprintf(stderr, "w3dtool: %s\n", lint.error.c_str());
-            return 2;
-        }
-        for (const LintFinding& f : lint.findings) std::printf("%s\n", FormatLintFinding(f).c_str());
-        if (lint.findings.empty()) return 0;
-        std::fprintf(stderr, "w3dtool: %zu finding%s\n", lint.findings.size(), lint.findings.size() == 1 ? "" : "s");
+int MakeDemoCommand(const std::string& dir) {
+    std::string err;
+    std::string note;
+    if (!MakeDemoProject(dir, err) || !MakeDemoMusic(dir, note, err)) {
+        std::fprintf(stderr, "w3dtool: %s\n", err.c_str());
         return 1;
     }
-    if (cmd != "info" && cmd != "check" && cmd != "resave") return Usage();
-    if (cmd == "resave" && argc < 4) return Usage();
-    Kind kind = KindOf(file);
-    if (kind == Kind::Unknown) {
-        std::fprintf(stderr, "w3dtool: %s: unknown file kind (expected .map, .vx3 or .save)\n", file.c_str());
+    if (!note.empty()) std::fprintf(stderr, "w3dtool: %s\n", note.c_str());
+    return 0;
+}
+
+// "lint DIR": every finding on stdout; 1 when there are any, 2 when the
+// project cannot be read.
+int LintCommand(const std::string& dir) {
+    const LintResult lint = LintProject(dir);
+    if (!lint.ok) {
+        std::fprintf(stderr, "w3dtool: %s\n", lint.error.c_str());
         return 2;
     }
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(file, bytes)) {
-        std::fprintf(stderr, "w3dtool: %s: cannot read the file\n", file.c_str());
-        return 1;
-    }
-    JsonWriter j;
-    std::vector<uint8_t> out;
+    for (const LintFinding& f : lint.findings) std::printf("%s\n", FormatLintFinding(f).c_str());
+    if (lint.findings.empty()) return 0;
+    std::fprintf(stderr, "w3dtool: %zu finding%s\n", lint.findings.size(), lint.findings.size() == 1 ? "" : "s");
+    return 1;
+}
+
+// "info", "check" and "resave" on one file of a known kind: `out` gets the
+// bytes to write back for "resave"; 0 when it read well.
+int ReadKnownFile(const std::string& cmd, const std::string& file, Kind kind, const std::vector<uint8_t>& bytes,
+                  JsonWriter& j, std::vector<uint8_t>& out) {
     if (kind == Kind::Map) {
         MapData m;
         MapParseResult r = ParseMap(bytes, m);
@@ -307,6 +290,25 @@ int main(int argc, char** argv) {
         if (cmd == "info") GameDataInfo(j, *db);
         if (cmd == "resave") out = BuildGameData(*db);
     }
+    return 0;
+}
+
+int FileCommand(int argc, char** argv) {
+    const std::string cmd = argv[1], file = argv[2];
+    if (cmd == "resave" && argc < 4) return Usage();
+    Kind kind = KindOf(file);
+    if (kind == Kind::Unknown) {
+        std::fprintf(stderr, "w3dtool: %s: unknown file kind (expected .map, .vx3 or .save)\n", file.c_str());
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(file, bytes)) {
+        std::fprintf(stderr, "w3dtool: %s: cannot read the file\n", file.c_str());
+        return 1;
+    }
+    JsonWriter j;
+    std::vector<uint8_t> out;
+    if (int rc = ReadKnownFile(cmd, file, kind, bytes, j, out); rc != 0) return rc;
     if (cmd == "info") std::printf("%s\n", j.str().c_str());
     if (cmd == "check") std::printf("%s: ok\n", file.c_str());
     if (cmd == "resave") {
@@ -317,4 +319,21 @@ int main(int argc, char** argv) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    if (argc < 3) return Usage();
+    const std::string cmd = argv[1];
+    if (cmd == "make-demo") return MakeDemoCommand(argv[2]);
+    if (cmd == "export" || cmd == "import" || cmd == "new") return JsonCommand(cmd, argc, argv);
+    if (cmd == "lint") return LintCommand(argv[2]);
+    if (cmd != "info" && cmd != "check" && cmd != "resave") return Usage();
+    return FileCommand(argc, argv);
 }

@@ -48,6 +48,89 @@ void MapFilesOfSettings(const ProjectFiles& files, const MapSettings& s, const s
 
 }  // namespace
 
+namespace {
+
+// The project's database into `db` (an empty one when the project has none,
+// as the game starts with); false with the reason in `result`.
+bool ReadLintDatabase(const ProjectFiles& files, GameDatabase& db, LintResult& result) {
+    const std::string dbPath = files.root() + "gamedata.vx3";
+    if (!FileExists(dbPath)) return true;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(dbPath, bytes)) {
+        result.ok = false;
+        result.error = dbPath + ": cannot read the file";
+        return false;
+    }
+    GameDataParse parsed = ParseGameData(bytes, db);
+    if (parsed.status != GameDataParse::Ok) {
+        result.ok = false;
+        result.error = dbPath + ": " + Cp1250ToUtf8(parsed.error);
+        return false;
+    }
+    return true;
+}
+
+// Every finding of one map: the map itself when it does not parse, its
+// sheet and sky box files, and every script of its events.
+void LintMap(ProjectFiles& files, const GameDatabase& db, const std::string& map,
+             std::vector<LintFinding>& out) {
+    std::vector<uint8_t> bytes;
+    MapData data;
+    MapParseResult parsed;
+    if (!ReadFileBytes(files.root() + map, bytes)) {
+        parsed.ok = false;
+        parsed.error = Hu("A térképfájl nem olvasható.");
+    } else {
+        parsed = ParseMap(bytes, data);
+    }
+    if (!parsed.ok) {
+        LintFinding f;
+        f.file = map;
+        f.finding.text = parsed.error;
+        out.push_back(std::move(f));
+        return;
+    }
+    MapFilesOfSettings(files, data.settings, map, out);
+    ScriptContext ctx{&db, EventRecords(data.events), &files};
+    for (size_t e = 0; e < data.events.size(); ++e) {
+        const EventRecord& ev = data.events[e];
+        for (int element = 0; element <= 20; ++element) {
+            const std::string& text = ev.scriptText(element);
+            if (text.empty()) continue;
+            for (ScriptFinding& s : CheckScript(text, ctx)) {
+                LintFinding f;
+                f.file = map;
+                f.event = int(e);
+                f.eventName = ev.name;
+                f.page = element - 1;
+                f.finding = std::move(s);
+                out.push_back(std::move(f));
+            }
+        }
+    }
+}
+
+// Item scripts run on whichever map is loaded: their event names are not
+// checked.
+void LintItems(ProjectFiles& files, const GameDatabase& db, std::vector<LintFinding>& out) {
+    const ScriptContext itemCtx{&db, std::nullopt, &files};
+    for (int i = 1; i <= kItemCount; ++i) {
+        const std::string text = db.items[size_t(i)].useScript.str();
+        if (text.empty()) continue;
+        for (ScriptFinding& s : CheckScript(text, itemCtx)) {
+            LintFinding f;
+            f.file = "gamedata.vx3";
+            f.item = i;
+            f.eventName = db.items[size_t(i)].name.str();
+            f.page = -1;
+            f.finding = std::move(s);
+            out.push_back(std::move(f));
+        }
+    }
+}
+
+}  // namespace
+
 LintResult LintProject(const std::string& root) {
     LintResult result;
     ProjectFiles files(root);
@@ -58,76 +141,9 @@ LintResult LintProject(const std::string& root) {
         return result;
     }
     auto db = std::make_unique<GameDatabase>();
-    // Without a database the game starts with an empty one; so does the check.
-    const std::string dbPath = files.root() + "gamedata.vx3";
-    if (FileExists(dbPath)) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(dbPath, bytes)) {
-            result.ok = false;
-            result.error = dbPath + ": cannot read the file";
-            return result;
-        }
-        GameDataParse parsed = ParseGameData(bytes, *db);
-        if (parsed.status != GameDataParse::Ok) {
-            result.ok = false;
-            result.error = dbPath + ": " + Cp1250ToUtf8(parsed.error);
-            return result;
-        }
-    }
-
-    for (const std::string& map : MapFiles(files.root())) {
-        std::vector<uint8_t> bytes;
-        MapData data;
-        MapParseResult parsed;
-        if (!ReadFileBytes(files.root() + map, bytes)) {
-            parsed.ok = false;
-            parsed.error = Hu("A térképfájl nem olvasható.");
-        } else {
-            parsed = ParseMap(bytes, data);
-        }
-        if (!parsed.ok) {
-            LintFinding f;
-            f.file = map;
-            f.finding.text = parsed.error;
-            result.findings.push_back(std::move(f));
-            continue;
-        }
-        MapFilesOfSettings(files, data.settings, map, result.findings);
-        ScriptContext ctx{db.get(), EventRecords(data.events), &files};
-        for (size_t e = 0; e < data.events.size(); ++e) {
-            const EventRecord& ev = data.events[e];
-            for (int element = 0; element <= 20; ++element) {
-                const std::string& text = ev.scriptText(element);
-                if (text.empty()) continue;
-                for (ScriptFinding& s : CheckScript(text, ctx)) {
-                    LintFinding f;
-                    f.file = map;
-                    f.event = int(e);
-                    f.eventName = ev.name;
-                    f.page = element - 1;
-                    f.finding = std::move(s);
-                    result.findings.push_back(std::move(f));
-                }
-            }
-        }
-    }
-
-    // Item scripts run on whichever map is loaded: their event names are
-    // not checked.
-    const ScriptContext itemCtx{db.get(), std::nullopt, &files};
-    for (int i = 1; i <= kItemCount; ++i) {
-        const std::string text = db->items[size_t(i)].useScript.str();
-        if (text.empty()) continue;
-        for (ScriptFinding& s : CheckScript(text, itemCtx)) {
-            LintFinding f;
-            f.file = "gamedata.vx3";
-            f.item = i;
-            f.eventName = db->items[size_t(i)].name.str();
-            f.page = -1;
-            f.finding = std::move(s);
-            result.findings.push_back(std::move(f));
-        }
-    }
+    if (!ReadLintDatabase(files, *db, result)) return result;
+    for (const std::string& map : MapFiles(files.root())) LintMap(files, *db, map, result.findings);
+    LintItems(files, *db, result.findings);
     return result;
 }
 

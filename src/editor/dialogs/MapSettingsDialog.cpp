@@ -51,6 +51,25 @@ MapSettingsDialog::~MapSettingsDialog() {
     if (listening_ && s_.started()) s_.map().removeListener(this);
 }
 
+// The three sheet pickers, each a preview that opens its file list.
+QHBoxLayout* MapSettingsDialog::BuildSheetPickers(QWidget* group) {
+    auto* sheets = new QHBoxLayout;
+    for (int k = 0; k < 3; ++k) {
+        auto* g = new QGroupBox(QString::fromLatin1(kSheetGroups[k]), group);
+        auto* l = new QVBoxLayout(g);
+        previews_[k] = new QToolButton(g);
+        previews_[k]->setObjectName(QString::fromLatin1(kPreviews[k]));
+        previews_[k]->setFixedSize(100, 100);
+        previews_[k]->setIconSize(QSize(96, 96));
+        previews_[k]->setCursor(Qt::PointingHandCursor);
+        previews_[k]->setAutoRaise(true);
+        l->addWidget(previews_[k]);
+        sheets->addWidget(g);
+        connect(previews_[k], &QToolButton::clicked, this, [this, k] { PickSheet(k); });
+    }
+    return sheets;
+}
+
 void MapSettingsDialog::Build() {
     auto* outer = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Térkép beállítások"), this);
@@ -87,21 +106,7 @@ void MapSettingsDialog::Build() {
     grid->addWidget(path_, 4, 0, 1, 4);
     connect(name_, &QLineEdit::textChanged, this, &MapSettingsDialog::RefreshPath);
 
-    auto* sheets = new QHBoxLayout;
-    for (int k = 0; k < 3; ++k) {
-        auto* g = new QGroupBox(QString::fromLatin1(kSheetGroups[k]), group);
-        auto* l = new QVBoxLayout(g);
-        previews_[k] = new QToolButton(g);
-        previews_[k]->setObjectName(QString::fromLatin1(kPreviews[k]));
-        previews_[k]->setFixedSize(100, 100);
-        previews_[k]->setIconSize(QSize(96, 96));
-        previews_[k]->setCursor(Qt::PointingHandCursor);
-        previews_[k]->setAutoRaise(true);
-        l->addWidget(previews_[k]);
-        sheets->addWidget(g);
-        connect(previews_[k], &QToolButton::clicked, this, [this, k] { PickSheet(k); });
-    }
-    grid->addLayout(sheets, 5, 0, 1, 4);
+    grid->addLayout(BuildSheetPickers(group), 5, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
+class QHBoxLayout;
+
 namespace rw {
 
 class EditorSession;
@@ -34,6 +36,7 @@ public:
 
 private:
     void Build();
+    QHBoxLayout* BuildSheetPickers(QWidget* group);
     void FillFromMap(bool sizes, bool sheets, bool name);
     void FillSizes();
     void FillSheets();
