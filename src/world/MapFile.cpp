@@ -239,6 +239,25 @@ MapParseResult ParseMap(const uint8_t* data, size_t size, MapData& out) {
     return pass.result;
 }
 
+namespace {
+
+// One image written through a safe writer: a temporary file renamed over
+// `path` once whole.
+bool WriteMapImage(const std::string& path, const MapImage& m, std::string* error, WriteCheck* check) {
+    AtomicFileWriter f(path);
+    if (!f.ok()) {
+        if (error) *error = f.error();
+        return false;
+    }
+    FileSink sink{f, {}};
+    MapWriter<FileSink> pass{sink};
+    MapFileParts(pass, m);
+    sink.flush();
+    return f.commit(error, check);
+}
+
+}  // namespace
+
 bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSettings& settings, EventRecords events,
                   std::string* error, WriteCheck* check) {
     const MapImage m{grid, settings, events};
@@ -246,16 +265,7 @@ bool WriteMapFile(const std::string& path, const WorldGrid& grid, const MapSetti
         if (error) *error = "empty grid";
         return false;
     }
-    AtomicFileWriter f(path);
-    if (!f.ok()) {
-        if (error) *error = f.error();
-        return false;
-    }
-    FileSink sink{f};
-    MapWriter<FileSink> pass{sink};
-    MapFileParts(pass, m);
-    sink.flush();
-    return f.commit(error, check);
+    return WriteMapImage(path, m, error, check);
 }
 
 bool WriteMapFile(const std::string& path, const StreamedGrid& grid, const MapSettings& settings, EventRecords events,
@@ -266,16 +276,7 @@ bool WriteMapFile(const std::string& path, const StreamedGrid& grid, const MapSe
         if (error) *error = "empty grid";
         return false;
     }
-    AtomicFileWriter f(path);
-    if (!f.ok()) {
-        if (error) *error = f.error();
-        return false;
-    }
-    FileSink sink{f};
-    MapWriter<FileSink> pass{sink};
-    MapFileParts(pass, m);
-    sink.flush();
-    return f.commit(error);
+    return WriteMapImage(path, m, error, nullptr);
 }
 
 bool BuildMap(const WorldGrid& grid, const MapSettings& settings, EventRecords events, std::vector<uint8_t>& out) {

@@ -29,6 +29,7 @@ class QUndoStack;
 namespace rw {
 
 class TForm1;
+struct MapRef;
 class MapDocument;
 class DatabaseDocument;
 class UndoAdapter;
@@ -182,6 +183,7 @@ private:
     // `path` as "maps/..." of this project in `rel`; false with the reason.
     bool MapInProject(const QString& path, QString& rel, QString& reason) const;
     void Notice();
+    void OpenMapMoved(const MapRef& ref);
     void ReloadSkyBox();
     // The first picture of `names` that cannot be read; empty when all can.
     QString UnreadablePicture(const std::array<std::string, 6>& names) const;

@@ -181,6 +181,14 @@ bool EditorSession::OpenTreeMap(const QString& treePath, QString& reason) {
     return OpenMap(treePath, reason);
 }
 
+// The open map's file is now `ref`: the program's other names of this map
+// follow it too.
+void EditorSession::OpenMapMoved(const MapRef& ref) {
+    if (root_->maps.toLoad == root_->maps.open) root_->maps.toLoad = ref;
+    if (root_->maps.running == root_->maps.open) root_->maps.running = ref;
+    root_->maps.open = ref;
+}
+
 void EditorSession::TreeEntryMoved(const QString& from, const QString& to) {
     if (!tools_ || root_->maps.open.file.empty()) return;
     const std::string now = FollowMove(mapName().toStdString(), from.toStdString(), to.toStdString());
@@ -190,10 +198,7 @@ void EditorSession::TreeEntryMoved(const QString& from, const QString& to) {
     if (full.empty()) return;
     // The same file in its new place: the undo steps and unsaved changes stay.
     map_->setFilePath(full);
-    // The program's other names of this map follow it too.
-    if (root_->maps.toLoad == root_->maps.open) root_->maps.toLoad = ref;
-    if (root_->maps.running == root_->maps.open) root_->maps.running = ref;
-    root_->maps.open = ref;
+    OpenMapMoved(ref);
     Remember(now);
     emit mapOpened();
     emit dirtyChanged();
@@ -263,10 +268,7 @@ bool EditorSession::RenameOpenMap(const QString& name, QString& reason) {
         return false;
     }
     const MapRef ref = RefOf(rel);
-    // The program's other names of this map follow it too.
-    if (root_->maps.toLoad == root_->maps.open) root_->maps.toLoad = ref;
-    if (root_->maps.running == root_->maps.open) root_->maps.running = ref;
-    root_->maps.open = ref;
+    OpenMapMoved(ref);
     Remember(rel);
     emit mapsChanged();
     emit mapOpened();
