@@ -177,3 +177,20 @@ TEST(KeepInFront, BringsTheNamedShowingWindowsForwardInOrderWhileTheMainWindowIs
     EXPECT_TRUE(raised.empty());
     EXPECT_FALSE(k.running());
 }
+
+TEST(EditorAnimDialog, FrameCountBelowOneBecomesOneAndSpeedIsChosenByName) {
+    EditorProject p;
+    const std::string script = Lines({"2 click TForm1.animbutton", "3 type Tanimform.animframeinput 0",
+                                      "4 select Tanimform.animationspeedinput Gyors"});
+    RunResult r = p.Run(script, 6);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const int w = r.dump.window("Tanimform");
+    ASSERT_GE(w, 0);
+    const std::string ctl = "editor.windows[" + std::to_string(w) + "].controls.";
+    EXPECT_EQ(r.dump.str(ctl + "animframeinput.text"), "1");
+    EXPECT_EQ(r.dump.integer(ctl + "animationspeedinput.index"), 4);
+    // OK closes it.
+    r = p.Run(script + "5 click Tanimform.OK\n", 6);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(r.dump.window("Tanimform"), -1);
+}

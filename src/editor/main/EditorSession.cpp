@@ -15,6 +15,7 @@
 #include "render/Render.h"
 #include "runtime/camerr.h"
 #include "runtime/gmenu.h"
+#include "script/Checker.h"
 #include "root/Unit1.h"
 
 namespace rw {
@@ -71,6 +72,8 @@ StartResult EditorSession::Start(const SessionStart& s, Platform p, std::functio
         tools_ = std::make_unique<ToolState>(*map_, db_.get(), root_->camera);
         tools_->listener = this;
         root_->editorCursor = tools_.get();
+        files_ = std::make_unique<ProjectFiles>(project_);
+        connect(this, &EditorSession::mapsChanged, this, [this] { files_->Forget(); });
         mapUndo_ = std::make_unique<UndoAdapter>(map_->stack());
         dbUndo_ = std::make_unique<UndoAdapter>(db_->stack());
         group_ = std::make_unique<QUndoGroup>();

@@ -37,6 +37,9 @@ class PlayTest;
 class IAsk;
 class EditorWindow;
 class KeepInFront;
+class AnimDialog;
+class ProjectFiles;
+struct ScriptContext;
 
 // What the start-up sequence needs besides the platform.
 struct SessionStart {
@@ -158,6 +161,14 @@ public:
     // The mouse on the 3D view; a click that cannot stamp says why.
     void ViewMouse(bool down, MouseButton b);
 
+    // ---- windows shared by several others (SessionWindows.cpp) ----------------
+    // The animation dialog, made on first use over the main window.
+    AnimDialog& animDialog();
+    // What the script checker compares a script with: the database, the
+    // project's files (asked once per name until the maps change) and, with
+    // `mapEvents`, the open map's events.
+    ScriptContext CheckContext(bool mapEvents) const;
+
     // ---- frames and keys -----------------------------------------------------
     // One tick of the frame timer: the editor camera step, the main loop's
     // frame, the hold check.
@@ -207,6 +218,8 @@ private:
     std::unique_ptr<PlayTest> playTest_;
     std::unique_ptr<DocumentListener> skyWatch_;   // reloads the view's sky box on its notice
     std::unique_ptr<KeepInFront> front_;
+    std::unique_ptr<ProjectFiles> files_;   // the checker's view of the project folder
+    AnimDialog* animDialog_ = nullptr;      // a child of the main window
     struct Seen;
     std::unique_ptr<Seen> seen_;   // what the windows last heard of
     std::string project_;

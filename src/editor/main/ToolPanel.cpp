@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <iterator>
 
+#include "editor/dialogs/AnimDialog.h"
 #include "editor/main/EditorSession.h"
 #include "editor/widgets/EditorWidgets.h"
 
@@ -86,7 +87,10 @@ void ToolPanel::BuildToggles(QWidget* client) {
         x += 30;
         toggle_[t.name] = b;
     }
-    NotYet(toggle_["animbutton"], QStringLiteral("Animációs párbeszéd"));
+    connect(toggle_["animbutton"], &QToolButton::clicked, this, [this] {
+        QWidget* b = toggle_["animbutton"];
+        s_.animDialog().ShowAt(b->mapToGlobal(QPoint(0, b->height() + 4)));
+    });
     connect(toggle_["blokkologomb"], &QToolButton::clicked, this, [this] { s_.EditTools([](ToolState& t) { t.ToggleBlocking(); }); });
     connect(toggle_["letragomb"], &QToolButton::clicked, this, [this] { s_.EditTools([](ToolState& t) { t.ToggleLadder(); }); });
     connect(toggle_["camfixgomb"], &QToolButton::clicked, this, [this] { s_.EditTools([](ToolState& t) { t.ToggleFaceCamera(); }); });

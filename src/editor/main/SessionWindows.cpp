@@ -1,0 +1,27 @@
+// The windows that several others show, and what the script boxes check
+// against.
+#include "edit/DatabaseDocument.h"
+#include "edit/MapDocument.h"
+#include "editor/dialogs/AnimDialog.h"
+#include "editor/main/EditorSession.h"
+#include "editor/main/EditorWindow.h"
+#include "script/Checker.h"
+#include "world/World.h"
+
+namespace rw {
+
+AnimDialog& EditorSession::animDialog() {
+    if (!animDialog_) animDialog_ = new AnimDialog(*this, window_.get());
+    return *animDialog_;
+}
+
+ScriptContext EditorSession::CheckContext(bool mapEvents) const {
+    ScriptContext c;
+    if (!started()) return c;
+    c.db = &db_->db();
+    if (mapEvents) c.events = EventRecords(map_->world().events);
+    c.files = files_.get();
+    return c;
+}
+
+}  // namespace rw
