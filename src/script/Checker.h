@@ -13,6 +13,7 @@
 #pragma once
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ struct ScriptFinding {
     // kapcsoló: Kapu"); otherwise a text in the same words ("Nincs ilyen
     // fájl: music/tema.mp3"). Windows-1250.
     std::string text;
+    // When the finding is a named file that is not there: the file as the
+    // text names it ("sound/lepes.wav", Windows-1250); otherwise empty.
+    std::string missing;
     bool operator==(const ScriptFinding&) const = default;
 };
 
@@ -62,10 +66,26 @@ public:
     // Forgets every answer (after the folder changed).
     void Forget();
 
+    // A file a check asked for: its path relative to the root (UTF-8, with
+    // the letter case found on disk) and whether it is there. A name that
+    // leaves its folder has no path.
+    struct Named {
+        std::string path;
+        bool found = false;
+    };
+    // Every file asked for so far (sounds included), in path order.
+    std::vector<Named> NamedFiles() const;
+    // A script names a file of `folder` by a text known only at run time.
+    void NoteRunTimeName(std::string_view folder) const;
+    // The folders noted so, in name order.
+    std::vector<std::string> RunTimeFolders() const;
+
 private:
     std::string root_;
     mutable std::map<std::string, bool, std::less<>> files_;
     mutable std::optional<std::vector<std::string>> sounds_;
+    mutable std::set<std::string, std::less<>> soundsAsked_;
+    mutable std::set<std::string, std::less<>> runTimeFolders_;
     mutable std::map<std::string, std::optional<MapShape>, std::less<>> maps_;
 };
 

@@ -38,6 +38,7 @@ void MapFilesOfSettings(const ProjectFiles& files, const MapSettings& s, const s
         LintFinding f;
         f.file = map;
         f.finding.text = Hu("Nincs ilyen fájl: ") + folder + name;
+        f.finding.missing = folder + name;
         out.push_back(std::move(f));
     };
     check("chipset/", s.chipset.str());
@@ -132,8 +133,12 @@ void LintItems(ProjectFiles& files, const GameDatabase& db, std::vector<LintFind
 }  // namespace
 
 LintResult LintProject(const std::string& root) {
-    LintResult result;
     ProjectFiles files(root);
+    return LintProject(files);
+}
+
+LintResult LintProject(ProjectFiles& files) {
+    LintResult result;
     std::error_code ec;
     if (!fs::is_directory(files.root(), ec)) {
         result.ok = false;
