@@ -54,8 +54,7 @@ void Named(const ProjectFiles& files, std::string_view folder, const std::string
     if (!required) return;
     LintFinding f;
     f.file = at;
-    f.finding.missing = std::string(folder) + name;
-    f.finding.text = where + Hu("Nincs ilyen fájl: ") + f.finding.missing;
+    f.finding.text = where + MissingFileText(std::string(folder) + name);
     out.missing.push_back(std::move(f));
 }
 
@@ -89,7 +88,7 @@ GameFiles CollectGameFiles(const std::string& project) {
         return out;
     }
     for (const LintFinding& f : lint.findings)
-        if (!f.finding.missing.empty()) out.missing.push_back(f);
+        if (!MissingFile(f.finding).empty()) out.missing.push_back(f);
 
     std::set<std::string> take;
     for (const char* name : kRequired) Named(files, "", name, "", true, name, out, take);

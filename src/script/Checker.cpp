@@ -100,6 +100,19 @@ const MapShape* ProjectFiles::TeleportMap(std::string_view arg) const {
 
 namespace {
 
+constexpr std::string_view kNoSuchFileUtf8 = "Nincs ilyen fájl: ";
+
+}  // namespace
+
+std::string MissingFileText(std::string_view file) { return Hu(kNoSuchFileUtf8) + std::string(file); }
+
+std::string MissingFile(const ScriptFinding& finding) {
+    const std::string prefix = Hu(kNoSuchFileUtf8);
+    return finding.text.rfind(prefix, 0) == 0 ? finding.text.substr(prefix.size()) : std::string();
+}
+
+namespace {
+
 // A text the game reads as written: no query can change it at run time.
 // Every parameterised query has a "(", and «this» is replaced anywhere.
 bool Fixed(std::string_view t) {
@@ -255,10 +268,7 @@ private:
 
     // A named file that is not there.
     void Missing(std::string_view needle, const std::string& file) {
-        const std::string text = Hu("Nincs ilyen fájl: ") + file;
-        Add(needle, text);
-        for (ScriptFinding& f : out_)
-            if (f.statement == int(at_) + 1 && f.text == text) f.missing = file;
+        Add(needle, MissingFileText(file));
     }
 
     // A picture number of a picture statement.

@@ -33,9 +33,6 @@ struct ScriptFinding {
     // kapcsoló: Kapu"); otherwise a text in the same words ("Nincs ilyen
     // fájl: music/tema.mp3"). Windows-1250.
     std::string text;
-    // When the finding is a named file that is not there: the file as the
-    // text names it ("sound/lepes.wav", Windows-1250); otherwise empty.
-    std::string missing;
     bool operator==(const ScriptFinding&) const = default;
 };
 
@@ -100,6 +97,13 @@ struct ScriptContext {
     // The project's files: maps, pictures, faces, music, sounds, sky boxes.
     const ProjectFiles* files = nullptr;
 };
+
+// The file a finding says is not there, as folder and name ("sound/lepes.wav",
+// Windows-1250); empty when the finding is about something else.
+std::string MissingFile(const ScriptFinding& finding);
+
+// The finding's text for a named file that is not there.
+std::string MissingFileText(std::string_view file);
 
 // Every finding of one script (an event's setup or page script, or an item
 // script), in statement order. Cheap enough to run on every keystroke.

@@ -37,8 +37,7 @@ void MapFilesOfSettings(const ProjectFiles& files, const MapSettings& s, const s
         if (name.empty() || files.HasFile(folder, name)) return;
         LintFinding f;
         f.file = map;
-        f.finding.text = Hu("Nincs ilyen fájl: ") + folder + name;
-        f.finding.missing = folder + name;
+        f.finding.text = MissingFileText(folder + name);
         out.push_back(std::move(f));
     };
     check("chipset/", s.chipset.str());
