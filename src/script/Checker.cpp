@@ -35,8 +35,9 @@ void ProjectFiles::Forget() {
 std::vector<ProjectFiles::Named> ProjectFiles::NamedFiles() const {
     std::vector<Named> out;
     for (const auto& [key, found] : files_) {
-        const size_t nul = key.find('\0');
-        const std::string path = ResolveContentPath(root_, std::string_view(key).substr(0, nul), std::string_view(key).substr(nul + 1));
+        const std::string_view k = key;
+        const size_t nul = k.find('\0');
+        const std::string path = ResolveContentPath(root_, k.substr(0, nul), k.substr(nul + 1));
         if (path.size() > root_.size()) out.push_back({path.substr(root_.size()), found});
     }
     for (const std::string& name : soundsAsked_)
