@@ -6,8 +6,10 @@
 //   w3dtool import FILE.json OUT     JSON back into a .map or .vx3 file
 //   w3dtool new DIR                  a new project that plays at once (DIR empty or missing)
 //   w3dtool lint DIR                 every script finding of a project; non-zero exit when any
+//   w3dtool package DIR OUT --linux [--tar] | --web   the game for players
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "common/Bytes.h"
@@ -19,6 +21,7 @@
 #include "runtime/Pictures.h"
 #include "runtime/SaveGame.h"
 #include "demomaker/DemoProject.h"
+#include "pack/Package.h"
 #include "script/CheckerProject.h"
 #include "world/MapFile.h"
 
@@ -50,6 +53,17 @@ const char kUsage[] =
     "  make-demo DIR             the demo game\n"
     "  lint DIR                  check every script of a project, its maps' sheets and sky boxes and\n"
     "                            its teleport targets; one line a finding, exit status 1 when any\n"
+    "  package DIR OUT --linux [--tar] [--player FILE]\n"
+    "                            the game for another Linux desktop: a folder OUT (or one OUT.tar.gz\n"
+    "                            with --tar) with the player, its libraries and a `play` launcher;\n"
+    "                            FILE is the player to take (default: realmwright3d beside w3dtool)\n"
+    "  package DIR OUT --web [--web-build WEB]\n"
+    "                            the game for a web host: the page, the web player built into WEB\n"
+    "                            (default: build-web/ beside the build folder of w3dtool) and the\n"
+    "                            game's files\n"
+    "                            Both take every map, the database and every file they and the\n"
+    "                            scripts name; a missing one stops it (nothing is written), the\n"
+    "                            project's other files are left out and listed\n"
     "  --help                    this text\n"
     "FILE is a .map file, gamedata.vx3 or a .save file (info and check).\n";
 
@@ -252,6 +266,58 @@ int LintCommand(const std::string& dir) {
     return 1;
 }
 
+// The folder of this program, with its "/".
+std::string ProgramFolder(const char* argv0) {
+    std::string exe = argv0;
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) exe.assign(buf, size_t(n));
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "./" : exe.substr(0, slash + 1);
+}
+
+// "package DIR OUT --linux [--tar] [--player FILE] | --web [--web-build DIR]":
+// 0 when made, 1 when a named file is missing or a step failed, 2 for a
+// wrong command line.
+int PackageCommand(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    PackageRequest r;
+    r.project = argv[2];
+    r.out = argv[3];
+    const std::string here = ProgramFolder(argv[0]);
+    r.player = here + "realmwright3d";
+    r.webBuild = here + "../build-web";
+    bool forLinux = false, web = false, tar = false;
+    for (int i = 4; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--linux") forLinux = true;
+        else if (a == "--web") web = true;
+        else if (a == "--tar") tar = true;
+        else if (a == "--player" && i + 1 < argc) r.player = argv[++i];
+        else if (a == "--web-build" && i + 1 < argc) r.webBuild = argv[++i];
+        else return Usage();
+    }
+    if (web == (forLinux || tar)) return Usage();
+    r.kind = web ? PackageKind::Web : tar ? PackageKind::LinuxTar : PackageKind::Linux;
+    const PackageResult p = WritePackage(r);
+    for (const LintFinding& f : p.files.missing) std::fprintf(stderr, "%s\n", FormatLintFinding(f).c_str());
+    if (!p.files.missing.empty()) {
+        std::fprintf(stderr, "w3dtool: %zu named file%s missing; nothing written\n", p.files.missing.size(),
+                     p.files.missing.size() == 1 ? " is" : "s are");
+        return 1;
+    }
+    if (!p.ok) {
+        std::fprintf(stderr, "w3dtool: %s\n", p.error.c_str());
+        return 1;
+    }
+    for (const std::string& f : p.files.wholeFolders)
+        std::printf("taken whole (a script names its files at run time): %s\n", f.c_str());
+    for (const std::string& f : p.files.unnamed) std::printf("left out (named nowhere): %s\n", f.c_str());
+    std::printf("%s: %zu files of the game, %llu bytes\n", r.out.c_str(), p.files.files.size(),
+                static_cast<unsigned long long>(p.bytes));
+    return 0;
+}
+
 // "info", "check" and "resave" on one file of a known kind: `out` gets the
 // bytes to write back for "resave"; 0 when it read well.
 int ReadKnownFile(const std::string& cmd, const std::string& file, Kind kind, const std::vector<uint8_t>& bytes,
@@ -334,6 +400,7 @@ int main(int argc, char** argv) {
     if (cmd == "make-demo") return MakeDemoCommand(argv[2]);
     if (cmd == "export" || cmd == "import" || cmd == "new") return JsonCommand(cmd, argc, argv);
     if (cmd == "lint") return LintCommand(argv[2]);
+    if (cmd == "package") return PackageCommand(argc, argv);
     if (cmd != "info" && cmd != "check" && cmd != "resave") return Usage();
     return FileCommand(argc, argv);
 }

@@ -28,6 +28,30 @@ void ProjectFiles::Forget() {
     files_.clear();
     sounds_.reset();
     maps_.clear();
+    soundsAsked_.clear();
+    runTimeFolders_.clear();
+}
+
+std::vector<ProjectFiles::Named> ProjectFiles::NamedFiles() const {
+    std::vector<Named> out;
+    for (const auto& [key, found] : files_) {
+        const std::string_view k = key;
+        const size_t nul = k.find('\0');
+        const std::string path = ResolveContentPath(root_, k.substr(0, nul), k.substr(nul + 1));
+        if (path.size() > root_.size()) out.push_back({path.substr(root_.size()), found});
+    }
+    for (const std::string& name : soundsAsked_)
+        out.push_back({"sound/" + Cp1250ToUtf8(name), HasSound(name)});
+    std::sort(out.begin(), out.end(), [](const Named& a, const Named& b) { return a.path < b.path; });
+    out.erase(std::unique(out.begin(), out.end(), [](const Named& a, const Named& b) { return a.path == b.path; }),
+              out.end());
+    return out;
+}
+
+void ProjectFiles::NoteRunTimeName(std::string_view folder) const { runTimeFolders_.emplace(folder); }
+
+std::vector<std::string> ProjectFiles::RunTimeFolders() const {
+    return {runTimeFolders_.begin(), runTimeFolders_.end()};
 }
 
 bool ProjectFiles::HasFile(std::string_view folder, std::string_view name) const {
@@ -43,6 +67,7 @@ bool ProjectFiles::HasFile(std::string_view folder, std::string_view name) const
 }
 
 bool ProjectFiles::HasSound(std::string_view name) const {
+    soundsAsked_.emplace(name);
     if (!sounds_) {
         // The music object loads the sounds; without an output it only
         // records them, which is all that is asked here.
@@ -73,6 +98,19 @@ const MapShape* ProjectFiles::TeleportMap(std::string_view arg) const {
 }
 
 // ---- the checker ------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kNoSuchFileUtf8 = "Nincs ilyen fájl: ";
+
+}  // namespace
+
+std::string MissingFileText(std::string_view file) { return Hu(kNoSuchFileUtf8) + std::string(file); }
+
+std::string MissingFile(const ScriptFinding& finding) {
+    const std::string prefix = Hu(kNoSuchFileUtf8);
+    return finding.text.rfind(prefix, 0) == 0 ? finding.text.substr(prefix.size()) : std::string();
+}
 
 namespace {
 
@@ -221,8 +259,17 @@ private:
     // A file of `folder` named by a text the statement expands (`expanded`)
     // or reads as written.
     void File(std::string_view folder, std::string_view name, bool expanded = true) {
-        if (!ctx_.files || name.empty() || (expanded && !Fixed(name))) return;
-        if (!ctx_.files->HasFile(folder, name)) Add(name, Hu("Nincs ilyen fájl: ") + std::string(folder) + std::string(name));
+        if (!ctx_.files || name.empty()) return;
+        if (expanded && !Fixed(name)) {
+            ctx_.files->NoteRunTimeName(folder);
+            return;
+        }
+        if (!ctx_.files->HasFile(folder, name)) Missing(name, std::string(folder) + std::string(name));
+    }
+
+    // A named file that is not there.
+    void Missing(std::string_view needle, const std::string& file) {
+        Add(needle, MissingFileText(file));
     }
 
     // A picture number of a picture statement.
@@ -317,8 +364,8 @@ private:
         const std::string name = ctx_.files->TeleportMapName(map);
         const MapShape* shape = ctx_.files->TeleportMap(map);
         if (!shape) {
-            const bool exists = ctx_.files->HasFile("maps/", name.substr(5));
-            Add(map, Hu(exists ? "Hibás térképfájl: " : "Nincs ilyen fájl: ") + name);
+            if (ctx_.files->HasFile("maps/", name.substr(5))) Add(map, Hu("Hibás térképfájl: ") + name);
+            else Missing(map, name);
             return;
         }
         // Levels never wrap; columns and rows wrap on a repeating map.
@@ -451,7 +498,9 @@ private:
             return;
         case CodeShowPicture:
             Queries(rem);
-            if (PictureNumber(tp.arg) && Fixed(rem)) File("picture/", ReadCommaList(Trim(rem), 8)[0]);
+            if (!PictureNumber(tp.arg)) return;
+            if (Fixed(rem)) File("picture/", ReadCommaList(Trim(rem), 8)[0]);
+            else if (ctx_.files) ctx_.files->NoteRunTimeName("picture/");
             return;
         case CodeMovePicture:
         case CodeRotatePicture:
@@ -461,9 +510,11 @@ private:
         case CodePlaySound:
             Queries(tp.arg);
             Queries(rem);
-            if (Comma() && ctx_.files && Fixed(tp.arg)) {
-                const std::string name = Trim(tp.arg);
-                if (!ctx_.files->HasSound(name)) Add(name, Hu("Nincs ilyen fájl: sound/") + name);
+            if (!Comma() || !ctx_.files) return;
+            if (!Fixed(tp.arg)) {
+                ctx_.files->NoteRunTimeName("sound/");
+            } else if (const std::string name = Trim(tp.arg); !ctx_.files->HasSound(name)) {
+                Missing(name, "sound/" + name);
             }
             return;
         case CodeCameraMode:

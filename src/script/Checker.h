@@ -13,6 +13,7 @@
 #pragma once
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,10 +63,26 @@ public:
     // Forgets every answer (after the folder changed).
     void Forget();
 
+    // A file a check asked for: its path relative to the root (UTF-8, with
+    // the letter case found on disk) and whether it is there. A name that
+    // leaves its folder has no path.
+    struct Named {
+        std::string path;
+        bool found = false;
+    };
+    // Every file asked for so far (sounds included), in path order.
+    std::vector<Named> NamedFiles() const;
+    // A script names a file of `folder` by a text known only at run time.
+    void NoteRunTimeName(std::string_view folder) const;
+    // The folders noted so, in name order.
+    std::vector<std::string> RunTimeFolders() const;
+
 private:
     std::string root_;
     mutable std::map<std::string, bool, std::less<>> files_;
     mutable std::optional<std::vector<std::string>> sounds_;
+    mutable std::set<std::string, std::less<>> soundsAsked_;
+    mutable std::set<std::string, std::less<>> runTimeFolders_;
     mutable std::map<std::string, std::optional<MapShape>, std::less<>> maps_;
 };
 
@@ -80,6 +97,13 @@ struct ScriptContext {
     // The project's files: maps, pictures, faces, music, sounds, sky boxes.
     const ProjectFiles* files = nullptr;
 };
+
+// The file a finding says is not there, as folder and name ("sound/lepes.wav",
+// Windows-1250); empty when the finding is about something else.
+std::string MissingFile(const ScriptFinding& finding);
+
+// The finding's text for a named file that is not there.
+std::string MissingFileText(std::string_view file);
 
 // Every finding of one script (an event's setup or page script, or an item
 // script), in statement order. Cheap enough to run on every keystroke.

@@ -37,7 +37,7 @@ void MapFilesOfSettings(const ProjectFiles& files, const MapSettings& s, const s
         if (name.empty() || files.HasFile(folder, name)) return;
         LintFinding f;
         f.file = map;
-        f.finding.text = Hu("Nincs ilyen fájl: ") + folder + name;
+        f.finding.text = MissingFileText(folder + name);
         out.push_back(std::move(f));
     };
     check("chipset/", s.chipset.str());
@@ -132,8 +132,12 @@ void LintItems(ProjectFiles& files, const GameDatabase& db, std::vector<LintFind
 }  // namespace
 
 LintResult LintProject(const std::string& root) {
-    LintResult result;
     ProjectFiles files(root);
+    return LintProject(files);
+}
+
+LintResult LintProject(ProjectFiles& files) {
+    LintResult result;
     std::error_code ec;
     if (!fs::is_directory(files.root(), ec)) {
         result.ok = false;

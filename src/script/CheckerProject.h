@@ -28,6 +28,9 @@ struct LintResult {
 // Checks the project in `root`. Maps are taken from "maps/" and its folders
 // in name order; a map that does not read is a finding of its own.
 LintResult LintProject(const std::string& root);
+// The same with the caller's view of the folder, which then holds every file
+// the project names (ProjectFiles::NamedFiles).
+LintResult LintProject(ProjectFiles& files);
 
 // One finding as a line (UTF-8) in the words of the game's error reports:
 //   maps/start.map: event 4 "kapu": Nincs ilyen kapcsoló: Kulcs (EventID: 4, oldal: 1, sor: 3) [line 3, column 11]
