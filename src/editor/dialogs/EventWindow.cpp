@@ -100,6 +100,11 @@ void EventWindow::Build() {
     pages_->setExpanding(false);
     pages_->setUsesScrollButtons(true);
     pages_->setDrawBase(true);
+    // Narrow tabs, so that all twenty show side by side.
+    pages_->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { min-width: 10px; padding: 3px 3px; border: 1px solid #a0a0a0; border-bottom: none;"
+        " background: #e0e0e0; }"
+        " QTabBar::tab:selected { background: white; font-weight: bold; }"));
     for (int i = 1; i <= 20; ++i) pages_->addTab(QString::number(i));
     right->addWidget(pages_);
     right->addWidget(new QLabel(QStringLiteral("Esemény szerkesztő"), this));
@@ -119,7 +124,7 @@ void EventWindow::Build() {
     grid->setColumnStretch(1, 3);
     connect(pages_, &QTabBar::currentChanged, this, &EventWindow::TabChanged);
     connect(ok, &QPushButton::clicked, this, &EventWindow::Ok);
-    resize(760, 470);
+    resize(900, 470);
 }
 
 void EventWindow::OpenOn(int index) {
