@@ -5,12 +5,17 @@
 
 namespace rw {
 
-AddEvent::AddEvent(MapDocument& doc, EventRecord record) : doc_(doc), record_(std::move(record)) {}
+AddEvent::AddEvent(MapDocument& doc, EventRecord record, size_t limit)
+    : doc_(doc), record_(std::move(record)), limit_(limit) {}
 
 std::string AddEvent::name() const { return Hu("Új esemény"); }
 
 bool AddEvent::apply() {
     auto& events = doc_.world().events;
+    if (events.size() >= limit_) {
+        error_ = Hu("A térkép nem tárolhat több eseményt (legfeljebb ") + std::to_string(limit_) + ").";
+        return false;
+    }
     events.emplace_back(record_);
     index_ = int(events.size()) - 1;
     doc_.notifyEvent(index_, EventChange::Added);

@@ -2,6 +2,9 @@
 // event mode, or a stamped copy of the copied event): the authored record,
 // made a runtime event the way a map load makes one.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "edit/EditCommand.h"
 #include "world/Event.h"
 
@@ -9,9 +12,15 @@ namespace rw {
 
 class MapDocument;
 
+// The most events a map file can hold: it counts them in a signed 32-bit
+// number.
+constexpr size_t kMaxMapEvents = size_t(INT32_MAX);
+
 class AddEvent : public EditCommand {
 public:
-    AddEvent(MapDocument& doc, EventRecord record);
+    // A map that already holds `limit` events takes no more: apply() refuses
+    // and changes nothing.
+    AddEvent(MapDocument& doc, EventRecord record, size_t limit = kMaxMapEvents);
 
     bool apply() override;
     void revert() override;
@@ -22,6 +31,7 @@ public:
 private:
     MapDocument& doc_;
     EventRecord record_;
+    size_t limit_;
     int index_ = -1;
 };
 

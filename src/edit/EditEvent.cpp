@@ -6,8 +6,8 @@
 
 namespace rw {
 
-EditEvent::EditEvent(MapDocument& doc, int index, EventRecord after, uint64_t mergeKey)
-    : doc_(doc), index_(index), after_(std::move(after)), mergeKey_(mergeKey) {}
+EditEvent::EditEvent(MapDocument& doc, int index, EventRecord after, uint64_t mergeKey, std::optional<bool> visible)
+    : doc_(doc), index_(index), after_(std::move(after)), mergeKey_(mergeKey), visible_(visible) {}
 
 std::string EditEvent::name() const { return Hu("Esemény módosítása"); }
 
@@ -19,9 +19,11 @@ bool EditEvent::apply() {
     }
     NPC& e = w.events[size_t(index_)];
     before_ = e.record();
-    unchanged_ = before_ == after_;
+    visibleBefore_ = e.visible;
+    unchanged_ = before_ == after_ && (!visible_ || *visible_ == e.visible);
     if (unchanged_) return true;
     ReplaceEventRecord(doc_.grid(), e, after_);
+    if (visible_) e.visible = *visible_;
     doc_.notifyEvent(index_, EventChange::Changed);
     return true;
 }
@@ -29,7 +31,9 @@ bool EditEvent::apply() {
 void EditEvent::revert() {
     World& w = doc_.world();
     if (!w.validEvent(index_)) return;
-    ReplaceEventRecord(doc_.grid(), w.events[size_t(index_)], before_);
+    NPC& e = w.events[size_t(index_)];
+    ReplaceEventRecord(doc_.grid(), e, before_);
+    e.visible = visibleBefore_;
     doc_.notifyEvent(index_, EventChange::Changed);
 }
 
@@ -38,6 +42,7 @@ bool EditEvent::mergeWith(const EditCommand& next) {
     if (!n || &n->doc_ != &doc_ || n->index_ != index_ || mergeKey_ == 0 || n->mergeKey_ != mergeKey_)
         return false;
     after_ = n->after_;
+    if (n->visible_) visible_ = n->visible_;
     return true;
 }
 

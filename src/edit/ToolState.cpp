@@ -294,9 +294,20 @@ void ToolState::ViewMouseUp() {
         ignoreNextMouseUp = false;
         return;
     }
+    // Press and release within one frame: the press's request has not been
+    // carried out yet, and the release does not take it back.
+    const bool pressUnplaced = eventMode && placeRequest;
     placeRequest = false;
-    // A click in event mode opens or creates the event at the cursor.
-    if (eventMode && !moving && copiedEvent < 0) placeRequest = true;
+    // A click in event mode opens or creates the event at the cursor; after
+    // a press not yet carried out, the release's request comes a frame
+    // later, so that the click creates the event and then opens it, as a
+    // slower click does. A stamp of the copied event still comes.
+    if (eventMode && !moving && copiedEvent < 0) {
+        placeRequest = true;
+        openAfterPlace_ = pressUnplaced;
+    } else if (pressUnplaced && copiedEvent >= 0) {
+        placeRequest = true;
+    }
     moving = false;
     heldEvent = -1;
 }
@@ -313,7 +324,8 @@ void ToolState::PlaceBlock() {
     if (!map_.grid().inside(c.z, c.x, c.y)) return;
     if (eventMode) {
         placeEvent(c);
-        placeRequest = false;
+        placeRequest = openAfterPlace_;
+        openAfterPlace_ = false;
         return;
     }
     Appearance look = tmpl;
@@ -340,7 +352,12 @@ void ToolState::placeEvent(const CursorCell& c) {
     if (e.ap.shape == ShapeCharacter) e.ap.frameCount = 4;
     e.name = "event_" + std::to_string(w.events.size());
     e.x = c.x; e.y = c.y; e.z = c.z;
-    map_.push(std::make_unique<AddEvent>(map_, std::move(e)));
+    // A click that was refused is told once (its release asks again).
+    if (refusedStroke_ == stroke_) return;
+    if (!map_.push(std::make_unique<AddEvent>(map_, std::move(e), eventLimit))) {
+        refusedStroke_ = stroke_;
+        if (listener) listener->toolRefused(map_.stack().lastError());
+    }
 }
 
 void ToolState::Flood() {
@@ -384,6 +401,9 @@ void ToolState::CopySetEvent(int index, bool addToCopies) {
     light = {e.light.r, e.light.g, e.light.b};
     tmpl = e.ap;
     shape = tmpl.shape;
+    // The selection comes from side 0 and goes back into the side shown:
+    // that is side 0, or another side would take side 0's tiles.
+    side = SideNorth;
     const TileRect& r = tmpl.sides[0];
     sel = TileSelection{r.left, r.top, r.right, r.bottom};
     DrawSelectRect();

@@ -11,8 +11,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "edit/AddEvent.h"
 #include "edit/DocumentListener.h"
 #include "platform/Keys.h"
 #include "render/Camera.h"
@@ -62,6 +64,9 @@ public:
     virtual void eventWindowRequested(int index) {}
     // A copied event was added to the event copies list.
     virtual void eventCopyAdded(const EventRecord& record) {}
+    // What the tools were asked to do was refused (`why`, Windows-1250);
+    // nothing changed.
+    virtual void toolRefused(const std::string& why) {}
 };
 
 // The tool state listens to the map document so that the event numbers it
@@ -94,6 +99,7 @@ public:
     bool picked = false;             // a tile or a block was picked since start
     EditorPanels panels;
     std::vector<EventRecord> eventCopies;    // records taken with a right click
+    size_t eventLimit = kMaxMapEvents;       // a new event past this many is refused
     ToolListener* listener = nullptr;
 
     // ---- the cursor the 3D view draws -------------------------------------
@@ -183,6 +189,11 @@ private:
     uint64_t stroke_ = 1;
     uint64_t propsKey_ = 1;
     InputState pendingTaps_;   // pressed while the camera glided
+    // A click whose press and release came within one frame: the release's
+    // request (open the event just made) waits for the frame after the
+    // press's request.
+    bool openAfterPlace_ = false;
+    uint64_t refusedStroke_ = 0;   // the stroke whose new event was refused
 };
 
 }  // namespace rw

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/DatabaseDocument.h"
+#include "edit/EditEvent.h"
 #include "edit/ToolState.h"
 #include "runtime/camerr.h"
 #include "EditFixture.h"
@@ -231,6 +232,104 @@ TEST(ToolEvents, AClickCreatesOneEventAndOpensIt) {
     f.Click();
     EXPECT_EQ(f.world.events.size(), 1u);
     EXPECT_EQ(f.req.opened, (std::vector<int>{0, 0}));
+}
+
+TEST(ToolEvents, AClickWithinOneFrameCreatesAndThenOpens) {
+    // Press and release before a frame ran: the first frame creates the
+    // event, the next one opens it; no second event.
+    Tools f;
+    f.t.ToggleEventMode();
+    f.Cursor(1, 3, 4);
+    f.t.ViewMouseDown(MouseButton::Left);
+    f.t.ViewMouseUp();
+    f.Frame();
+    ASSERT_EQ(f.world.events.size(), 1u);
+    EXPECT_TRUE(f.req.opened.empty());
+    f.Frame();
+    f.Frame();
+    EXPECT_EQ(f.world.events.size(), 1u);
+    EXPECT_EQ(f.req.opened, std::vector<int>{0});
+    EXPECT_EQ(f.doc.stack().count(), 1);
+    // With the event copied, such a click stamps one copy and opens nothing.
+    f.t.ViewMouseDown(MouseButton::Right);
+    f.t.ViewMouseUp();
+    f.Cursor(1, 6, 6);
+    f.t.ViewMouseDown(MouseButton::Left);
+    f.t.ViewMouseUp();
+    for (int i = 0; i < 3; ++i) f.Frame();
+    ASSERT_EQ(f.world.events.size(), 2u);
+    EXPECT_EQ(f.world.events[1].x, 6);
+    EXPECT_EQ(f.req.opened, std::vector<int>{0});
+}
+
+struct Refusals : Requests {
+    std::vector<std::string> refused;
+    void toolRefused(const std::string& why) override { refused.push_back(why); }
+};
+
+TEST(ToolEvents, AnEventPastTheMapsLimitIsRefusedAndNothingChanges) {
+    Tools f;
+    Refusals req;
+    f.t.listener = &req;
+    f.t.ToggleEventMode();
+    f.t.eventLimit = 1;
+    f.Cursor(1, 3, 4);
+    f.Click();
+    ASSERT_EQ(f.world.events.size(), 1u);
+    const auto one = rwtest::Snapshot(f.world);
+    f.Cursor(1, 5, 5);
+    f.Click();
+    EXPECT_TRUE(rwtest::Snapshot(f.world) == one);
+    EXPECT_EQ(f.doc.stack().count(), 1);
+    ASSERT_EQ(req.refused.size(), 1u);
+    EXPECT_NE(req.refused[0].find("1"), std::string::npos);
+    // A stamped copy is refused the same way.
+    f.Cursor(1, 3, 4);
+    f.t.ViewMouseDown(MouseButton::Right);
+    f.t.ViewMouseUp();
+    f.Cursor(1, 6, 6);
+    f.Click();
+    EXPECT_TRUE(rwtest::Snapshot(f.world) == one);
+    EXPECT_EQ(req.refused.size(), 2u);
+}
+
+TEST(ToolEvents, CopyingAnEventLeavesItsSidesAsTheyAre) {
+    // Whatever side the side group showed, the event's look comes into
+    // the template unchanged (and so goes back into the event unchanged).
+    Tools f;
+    NPC& e = f.AddEvent(1, 2, 2);
+    e.ap.shape = ShapeCube;
+    e.ap.sheet = 0;
+    for (int k = 0; k < 6; ++k) e.ap.sides[k] = TileRect{uint16_t(k), 1, uint16_t(k), 1};
+    const Appearance look = e.ap;
+    f.t.SideClick(3);
+    f.t.panels.eventWindowEvent = 0;
+    f.t.CopySetEvent(0, false);
+    EXPECT_EQ(f.t.tmpl, look);
+    EXPECT_EQ(f.t.side, 0);
+    EXPECT_EQ(f.world.events[0].ap, look);
+    EXPECT_EQ(f.doc.stack().count(), 0);
+}
+
+TEST(ToolEvents, AnEventWindowEditUndoesTheShownFlagWithTheRecord) {
+    Tools f;
+    f.AddEvent(1, 2, 2);
+    EventRecord next = f.world.events[0].record();
+    next.name = "kapu";
+    ASSERT_TRUE(f.doc.push(std::make_unique<EditEvent>(f.doc, 0, next, 0, false)));
+    EXPECT_FALSE(f.world.events[0].visible);
+    EXPECT_EQ(f.world.events[0].name, "kapu");
+    f.doc.stack().undo();
+    EXPECT_TRUE(f.world.events[0].visible);
+    EXPECT_EQ(f.world.events[0].name, "event_0");
+    f.doc.stack().redo();
+    EXPECT_FALSE(f.world.events[0].visible);
+    // Only the flag changing is a step too; nothing changing is none.
+    EventRecord same = f.world.events[0].record();
+    ASSERT_TRUE(f.doc.push(std::make_unique<EditEvent>(f.doc, 0, same, 0, true)));
+    EXPECT_EQ(f.doc.stack().count(), 2);
+    ASSERT_TRUE(f.doc.push(std::make_unique<EditEvent>(f.doc, 0, same, 0, true)));
+    EXPECT_EQ(f.doc.stack().count(), 2);
 }
 
 TEST(ToolEvents, APressOf200msPicksTheEventUp) {

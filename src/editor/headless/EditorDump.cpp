@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QUndoStack>
@@ -74,6 +75,9 @@ void DumpControl(JsonWriter& j, QWidget* c) {
         j.field("text", cb->currentText().toStdString());
         j.field("index", cb->currentIndex()).field("count", cb->count());
     } else if (auto* t = qobject_cast<QTabWidget*>(c)) {
+        j.field("index", t->currentIndex()).field("count", t->count());
+    } else if (auto* t = qobject_cast<QTabBar*>(c)) {
+        j.field("text", t->tabText(t->currentIndex()).toStdString());
         j.field("index", t->currentIndex()).field("count", t->count());
     } else if (auto* v = qobject_cast<QAbstractItemView*>(c)) {
         DumpItems(j, v);

@@ -38,6 +38,7 @@ class IAsk;
 class EditorWindow;
 class KeepInFront;
 class AnimDialog;
+class EventWindow;
 class ProjectFiles;
 struct ScriptContext;
 
@@ -189,6 +190,10 @@ signals:
 
 private:
     void sheetRequested(int kind) override;
+    // The event window opens on a clicked event (SessionWindows.cpp); a
+    // refused tool says why in the status bar.
+    void eventWindowRequested(int index) override;
+    void toolRefused(const std::string& why) override;
     void WithGl(const std::function<void()>& f);
     void Remember(const std::string& rel);
     // `path` as "maps/..." of this project in `rel`; false with the reason.
@@ -220,6 +225,7 @@ private:
     std::unique_ptr<KeepInFront> front_;
     std::unique_ptr<ProjectFiles> files_;   // the checker's view of the project folder
     AnimDialog* animDialog_ = nullptr;      // a child of the main window
+    EventWindow* eventWindow_ = nullptr;    // likewise, made on first use
     struct Seen;
     std::unique_ptr<Seen> seen_;   // what the windows last heard of
     std::string project_;
