@@ -2,6 +2,8 @@
 // them from the main window: typing stores at once, each change is a step
 // that Ctrl+Z in the dialog undoes, and closing the dialog saves
 // "gamedata.vx3", read back here.
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "common/Text.h"
@@ -75,6 +77,24 @@ TEST(EditorHeroEditor, HpAndMpSetBothValuesAndNothingChangesWithoutAHero) {
     EXPECT_EQ(saved->heroes[1].mp, 77);
     EXPECT_EQ(saved->heroes[1].mpMax, 77);
     for (int n = 2; n <= rw::kHeroCount; ++n) EXPECT_EQ(saved->heroes[size_t(n)], before->heroes[size_t(n)]) << n;
+}
+
+TEST(EditorHeroEditor, AFailedSaveSaysSoAndKeepsTheEdits) {
+    EditorProject p;
+    // A folder where the file should be: it cannot be replaced.
+    const std::string file = p.root() + "/gamedata.vx3";
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(file));
+    RunResult r = p.Run(Lines({"1 click TForm1.Button4", "2 select Thosform.hlista 0", "3 type Thosform.heroname Vid",
+                               "4 answer OK", "4 close Thosform"}),
+                        6);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_NE(r.dump.at("editor.modals[0]"), nullptr);
+    const std::string said = r.dump.str("editor.modals[0]");
+    EXPECT_NE(said.find("A gamedata.vx3 mentése nem sikerült"), std::string::npos) << said;
+    EXPECT_NE(said.find("A változtatások megmaradtak"), std::string::npos) << said;
+    EXPECT_EQ(r.dump.str("heroes[0].name"), "Vid");   // still in memory
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 TEST(EditorNamingDialog, DuplicateNamesAreWarnedAboutAndStoredAllTheSame) {

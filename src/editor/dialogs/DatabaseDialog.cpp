@@ -112,8 +112,7 @@ void DatabaseDialog::Save() {
     }
     // Cancelled when asked about a file changed on disk: nothing to tell.
     if (why.isEmpty()) return;
-    s_.ask().Inform(windowTitle(), QStringLiteral("Az adatbázis mentése nem sikerült: ") + why +
-                                       QStringLiteral("\nA változtatások megmaradtak; a következő mentés kiírja őket."));
+    s_.ask().Inform(windowTitle(), why + QStringLiteral("\nA változtatások megmaradtak; a következő mentés kiírja őket."));
 }
 
 void DatabaseDialog::BreakMerge() {
