@@ -183,6 +183,13 @@ TEST(EditorItemEditor, FieldsScriptFindingsPictureAndTheCarriedCounts) {
     EXPECT_EQ(r.dump.str(Control(r.dump, "Ttargylistak", "ilista") + "lines[2]"), "<3> Kard");
     EXPECT_EQ(r.dump.str(Control(r.dump, "Ttargylistak", "faces") + "hint"), "kard.bmp");
 
+    // Naming the switch in the naming dialog settles the finding.
+    r = p.Run(edit + Lines({"7 click TForm1.switchbutton", "8 select Tkapcsolok.swname 4",
+                            "9 type Tkapcsolok.rename Nincs"}),
+              10);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(r.dump.integer(Control(r.dump, "Ttargylistak", "scriptFindings") + "count"), 0);
+
     // "Töröl" in the graphics list: no picture, shown black; closing saves.
     r = p.Run(edit + Lines({"7 click Ttargylistak.faces", "8 click TGraphiForm.Töröl", "9 click TGraphiForm.OK",
                             "10 close Ttargylistak"}),

@@ -57,6 +57,10 @@ DatabaseDialog::DatabaseDialog(EditorSession& s, QWidget* parent) : QDialog(pare
     });
     addAction(undo);
     addAction(redo);
+    // Play mode holds the game's state, never saved: the dialog goes without saving.
+    connect(&s_, &EditorSession::modeChanged, this, [this](bool editor) {
+        if (!editor) hide();
+    });
 }
 
 DatabaseDialog::~DatabaseDialog() {
@@ -104,7 +108,7 @@ void DatabaseDialog::done(int r) {
 }
 
 void DatabaseDialog::Save() {
-    if (!s_.started()) return;
+    if (!s_.started() || !s_.editorMode()) return;
     QString why;
     if (s_.SaveDatabase(why)) {
         emit s_.status(QStringLiteral("Az adatbázis (gamedata.vx3) elmentve."));

@@ -171,6 +171,9 @@ void ItemEditor::PickPicture() {
 }
 
 void ItemEditor::recordChanged(DbTable table, int number) {
+    // The script names switches, variables, heroes and items: another name
+    // may change what the checker finds.
+    if (table != DbTable::Animation) script_->Recheck();
     if (table != DbTable::Item || number < 1 || number > kItemCount) return;
     filling_ = true;
     list_->item(number - 1)->setText(Utf(NumberedLine(number, s_.database().db().items[size_t(number)].name.str())));
