@@ -52,8 +52,12 @@ std::string DuplicateNameWarning(const GameDatabase& db, bool variables, int num
     const auto& names = variables ? db.variableNames : db.switchNames;
     for (int i = int(names.size()) - 1; i >= 0; --i)
         if (i != number && names[size_t(i)].str() == name)
-            return Hu(variables ? "Már van ilyen nevü változó: #" : "Már van ilyen nevü kapcsoló: #") + std::to_string(i);
+            return DuplicateNameText(variables, i);
     return {};
+}
+
+std::string DuplicateNameText(bool variables, int other) {
+    return Hu(variables ? "Már van ilyen nevü változó: #" : "Már van ilyen nevü kapcsoló: #") + std::to_string(other);
 }
 
 int MapCountFromText(std::string_view text, int axis, bool repeating) {

@@ -28,6 +28,9 @@ int ReadSwitchTo(std::string_view text);
 // with the highest other number of that name; empty when there is none or
 // the name is empty.
 std::string DuplicateNameWarning(const GameDatabase& db, bool variables, int number, std::string_view name);
+// The warning's text naming `other`, the entry that already has the name
+// (the naming dialog finds it through its NameIndex).
+std::string DuplicateNameText(bool variables, int other);
 
 // Map settings dialog: a count typed into the level (axis 0), x (1) or y (2)
 // box, limited to its range (x at least 20, y at least 15, 32 on a repeating

@@ -124,6 +124,7 @@ void EditorSession::Shutdown() {
 }
 
 QUndoStack* EditorSession::mapStack() { return mapUndo_ ? mapUndo_->stack() : nullptr; }
+QUndoStack* EditorSession::databaseStack() { return dbUndo_ ? dbUndo_->stack() : nullptr; }
 
 // ---- what the windows show ------------------------------------------------------
 

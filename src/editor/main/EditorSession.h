@@ -82,6 +82,7 @@ public:
     const ToolState& tools() const { return *tools_; }
     QUndoGroup* undoGroup() { return group_.get(); }
     QUndoStack* mapStack();
+    QUndoStack* databaseStack();
     IAsk& ask() { return ask_; }
 
     // ---- what the windows show -------------------------------------------

@@ -4,15 +4,31 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "editor/dialogs/HeroEditor.h"
+#include "editor/dialogs/ItemEditor.h"
 #include "editor/dialogs/MapSettingsDialog.h"
 #include "editor/dialogs/MapTreeWindow.h"
 #include "editor/dialogs/MusicDialog.h"
+#include "editor/dialogs/NamingDialog.h"
 #include "editor/dialogs/ScreenToneDialog.h"
 #include "editor/dialogs/SkyBoxDialog.h"
 #include "editor/main/EditorSession.h"
 #include "editor/widgets/EditorWidgets.h"
 
 namespace rw {
+
+namespace {
+
+// The database editors: one of each, made on first use over the main window.
+template <class Dialog>
+void OpenDatabaseDialog(EditorSession& s, QWidget* client) {
+    QWidget* main = client->window();
+    auto* d = main->findChild<Dialog*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!d) d = new Dialog(s, main);
+    d->Open();
+}
+
+}  // namespace
 
 ViewButtons::ViewButtons(EditorSession& s, QWidget* client) : QObject(client), s_(s), client_(client) {
     BuildPictures(client);
@@ -51,7 +67,7 @@ void ViewButtons::BuildPictures(QWidget* client) {
     const Pic pics[] = {
         {"loadchips", "Chipset betöltése", 0, nullptr}, {"loadchars", "Charset betöltése", 2, nullptr},
         {"loadanims", "Charset betöltése", 12, nullptr}, {"EvenButton", "Event szerkesztő mód", 4, nullptr},
-        {"switchbutton", "Kapcsolók és változók elnevezése", 16, "Kapcsolók"},
+        {"switchbutton", "Kapcsolók és változók elnevezése", 16, nullptr},
         {"Image2", "Panoráma beállítások", 17, nullptr}, {"Image3", "Térképfa", 18, nullptr},
         {"Image4", "Térképfa", 16, nullptr},
     };
@@ -87,6 +103,10 @@ void ViewButtons::BuildPictures(QWidget* client) {
         if (!skyBox_) skyBox_ = new SkyBoxDialog(s_, client->window());
         skyBox_->exec();
     });
+    // The naming dialog; not while the animation editor shows.
+    connect(made[4], &QToolButton::clicked, this, [this, client] {
+        if (s_.started() && !s_.tools().panels.animEditorShown) OpenDatabaseDialog<NamingDialog>(s_, client);
+    });
     eventMode_ = made[3];
     connect(eventMode_, &QToolButton::clicked, this, [this] { s_.EditTools([](ToolState& t) { t.ToggleEventMode(); }); });
 }
@@ -105,8 +125,10 @@ void ViewButtons::BuildRow(QWidget* c) {
     NotYet(Next(c, "Button1", QStringLiteral("gom")), QStringLiteral("Goto"));
     connect(Next(c, "FloodButton", QStringLiteral("Flood")), &QPushButton::clicked, this,
             [this] { s_.EditTools([](ToolState& t) { t.Flood(); }); });
-    NotYet(Next(c, "Button5", QStringLiteral("item")), QStringLiteral("Tárgyszerkesztő"));
-    NotYet(Next(c, "Button4", QStringLiteral("hero")), QStringLiteral("Hősszerkesztő"));
+    connect(Next(c, "Button5", QStringLiteral("item")), &QPushButton::clicked, this,
+            [this, c] { OpenDatabaseDialog<ItemEditor>(s_, c); });
+    connect(Next(c, "Button4", QStringLiteral("hero")), &QPushButton::clicked, this,
+            [this, c] { OpenDatabaseDialog<HeroEditor>(s_, c); });
     connect(Next(c, "Button9", QStringLiteral("Fényerő")), &QPushButton::clicked, this, [this, c] {
         if (!tone_) tone_ = new ScreenToneDialog(s_, c->window());
         ShowWindow(tone_);
