@@ -179,12 +179,12 @@ TEST(EditorWindowsToCome, UnbuiltButtonsAreDisabledAndSaySo) {
     EditorProject p;
     RunResult r = p.Run("", 2);
     ASSERT_EQ(r.status, 0) << r.stderrText;
-    for (const std::string b : {"Button1", "Button5", "Button4", "switchbutton", "animbutton"}) {
+    for (const std::string b : {"Button5", "Button4", "switchbutton"}) {
         EXPECT_FALSE(r.dump.flag(Controls(r) + b + ".enabled")) << b;
         EXPECT_NE(r.dump.str(Controls(r) + b + ".hint").find("még nem készült el"), std::string::npos) << b;
     }
     for (const std::string b : {"FloodButton", "Button11", "loadchips", "EvenButton", "forg_l", "Image2", "Button9",
-                                "Button10", "Image3", "Image4"})
+                                "Button10", "Image3", "Image4", "Button1", "loadanims", "animbutton"})
         EXPECT_TRUE(r.dump.flag(Controls(r) + b + ".enabled")) << b;
 }
 

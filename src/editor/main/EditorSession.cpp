@@ -124,6 +124,7 @@ void EditorSession::Shutdown() {
 }
 
 QUndoStack* EditorSession::mapStack() { return mapUndo_ ? mapUndo_->stack() : nullptr; }
+QUndoStack* EditorSession::databaseStack() { return dbUndo_ ? dbUndo_->stack() : nullptr; }
 
 // ---- what the windows show ------------------------------------------------------
 
@@ -186,6 +187,8 @@ void EditorSession::sheetRequested(int kind) {
     WithGl([&] { root_->LoadChipset(name, kind); });
     tools_->SheetShown(root_->ready.sheetKind);
 }
+
+void EditorSession::eventCopyAdded(const EventRecord&) { emit eventCopied(); }
 
 bool EditorSession::LeaveEditor(bool runEvents, const QString& title) {
     if (!tools_ || !editorMode()) return false;
@@ -264,6 +267,7 @@ void EditorSession::Frame() {
         if (f.flags.editorMode) tools_->HoldCheck(f.MasterTik);
     });
     Notice();
+    emit frameDone(root_->MasterTik);
 }
 
 void EditorSession::KeyDown(Key k) {

@@ -81,6 +81,7 @@ public:
     const ToolState& tools() const { return *tools_; }
     QUndoGroup* undoGroup() { return group_.get(); }
     QUndoStack* mapStack();
+    QUndoStack* databaseStack();
     IAsk& ask() { return ask_; }
 
     // ---- what the windows show -------------------------------------------
@@ -186,9 +187,12 @@ signals:
     void dirtyChanged();            // saved or changed since
     void status(const QString& text);   // a short note for the status bar
     void mapsChanged();             // the session wrote or moved a file under "maps/"
+    void eventCopied();             // a right click added an event to the copies list
+    void frameDone(int masterTik);  // a frame of `masterTik` milliseconds has run
 
 private:
     void sheetRequested(int kind) override;
+    void eventCopyAdded(const EventRecord& record) override;
     void WithGl(const std::function<void()>& f);
     void Remember(const std::string& rel);
     // `path` as "maps/..." of this project in `rel`; false with the reason.

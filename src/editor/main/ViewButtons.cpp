@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "editor/dialogs/AnimEditor.h"
+#include "editor/dialogs/GotoCreator.h"
 #include "editor/dialogs/MapSettingsDialog.h"
 #include "editor/dialogs/MapTreeWindow.h"
 #include "editor/dialogs/MusicDialog.h"
@@ -77,11 +79,15 @@ void ViewButtons::BuildPictures(QWidget* client) {
         sheets_[k] = made[size_t(k)];
         connect(sheets_[k], &QToolButton::clicked, this, [this, k] {
             s_.ShowSheet(k);
+            if (k != 2) return;
+            // The animation sheet opens the animation editor over the view
+            // (unless the event window or the naming dialog shows).
             // Animations are camera-facing rectangles.
-            if (k == 2) s_.EditTools([](ToolState& t) { t.ShapeClick(ShapeCameraRect - 1); });
+            if (!animEditor_) animEditor_ = new AnimEditor(s_, client_->window());
+            animEditor_->Open(client_->window()->findChild<QWidget*>(QStringLiteral("DXDraw1")));
+            s_.EditTools([](ToolState& t) { t.ShapeClick(ShapeCameraRect - 1); });
         });
     }
-    sheets_[2]->setToolTip(sheets_[2]->toolTip() + QStringLiteral(" - az animációszerkesztő még nem készült el"));
     // The panorama dialog, modal over the main window.
     connect(made[5], &QToolButton::clicked, this, [this, client] {
         if (!skyBox_) skyBox_ = new SkyBoxDialog(s_, client->window());
@@ -102,7 +108,10 @@ QPushButton* ViewButtons::Next(QWidget* client, const char* name, const QString&
 }
 
 void ViewButtons::BuildRow(QWidget* c) {
-    NotYet(Next(c, "Button1", QStringLiteral("gom")), QStringLiteral("Goto"));
+    connect(Next(c, "Button1", QStringLiteral("gom")), &QPushButton::clicked, this, [this, c] {
+        if (!goto_) goto_ = new GotoCreator(s_, c->window());
+        ShowWindow(goto_);
+    });
     connect(Next(c, "FloodButton", QStringLiteral("Flood")), &QPushButton::clicked, this,
             [this] { s_.EditTools([](ToolState& t) { t.Flood(); }); });
     NotYet(Next(c, "Button5", QStringLiteral("item")), QStringLiteral("Tárgyszerkesztő"));
