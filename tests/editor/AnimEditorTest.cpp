@@ -118,7 +118,8 @@ TEST(EditorAnimEditor, UndoActsOnTheDatabaseAndAnyCloseButOkDropsTheChanges) {
     EditorProject p;
     const std::vector<uint8_t> before = DatabaseBytes(p);
     const std::string edits = OpenOn(3) + Lines({"2 type TAnimEditor.aniname kard", "2 focus TAnimEditor.swto",
-                                                 "3 type TAnimEditor.aniname pajzs", "4 undo"});
+                                                 "3 type TAnimEditor.aniname pajzs", "4 focus TAnimEditor.AnimNames",
+                                                 "4 shortcut TAnimEditor Ctrl+Z"});
     RunResult undone = p.Run(edits, 5);
     ASSERT_EQ(undone.status, 0) << undone.stderrText;
     EXPECT_EQ(undone.dump.str(Ctl(undone, "TAnimEditor") + "aniname.text"), "kard");

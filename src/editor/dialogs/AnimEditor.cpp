@@ -1,5 +1,6 @@
 #include "editor/dialogs/AnimEditor.h"
 
+#include <QKeyEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
@@ -102,6 +103,7 @@ AnimEditor::AnimEditor(EditorSession& s, QWidget* parent)
     connect(order_, &QComboBox::activated, this, &AnimEditor::OrderChosen);
     connect(ok, &QPushButton::clicked, this, &AnimEditor::Ok);
     connect(&s_, &EditorSession::frameDone, this, &AnimEditor::Tick);
+
     resize(420, 360);
 }
 
@@ -151,6 +153,21 @@ void AnimEditor::done(int result) {
         if (s_.editorMode()) s_.undoGroup()->setActiveStack(s_.mapStack());
     }
     QDialog::done(result);
+}
+
+void AnimEditor::keyPressEvent(QKeyEvent* e) {
+    // Ctrl+Z and Ctrl+Y in this window act on the database's steps (the
+    // main window's menu keys do not reach a window of its own; the boxes
+    // keep their own undo of what is typed).
+    if (s_.started() && e->matches(QKeySequence::Undo)) {
+        s_.undoGroup()->undo();
+        return;
+    }
+    if (s_.started() && (e->matches(QKeySequence::Redo) || e->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y))) {
+        s_.undoGroup()->redo();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void AnimEditor::Ok() {
@@ -282,7 +299,13 @@ void AnimEditor::ShowFrame() {
     const QString path = s_.sheetFile(a->sheet);
     if (path != sheetPath_) {
         sheetPath_ = path;
-        sheet_ = QImage(path);
+        // The sheets' key colour shows what is behind, as in the game.
+        sheet_ = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < sheet_.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(sheet_.scanLine(y));
+            for (int x = 0; x < sheet_.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == 0x800080) line[x] = 0;
+        }
     }
     // The frame's tiles: the rectangle moved right by its width per frame.
     const int w = std::abs(a->right - a->left) + 1, h = std::abs(a->bottom - a->top) + 1;

@@ -18,6 +18,7 @@
 #include "edit/DocumentListener.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -39,6 +40,9 @@ public:
     bool Open(QWidget* view);
 
     void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void recordChanged(DbTable table, int number) override;
