@@ -173,6 +173,13 @@ void ToolState::TurnBlock(bool forward) {
 void ToolState::SheetShown(int kind) {
     sheet = kind;
     tmpl.sheet = uint8_t(kind);
+    if (panels.animEditorShown && panels.selectedAnimation > 0 && db_ && kind >= 0 && kind <= 2) {
+        if (const AnimationRecord* a = db_->db().animation(panels.selectedAnimation); a && a->sheet != kind) {
+            AnimationRecord next = *a;
+            next.sheet = uint8_t(kind);
+            pushAnimation(next);
+        }
+    }
 }
 
 void ToolState::ToggleBlocking() {
@@ -259,6 +266,7 @@ void ToolState::ViewMouseDown(MouseButton button) {
     switch (button) {
         case MouseButton::Right: {
             copiedEvent = -1;
+            copyTemplate = -1;
             tmpl.shape = ShapeEmpty;
             const int i = eventAtCursor();
             if (i >= 0) {
@@ -269,7 +277,7 @@ void ToolState::ViewMouseDown(MouseButton button) {
             break;
         }
         case MouseButton::Left:
-            if (copiedEvent >= 0) {
+            if (copiedEvent >= 0 || copyTemplate >= 0) {
                 placeRequest = true;
                 break;
             }
@@ -301,11 +309,12 @@ void ToolState::ViewMouseUp() {
     // A click in event mode opens or creates the event at the cursor; after
     // a press not yet carried out, the release's request comes a frame
     // later, so that the click creates the event and then opens it, as a
-    // slower click does. A stamp of the copied event still comes.
-    if (eventMode && !moving && copiedEvent < 0) {
+    // slower click does. A stamp of the copied event (or of a chosen copy)
+    // still comes.
+    if (eventMode && !moving && copiedEvent < 0 && copyTemplate < 0) {
         placeRequest = true;
         openAfterPlace_ = pressUnplaced;
-    } else if (pressUnplaced && copiedEvent >= 0) {
+    } else if (pressUnplaced && (copiedEvent >= 0 || copyTemplate >= 0)) {
         placeRequest = true;
     }
     moving = false;
@@ -348,7 +357,8 @@ void ToolState::placeEvent(const CursorCell& c) {
     EventRecord e;
     e.light = Rgb{light[0], light[1], light[2]};
     e.ap = tmpl;
-    if (w.validEvent(copiedEvent)) e = w.events[size_t(copiedEvent)].record();
+    if (copyTemplate >= 0 && size_t(copyTemplate) < eventCopies.size()) e = eventCopies[size_t(copyTemplate)];
+    else if (w.validEvent(copiedEvent)) e = w.events[size_t(copiedEvent)].record();
     if (e.ap.shape == ShapeCharacter) e.ap.frameCount = 4;
     e.name = "event_" + std::to_string(w.events.size());
     e.x = c.x; e.y = c.y; e.z = c.z;
@@ -411,6 +421,20 @@ void ToolState::CopySetEvent(int index, bool addToCopies) {
         eventCopies.push_back(e);
         if (listener) listener->eventCopyAdded(e);
     }
+}
+
+void ToolState::UseEventCopy(int k) {
+    if (k < 0 || size_t(k) >= eventCopies.size()) return;
+    const EventRecord& e = eventCopies[size_t(k)];
+    copyTemplate = k;
+    copiedEvent = -1;
+    eventMode = true;
+    picked = true;
+    light = {e.light.r, e.light.g, e.light.b};
+    tmpl = e.ap;
+    shape = tmpl.shape;
+    const TileRect& r = tmpl.sides[0];
+    sel = TileSelection{r.left, r.top, r.right, r.bottom};
 }
 
 void ToolState::ChangeEventProps() {

@@ -100,12 +100,13 @@ public:
     EditorPanels panels;
     std::vector<EventRecord> eventCopies;    // records taken with a right click
     size_t eventLimit = kMaxMapEvents;       // a new event past this many is refused
+    int copyTemplate = -1;           // the copy (index into eventCopies) stamped instead of a copied event; -1 none
     ToolListener* listener = nullptr;
 
     // ---- the cursor the 3D view draws -------------------------------------
     bool CursorShown() const override { return panels.eventWindowEvent == -1; }
     const Appearance& TemplatePreview() const override { return tmpl; }
-    bool HoldingEvent() const override { return copiedEvent != -1; }
+    bool HoldingEvent() const override { return copiedEvent != -1 || copyTemplate != -1; }
 
     // ---- sheet picker and template ---------------------------------------
     void SheetMouseDown(int px, int py);
@@ -123,7 +124,8 @@ public:
     void SideClick(int index);
     // Image5 (forward) and Image6: turn the block's sides or direction.
     void TurnBlock(bool forward);
-    // The sheet picker now shows sheet `kind` (after LoadChipset).
+    // The sheet picker now shows sheet `kind` (after LoadChipset); the
+    // animation selected in the animation editor takes it as its sheet.
     void SheetShown(int kind);
     // The object toggles.
     void ToggleBlocking();
@@ -155,6 +157,11 @@ public:
     void CopySetEvent(int index, bool addToCopies);
     // The template into the event the event window edits.
     void ChangeEventProps();
+    // Copy `k` of the copies list becomes what left clicks stamp in event
+    // mode (event mode goes on), until a right click ends copying; the
+    // tools take its look and light. A copy taken on another map stamps
+    // here all the same.
+    void UseEventCopy(int k);
     void ToggleEventMode() { eventMode = !eventMode; }
 
     // ---- the editor camera ----------------------------------------------------

@@ -12,11 +12,6 @@
 namespace rw {
 namespace {
 
-struct MoveWord {
-    std::string_view word;
-    int32_t code;
-};
-
 // The words that stand for one record each, matched exactly (lower case).
 constexpr MoveWord kWords[] = {
     {"up", MoveUp}, {"n", MoveUp}, {"north", MoveUp}, {"u", MoveUp},
@@ -50,6 +45,8 @@ void Append(NPC& ev, MoveRecord rec) {
 }
 
 }  // namespace
+
+std::span<const MoveWord> MoveWords() { return kWords; }
 
 MovePiece ClassifyMovePiece(std::string_view rawPiece, MoveParseState& st) {
     MovePiece out;

@@ -2,6 +2,7 @@
 // records on an event's queue. Event movement carries the queue out.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,17 @@ struct MoveParseState {
     int gotoStage = 0;  // 0 none, 2 expecting y, 1 expecting z
     int32_t x = 0, y = 0, z = 0;
 };
+
+// A word that stands for one move record of `code`, matched exactly
+// after trimming and lowering the piece.
+struct MoveWord {
+    std::string_view word;
+    int32_t code;
+};
+// Every such word, in the order the parser tries them (the code table's
+// order, aliases of one code together). The editor's move-route help lists
+// them from here.
+std::span<const MoveWord> MoveWords();
 
 // What one piece of a route is, before anything is read or appended. The
 // parser acts on it; the script checker reads routes through it too.

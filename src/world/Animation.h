@@ -29,6 +29,11 @@ struct AnimationRecord {
     bool operator==(const AnimationRecord&) const = default;
 };
 
+// How far the frame timer of a playing cell animation (counting down from
+// 1000, a frame further at 0 or below) goes in a frame of `masterTik`
+// milliseconds at the record's speed.
+int32_t AnimationTimerStep(const AnimationRecord& a, int masterTik);
+
 // The record's fields, listed once in file order (see common/Fields.h), with
 // their JSON names and places (common/JsonFields.h).
 inline constexpr const char* kDrawOrderJsonNames[2] = {"after_events", "before_events"};

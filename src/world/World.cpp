@@ -207,7 +207,7 @@ void World::CellRefresh(const AnimationRecords* table, int masterTik) {
         if (it == cells.animations.end() || it->second.number == 0) continue;
         PlayAnimation& pa = it->second;
         const AnimationRecord& rec = (*table)[pa.number];
-        pa.timer -= static_cast<int32_t>(RoundHalfEven((rec.speed * 1250.0 + 1250.0) / 1000.0 * masterTik));
+        pa.timer -= AnimationTimerStep(rec, masterTik);
         if (pa.timer > 0) continue;
         pa.timer += 1000;
         pa.currentFrame = static_cast<uint16_t>(pa.currentFrame + 1);

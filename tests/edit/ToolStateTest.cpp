@@ -472,6 +472,67 @@ TEST(ToolAnimation, TheToolsEditTheSelectedAnimation) {
     EXPECT_EQ(f.dbOwner->animations[7], start);
 }
 
+TEST(ToolAnimation, ASheetShownWhileTheEditorShowsBecomesTheSelectedAnimationsSheet) {
+    Tools f;
+    f.dbOwner->animations[7].sheet = 2;
+    f.t.SheetShown(0);   // the editor is not showing: the table stays
+    EXPECT_EQ(f.dbOwner->animations[7].sheet, 2);
+    f.t.panels.animEditorShown = true;
+    f.t.SheetShown(1);   // none selected
+    EXPECT_EQ(f.dbOwner->animations[7].sheet, 2);
+    f.t.panels.selectedAnimation = 7;
+    f.t.SheetShown(2);   // the same sheet again: no step
+    EXPECT_EQ(f.db.stack().count(), 0);
+    f.t.SheetShown(0);
+    EXPECT_EQ(f.dbOwner->animations[7].sheet, 0);
+    EXPECT_EQ(f.t.tmpl.sheet, 0);
+    f.db.stack().undo();
+    EXPECT_EQ(f.dbOwner->animations[7].sheet, 2);
+}
+
+TEST(ToolEvents, AChosenCopyIsStampedWithItsScriptsUntilARightClick) {
+    Tools f;
+    f.t.ToggleEventMode();
+    NPC& src = f.AddEvent(1, 2, 2, Rgb{0, 20, 0});
+    src.pages[3] = "msg[copy]";
+    src.ap.shape = ShapeCameraRect;
+    f.Cursor(1, 2, 2);
+    f.t.ViewMouseDown(MouseButton::Right);
+    f.t.ViewMouseUp();
+    // The source goes away; its copy in the list stays usable.
+    f.Cursor(1, 5, 5);
+    f.t.ViewMouseDown(MouseButton::Right);   // a right click on an empty cell ends copying
+    f.t.ViewMouseUp();
+    f.world.events.clear();
+    f.t.copiedEvent = -1;
+    f.t.ToggleEventMode();                   // block mode: choosing a copy turns event mode on
+    f.t.UseEventCopy(5);                     // no such copy: nothing changes
+    EXPECT_EQ(f.t.copyTemplate, -1);
+    EXPECT_FALSE(f.t.eventMode);
+    f.t.UseEventCopy(0);
+    EXPECT_TRUE(f.t.eventMode);
+    EXPECT_TRUE(f.t.HoldingEvent());
+    EXPECT_EQ(f.t.tmpl.shape, ShapeCameraRect);
+    EXPECT_EQ(f.t.light, (std::array<int, 3>{0, 20, 0}));
+    for (int x : {6, 7}) {
+        f.Cursor(1, x, 6);
+        f.Click();
+    }
+    ASSERT_EQ(f.world.events.size(), 2u);
+    EXPECT_EQ(f.world.events[1].name, "event_1");
+    EXPECT_EQ(f.world.events[1].pages[3], "msg[copy]");
+    EXPECT_EQ(f.world.events[1].x, 7);
+    EXPECT_TRUE(f.req.opened.empty());
+    f.Cursor(1, 8, 8);
+    f.t.ViewMouseDown(MouseButton::Right);
+    f.t.ViewMouseUp();
+    EXPECT_EQ(f.t.copyTemplate, -1);
+    f.Cursor(1, 9, 9);
+    f.Click();   // an ordinary click again: a new event of the template, opened
+    EXPECT_EQ(f.world.events.size(), 3u);
+    EXPECT_NE(f.world.events[2].pages[3], "msg[copy]");
+}
+
 TEST(EditorCamera, StepsTurnsAndLevels) {
     Tools f;
     f.Cursor(1, 4, 4);

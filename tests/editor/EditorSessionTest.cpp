@@ -175,17 +175,16 @@ TEST(EditorTools, PickingABlockBackShowsItsLightInTheBarsAndLabels) {
     EXPECT_EQ(r.dump.integer(Controls(r) + "trackR.value"), 0);
 }
 
-TEST(EditorWindowsToCome, UnbuiltButtonsAreDisabledAndSaySo) {
+TEST(EditorWindows, EveryButtonOfTheMainWindowIsBuiltAndEnabled) {
     EditorProject p;
     RunResult r = p.Run("", 2);
     ASSERT_EQ(r.status, 0) << r.stderrText;
-    for (const std::string b : {"Button1"}) {
-        EXPECT_FALSE(r.dump.flag(Controls(r) + b + ".enabled")) << b;
-        EXPECT_NE(r.dump.str(Controls(r) + b + ".hint").find("még nem készült el"), std::string::npos) << b;
-    }
-    for (const std::string b : {"FloodButton", "Button11", "loadchips", "EvenButton", "forg_l", "Image2", "Button9",
-                                "Button10", "Image3", "Image4", "Button5", "Button4", "switchbutton", "animbutton"})
+    for (const std::string b : {"FloodButton", "Button11", "loadchips", "loadanims", "EvenButton", "forg_l", "Image2",
+                                "Button9", "Button10", "Image3", "Image4", "Button1", "Button5", "Button4",
+                                "switchbutton", "animbutton"}) {
         EXPECT_TRUE(r.dump.flag(Controls(r) + b + ".enabled")) << b;
+        EXPECT_EQ(r.dump.str(Controls(r) + b + ".hint").find("még nem készült el"), std::string::npos) << b;
+    }
 }
 
 TEST(EditorScript, LinesThatCannotRunAreErrorsWithTheirLineNumber) {

@@ -188,6 +188,8 @@ void EditorSession::sheetRequested(int kind) {
     tools_->SheetShown(root_->ready.sheetKind);
 }
 
+void EditorSession::eventCopyAdded(const EventRecord&) { emit eventCopied(); }
+
 bool EditorSession::LeaveEditor(bool runEvents, const QString& title) {
     if (!tools_ || !editorMode()) return false;
     if (!MayLeaveMap(title)) return false;
@@ -265,6 +267,7 @@ void EditorSession::Frame() {
         if (f.flags.editorMode) tools_->HoldCheck(f.MasterTik);
     });
     Notice();
+    emit frameDone(root_->MasterTik);
 }
 
 void EditorSession::KeyDown(Key k) {

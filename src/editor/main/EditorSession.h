@@ -188,6 +188,8 @@ signals:
     void dirtyChanged();            // saved or changed since
     void status(const QString& text);   // a short note for the status bar
     void mapsChanged();             // the session wrote or moved a file under "maps/"
+    void eventCopied();             // a right click added an event to the copies list
+    void frameDone(int masterTik);  // a frame of `masterTik` milliseconds has run
 
 private:
     void sheetRequested(int kind) override;
@@ -195,6 +197,7 @@ private:
     // refused tool says why in the status bar.
     void eventWindowRequested(int index) override;
     void toolRefused(const std::string& why) override;
+    void eventCopyAdded(const EventRecord& record) override;
     void WithGl(const std::function<void()>& f);
     void Remember(const std::string& rel);
     // `path` as "maps/..." of this project in `rel`; false with the reason.

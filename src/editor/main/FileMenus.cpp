@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QUndoGroup>
 
+#include "editor/dialogs/EventCopies.h"
+#include "editor/dialogs/MoveRouteHelp.h"
 #include "editor/main/Ask.h"
 #include "editor/main/EditorSession.h"
 
@@ -45,8 +47,20 @@ FileMenus::FileMenus(EditorSession& s, QMainWindow* window) : QObject(window), s
         edit->addAction(undo);
         edit->addAction(redo);
     });
+    QMenu* view = window->menuBar()->addMenu(QStringLiteral("Nézet"));
+    connect(Named(view->addAction(QStringLiteral("Event másolatok")), "actEventCopies"), &QAction::triggered, this, [this] {
+        if (!copies_) copies_ = new EventCopies(s_, window_);
+        ShowWindow(copies_);
+    });
     QMenu* help = window->menuBar()->addMenu(QStringLiteral("Súgó"));
     connect(Named(help->addAction(QStringLiteral("Billentyűk")), "actKeys"), &QAction::triggered, this, &FileMenus::ShowKeys);
+    // F1 from any window of the editor, the event window's script box too.
+    QAction* moves = Named(help->addAction(QStringLiteral("Mozgás parancsok")), "actMoveHelp", "F1");
+    moves->setShortcutContext(Qt::ApplicationShortcut);
+    connect(moves, &QAction::triggered, this, [this] {
+        if (!moveHelp_) moveHelp_ = new MoveRouteHelp(window_);
+        ShowWindow(moveHelp_);
+    });
     connect(&s_, &EditorSession::mapOpened, this, &FileMenus::FillRecent);
     connect(&s_, &EditorSession::modeChanged, this, &FileMenus::ModeChanged);
     FillRecent();
@@ -88,6 +102,12 @@ void FileMenus::ModeChanged(bool editor) {
     open_->setEnabled(editor);
     save_->setEnabled(editor);
     recent_->menuAction()->setEnabled(editor && !recent_->isEmpty());
+}
+
+void FileMenus::ShowWindow(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 void FileMenus::ShowKeys() {

@@ -1,7 +1,8 @@
 // The menus of the main window and the file actions: "Fájl" (open a map
 // through the file dialog, the recent maps, save, quit), "Szerkesztés"
 // (undo and redo of the active document, from the session's undo group) and
-// "Súgó". Opening, the recent maps and saving are editor actions: play mode
+// "Nézet" (the event copies list) and "Súgó" (the keys, the move-route
+// help, also on F1 in every window of the editor). Opening, the recent maps and saving are editor actions: play mode
 // disables them.
 #pragma once
 #include <QObject>
@@ -14,6 +15,8 @@ class QMenu;
 namespace rw {
 
 class EditorSession;
+class EventCopies;
+class MoveRouteHelp;
 
 class FileMenus : public QObject {
     Q_OBJECT
@@ -27,12 +30,15 @@ private:
     void FillRecent();
     void ModeChanged(bool editor);
     void ShowKeys();
+    void ShowWindow(QWidget* w);
 
     EditorSession& s_;
     QMainWindow* window_;
     QAction* open_ = nullptr;
     QAction* save_ = nullptr;
     QMenu* recent_ = nullptr;
+    EventCopies* copies_ = nullptr;
+    MoveRouteHelp* moveHelp_ = nullptr;
 };
 
 }  // namespace rw

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "editor/dialogs/AnimEditor.h"
+#include "editor/dialogs/GotoCreator.h"
 #include "editor/dialogs/HeroEditor.h"
 #include "editor/dialogs/ItemEditor.h"
 #include "editor/dialogs/MapSettingsDialog.h"
@@ -63,13 +65,13 @@ void ViewButtons::MakeMapWindows() {
 }
 
 void ViewButtons::BuildPictures(QWidget* client) {
-    struct Pic { const char* name; const char* hint; int picture; const char* window; };
+    struct Pic { const char* name; const char* hint; int picture; };
     const Pic pics[] = {
-        {"loadchips", "Chipset betöltése", 0, nullptr}, {"loadchars", "Charset betöltése", 2, nullptr},
-        {"loadanims", "Charset betöltése", 12, nullptr}, {"EvenButton", "Event szerkesztő mód", 4, nullptr},
-        {"switchbutton", "Kapcsolók és változók elnevezése", 16, nullptr},
-        {"Image2", "Panoráma beállítások", 17, nullptr}, {"Image3", "Térképfa", 18, nullptr},
-        {"Image4", "Térképfa", 16, nullptr},
+        {"loadchips", "Chipset betöltése", 0}, {"loadchars", "Charset betöltése", 2},
+        {"loadanims", "Charset betöltése", 12}, {"EvenButton", "Event szerkesztő mód", 4},
+        {"switchbutton", "Kapcsolók és változók elnevezése", 16},
+        {"Image2", "Panoráma beállítások", 17}, {"Image3", "Térképfa", 18},
+        {"Image4", "Térképfa", 16},
     };
     int x = 312;
     std::vector<QToolButton*> made;
@@ -77,7 +79,6 @@ void ViewButtons::BuildPictures(QWidget* client) {
         auto* b = PictureButton(client, p.name, QString::fromUtf8(p.hint), p.picture);
         b->move(x, 12);
         x += 32;
-        if (p.window) NotYet(b, QString::fromUtf8(p.window));
         made.push_back(b);
     }
     // The map tree and the open map's settings.
@@ -93,11 +94,15 @@ void ViewButtons::BuildPictures(QWidget* client) {
         sheets_[k] = made[size_t(k)];
         connect(sheets_[k], &QToolButton::clicked, this, [this, k] {
             s_.ShowSheet(k);
+            if (k != 2) return;
+            // The animation sheet opens the animation editor over the view
+            // (unless the event window or the naming dialog shows).
             // Animations are camera-facing rectangles.
-            if (k == 2) s_.EditTools([](ToolState& t) { t.ShapeClick(ShapeCameraRect - 1); });
+            if (!animEditor_) animEditor_ = new AnimEditor(s_, client_->window());
+            animEditor_->Open(client_->window()->findChild<QWidget*>(QStringLiteral("DXDraw1")));
+            s_.EditTools([](ToolState& t) { t.ShapeClick(ShapeCameraRect - 1); });
         });
     }
-    sheets_[2]->setToolTip(sheets_[2]->toolTip() + QStringLiteral(" - az animációszerkesztő még nem készült el"));
     // The panorama dialog, modal over the main window.
     connect(made[5], &QToolButton::clicked, this, [this, client] {
         if (!skyBox_) skyBox_ = new SkyBoxDialog(s_, client->window());
@@ -122,7 +127,10 @@ QPushButton* ViewButtons::Next(QWidget* client, const char* name, const QString&
 }
 
 void ViewButtons::BuildRow(QWidget* c) {
-    NotYet(Next(c, "Button1", QStringLiteral("gom")), QStringLiteral("Goto"));
+    connect(Next(c, "Button1", QStringLiteral("gom")), &QPushButton::clicked, this, [this, c] {
+        if (!goto_) goto_ = new GotoCreator(s_, c->window());
+        ShowWindow(goto_);
+    });
     connect(Next(c, "FloodButton", QStringLiteral("Flood")), &QPushButton::clicked, this,
             [this] { s_.EditTools([](ToolState& t) { t.Flood(); }); });
     connect(Next(c, "Button5", QStringLiteral("item")), &QPushButton::clicked, this,

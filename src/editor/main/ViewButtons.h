@@ -20,6 +20,8 @@ class ScreenToneDialog;
 class MusicDialog;
 class MapSettingsDialog;
 class MapTreeWindow;
+class GotoCreator;
+class AnimEditor;
 
 class ViewButtons : public QObject {
     Q_OBJECT
@@ -54,6 +56,8 @@ private:
     SkyBoxDialog* skyBox_ = nullptr;
     ScreenToneDialog* tone_ = nullptr;
     MusicDialog* music_ = nullptr;
+    GotoCreator* goto_ = nullptr;
+    AnimEditor* animEditor_ = nullptr;
 };
 
 }  // namespace rw

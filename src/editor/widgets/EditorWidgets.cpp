@@ -97,12 +97,6 @@ QToolButton* PictureButton(QWidget* parent, const char* name, const QString& hin
     return b;
 }
 
-void NotYet(QWidget* w, const QString& what) {
-    w->setToolTip((w->toolTip().isEmpty() ? QString() : w->toolTip() + " - ") + what +
-                  QStringLiteral(": ez az ablak még nem készült el"));
-    w->setEnabled(false);
-}
-
 }  // namespace rw
 
 #include "moc_EditorWidgets.cpp"

@@ -59,7 +59,4 @@ QPixmap ToolPicture(int n);
 // A 24 x 24 picture button with hand cursor and hint.
 QToolButton* PictureButton(QWidget* parent, const char* name, const QString& hint, int picture);
 
-// A control whose window is not built yet: disabled, its hint says so.
-void NotYet(QWidget* w, const QString& what);
-
 }  // namespace rw
