@@ -166,9 +166,16 @@ def serve(folder, results):
     return server
 
 
+# Software WebGL: ANGLE over Mesa's llvmpipe through EGL without a display,
+# the rasteriser the desktop's headless pictures come from (SwiftShader,
+# "--use-angle=swiftshader --enable-unsafe-swiftshader", picks other texels
+# at exact texel edges: about 0.4% of the pixels of a frame).
+GL_FLAGS = os.environ.get("RW3D_WEB_GL_FLAGS", "--use-angle=gl-egl").split()
+
+
 def chromium(url, profile):
     cmd = ["chromium", "--headless=new", "--no-sandbox", "--no-first-run", "--disable-extensions",
-           "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+           "--ignore-gpu-blocklist"] + GL_FLAGS + [
            "--autoplay-policy=no-user-gesture-required", "--user-data-dir=" + profile, url]
     return subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
 
@@ -281,7 +288,8 @@ def run(work):
 
     print("web test: package %.1f MB gzipped; %d frames: desktop %.0f ms in all, browser %.0f ms (%.2f ms a frame)"
           % (gz / 1e6, FRAMES, desk_ms, r.get("runMs", 0), r.get("runMs", 0) / max(FRAMES, 1)))
-    print("web test: page load to the title screen: %s ms" % (("%.0f" % first["firstFrameMs"]) if first else "?"))
+    print("web test: page load to the title screen: %s ms (%s)" % (("%.0f" % first["firstFrameMs"]) if first else "?",
+                                                                 first.get("marks") if first else ""))
     if first is None:
         failures.append("the playing page showed no frame within 2 minutes")
     if failures:

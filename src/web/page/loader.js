@@ -37,7 +37,9 @@
     return;
   }
 
-  var rw = {};
+  // when the parts of the start-up ended, in ms since the page began to load
+  var rw = {marks: {}};
+  function mark(name) { rw.marks[name] = Math.round(performance.now()); }
   window.Module = {
     canvas: canvas,
     noInitialRun: true,
@@ -45,7 +47,9 @@
     print: function(t) { console.log(t); },
     printErr: function(t) { errors.push(t); console.warn(t); },
   };
-  var runtimeReady = new Promise(function(resolve) { Module.onRuntimeInitialized = resolve; });
+  var runtimeReady = new Promise(function(resolve) {
+    Module.onRuntimeInitialized = function() { mark("program"); resolve(); };
+  });
   var script = document.createElement("script");
   script.src = "rw3d.js";
   script.onerror = function() { fail("A játék programja (rw3d.js) nem töltődött be."); };
@@ -90,6 +94,7 @@
         });
       }
       return step().then(function() {
+        mark("data");
         var all = new Uint8Array(got), at = 0;
         parts.forEach(function(p) { all.set(p, at); at += p.length; });
         return all.buffer;
@@ -216,9 +221,9 @@
       canvas.style.display = "block";
       canvas.focus();
       rw.onFirstFrame = function() {
-        rw.firstFrameMs = performance.now();
-        document.body.dataset.firstFrameMs = rw.firstFrameMs.toFixed(0);
-        report({firstFrameMs: rw.firstFrameMs});
+        mark("firstFrame");
+        document.body.dataset.firstFrameMs = rw.marks.firstFrame;
+        report({firstFrameMs: rw.marks.firstFrame, marks: rw.marks});
       };
       rw.onGameOver = function() {
         canvas.style.display = "none";
@@ -227,6 +232,7 @@
         statusText.textContent = "A játék véget ért.";
       };
       rw.onPlayer = function(player) {
+        mark("started");
         function key(e, down) {
           if (e.target && (e.target.tagName === "SELECT" || e.target.tagName === "BUTTON")) return;
           if (gameKeys.indexOf(e.key) >= 0 || (e.location === 3 && "8246".indexOf(e.key) >= 0)) e.preventDefault();
@@ -241,6 +247,7 @@
       };
       setUpSaves();
       listSaves();
+      mark("unpacked");
       Module.callMain(params.has("skip-intro") ? ["--skip-intro"] : []);
     });
   }
