@@ -29,6 +29,7 @@ EM_JS(void, js_full_screen, (int on), {
     if (on) { if (c.requestFullscreen && !document.fullscreenElement) c.requestFullscreen(); }
     else if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
 });
+EM_JS(int, js_is_full_screen, (), { return document.fullscreenElement ? 1 : 0; });
 EM_JS(void, js_player_ready, (void* player), { if (Module.rw.onPlayer) Module.rw.onPlayer(player); });
 EM_JS(void, js_first_frame, (), { if (Module.rw.onFirstFrame) Module.rw.onFirstFrame(); });
 EM_JS(void, js_game_over, (int status), { if (Module.rw.onGameOver) Module.rw.onGameOver(status); });
@@ -74,7 +75,7 @@ public:
         audio_.Resume();
         const std::string_view k(key);
         if (down && alt && k == "Enter") {
-            if (!repeat) form_->ToggleFullScreen();
+            if (!repeat) ToggleFullScreen();
             return;
         }
         auto logical = WebKey(k, location);
@@ -92,7 +93,14 @@ public:
         paused_ = true;
     }
     void FocusGained() { paused_ = false; }
-    void ToggleFullScreen() { form_->ToggleFullScreen(); }
+    void ToggleFullScreen() {
+        // The page starts in its window whatever the game asked at start-up
+        // (a browser goes full screen only on a key or a click), and the
+        // player may leave full screen with the browser's own Escape: the
+        // game's flag follows what the page shows before it is toggled.
+        form_->flags.fullScreen = js_is_full_screen() != 0;
+        form_->ToggleFullScreen();
+    }
 
     // IMessages: the browser's own modal box; no frame runs while it is open.
     void ShowMessage(const std::string& text) override {
