@@ -4,8 +4,11 @@ served from 127.0.0.1 by a small server of this test, played in headless
 Chromium (software WebGL) with the recorded walk of tools/demo, for the same
 frames and seed as a desktop headless run. The two state dumps must be equal
 but for timings, and the picture of one frame must match the desktop's
-within the golden pictures' tolerance. Prints the figures of the run (package
-size gzipped, page load to the first frame, time per frame).
+within the golden pictures' tolerance. Then saved games cross over: the
+game saved at the crystal in the browser loads in the desktop player, and
+the desktop's save loads in the browser, each giving the state the desktop
+gets from its own save. Prints the figures of the run (package size
+gzipped, page load to the first frame, time per frame).
 
 Needs build/ (tools/setup), build-web/ (tools/web) and chromium.
 Environment: RW3D_WEB_FRAMES, RW3D_WEB_SHOT (frame numbers) override the run.
@@ -190,6 +193,87 @@ def stop(proc):
             proc.wait()
 
 
+def desktop_run(project, frames, walk, dump, shot=None):
+    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", os.path.join(BUILD, "realmwright3d"),
+           "--project", project, "--headless", "--frames", str(frames), "--input", walk, "--seed", str(SEED),
+           "--dump-state", dump]
+    if shot:
+        cmd += ["--screenshot", "%d:%s" % shot]
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+
+
+def browser_run(port, results, query, profile, timeout=900):
+    results.got.clear()
+    browser = chromium("http://127.0.0.1:%d/index.html?%s&report=/report" % (port, query), profile)
+    try:
+        return results.wait(lambda r: "status" in r, timeout)
+    finally:
+        stop(browser)
+
+
+def save_round_trip(work, pkg, port, results):
+    """Failures of the crossing of saved games (a list of texts)."""
+    save_frames, load_frames = 1340, 520
+    save_walk = os.path.join(ROOT, "tests", "web", "save-walk.txt")
+    load_walk = os.path.join(ROOT, "tests", "web", "load-walk.txt")
+    for w in (save_walk, load_walk):
+        shutil.copy(w, pkg)
+    demo = os.path.join(BUILD, "demo")
+
+    def project_with(name, save):
+        p = os.path.join(work, name)
+        shutil.copytree(demo, p)
+        os.makedirs(os.path.join(p, "save"), exist_ok=True)
+        if save is not None:
+            with open(os.path.join(p, "save", "save_1.save"), "wb") as f:
+                f.write(save)
+        return p
+
+    failures = []
+    r = browser_run(port, results, "frames=%d&input=save-walk.txt&seed=%d" % (save_frames, SEED),
+                    os.path.join(work, "profile-save"))
+    import base64
+    web_save = base64.b64decode(r["saves"]["save_1.save"]) if r and "save_1.save" in r.get("saves", {}) else None
+    if web_save is None:
+        return ["the browser wrote no save_1.save at the crystal (%s)" % (r.get("stderr", "") if r else "no result")]
+    desk_project = project_with("desktop-saves", None)
+    desktop_run(desk_project, save_frames, save_walk, os.path.join(work, "desktop-save.json"))
+    with open(os.path.join(desk_project, "save", "save_1.save"), "rb") as f:
+        desk_save = f.read()
+    if len(desk_save) != len(web_save):
+        failures.append("the saves differ in size: desktop %d bytes, browser %d" % (len(desk_save), len(web_save)))
+
+    def loaded_on_desktop(name, save):
+        dump = os.path.join(work, name + ".json")
+        desktop_run(project_with(name, save), load_frames, load_walk, dump)
+        with open(dump) as f:
+            return without_timings(json.load(f))
+
+    want = loaded_on_desktop("desktop-loads-desktop", desk_save)
+    if want["map"]["file"] != "haz.map":
+        failures.append("the desktop's own save did not load: %r" % want["map"])
+    for what, got in (("the desktop loading the browser's save", loaded_on_desktop("desktop-loads-web", web_save)),):
+        diff = differences(want, got)
+        if diff:
+            failures.append(what + " differs:\n  " + "\n  ".join(diff[:20]))
+    with open(os.path.join(pkg, "save_1.save"), "wb") as f:
+        f.write(desk_save)
+    r = browser_run(port, results, "frames=%d&input=load-walk.txt&seed=%d&dump=1&saves=save_1.save"
+                    % (load_frames, SEED), os.path.join(work, "profile-load"))
+    try:
+        got = without_timings(json.loads(r["dump"])) if r else None
+    except ValueError:
+        got = None
+    if got is None:
+        failures.append("the browser loading the desktop's save gave no dump")
+    else:
+        diff = differences(want, got)
+        if diff:
+            failures.append("the browser loading the desktop's save differs:\n  " + "\n  ".join(diff[:20]))
+    return failures
+
+
 def main():
     for need in (os.path.join(BUILD, "realmwright3d"), os.path.join(BUILD, "rw3d_webpack"),
                  os.path.join(BUILD, "demo"), os.path.join(WEB, "rw3d.wasm")):
@@ -273,6 +357,8 @@ def run(work):
         else:
             failures.append("the browser wrote no picture of frame %d" % SHOT)
 
+        failures += save_round_trip(work, pkg, port, results)
+
         # the time from the page's load to the game's first frame (the title
         # screen, the intro skipped), as a player meets it
         results.got.clear()
@@ -295,7 +381,7 @@ def run(work):
     if failures:
         print("web test: FAILED:\n" + "\n".join(failures))
         return 1
-    print("web test: passed (state dumps equal, frame %d within the tolerance)" % SHOT)
+    print("web test: passed (state dumps equal, frame %d within the tolerance, saves cross both ways)" % SHOT)
     return 0
 
 

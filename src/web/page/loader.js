@@ -4,7 +4,9 @@
 // runner's options in the address (?frames=N&input=walk.txt&seed=1&dump=1,
 // also tick, skip-intro and shot=N for the picture of frame N) the frames run
 // back to back and the state dump lands in <pre id="state-dump"> and
-// window.rw3dStateDump(); with report=PATH the results are also sent there.
+// window.rw3dStateDump(); with report=PATH the results (and the saves the
+// run wrote) are also sent there; saves=save_1.save,... start the run with
+// those saves (files beside the page).
 // Otherwise the game plays, its saves kept in the browser's storage.
 "use strict";
 (function() {
@@ -129,14 +131,28 @@
     if (params.has("skip-intro")) args.push("--skip-intro");
     if (params.get("dump") === "1") args.push("--dump-state", "/state.json");
     if (params.has("shot")) args.push("--screenshot", params.get("shot") + ":/shot.png");
+    // saved games to start with (the test's way to hand the page a save
+    // written elsewhere): names of files beside the page, save_N.save
+    var saves = (params.get("saves") || "").split(",").filter(function(n) { return n; });
+    var ready = Promise.all(saves.map(function(name) {
+      if (!/^save_[0-9]+\.save$/.test(name)) throw new Error("not a save's name: " + name);
+      return fetch(name).then(function(r) {
+        if (!r.ok) throw new Error(name + ": " + r.status);
+        return r.arrayBuffer();
+      }).then(function(b) {
+        mkdirs("game/save/" + name);
+        FS.writeFile("/game/save/" + name, new Uint8Array(b));
+      });
+    }));
     var input = params.get("input");
-    var ready = input ? fetch(input).then(function(r) {
+    ready = ready.then(function() { return input ? fetch(input) : null; }).then(function(r) {
+      if (!r) return;
       if (!r.ok) throw new Error(input + ": " + r.status);
-      return r.text();
-    }).then(function(text) {
-      FS.writeFile("/input.txt", text);
-      args.push("--input", "/input.txt");
-    }) : Promise.resolve();
+      return r.text().then(function(text) {
+        FS.writeFile("/input.txt", text);
+        args.push("--input", "/input.txt");
+      });
+    });
     return ready.then(function() {
       statusText.textContent = "Fut: " + params.get("frames") + " képkocka…";
       // let the page show the text before the frames take the thread
@@ -145,19 +161,27 @@
       var t0 = performance.now(), status;
       try { status = Module.callMain(args); } catch (e) { status = e && e.status !== undefined ? e.status : 1; }
       var runMs = performance.now() - t0;
-      var dump = "", shot = "";
+      var dump = "", shot = "", written = {};
+      function base64(bytes) {
+        var s = "";
+        for (var i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        return btoa(s);
+      }
+      try {
+        FS.readdir("/game/save").filter(function(n) { return /\.save$/.test(n); }).forEach(function(n) {
+          written[n] = base64(FS.readFile("/game/save/" + n));
+        });
+      } catch (e) { /* no save folder */ }
       try { dump = FS.readFile("/state.json", {encoding: "utf8"}).trim(); } catch (e) { /* none asked or written */ }
       try {
-        var png = FS.readFile("/shot.png"), s = "";
-        for (var i = 0; i < png.length; i += 0x8000) s += String.fromCharCode.apply(null, png.subarray(i, i + 0x8000));
-        shot = btoa(s);
+        shot = base64(FS.readFile("/shot.png"));
       } catch (e) { /* none asked or written */ }
       document.getElementById("state-dump").textContent = dump;
       document.getElementById("frame-shot").textContent = shot;
       window.rw3dStateDump = function() { return dump; };
       statusText.textContent = "Kész (" + status + ").";
       document.body.dataset.done = "1";
-      report({status: status, dump: dump, shot: shot, runMs: runMs, frames: Number(params.get("frames")),
+      report({status: status, dump: dump, shot: shot, saves: written, runMs: runMs, frames: Number(params.get("frames")),
               stderr: errors.join("\n")});
     });
   }
