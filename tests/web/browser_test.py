@@ -7,7 +7,8 @@ but for timings, and the picture of one frame must match the desktop's
 within the golden pictures' tolerance. Then saved games cross over: the
 game saved at the crystal in the browser loads in the desktop player, and
 the desktop's save loads in the browser, each giving the state the desktop
-gets from its own save. Prints the figures of the run (package size
+gets from its own save. A browser without WebGL gets the page's message.
+Prints the figures of the run (package size
 gzipped, page load to the first frame, time per frame).
 
 Needs build/ (tools/setup), build-web/ (tools/web) and chromium.
@@ -176,9 +177,9 @@ def serve(folder, results):
 GL_FLAGS = os.environ.get("RW3D_WEB_GL_FLAGS", "--use-angle=gl-egl").split()
 
 
-def chromium(url, profile):
+def chromium(url, profile, flags=()):
     cmd = ["chromium", "--headless=new", "--no-sandbox", "--no-first-run", "--disable-extensions",
-           "--ignore-gpu-blocklist"] + GL_FLAGS + [
+           "--ignore-gpu-blocklist"] + GL_FLAGS + list(flags) + [
            "--autoplay-policy=no-user-gesture-required", "--user-data-dir=" + profile, url]
     return subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
 
@@ -358,6 +359,17 @@ def run(work):
             failures.append("the browser wrote no picture of frame %d" % SHOT)
 
         failures += save_round_trip(work, pkg, port, results)
+
+        # a browser without WebGL 2 gets the page's message, not a blank canvas
+        results.got.clear()
+        browser = chromium("http://127.0.0.1:%d/index.html?report=/report" % port, os.path.join(work, "profile3"),
+                           ["--disable-3d-apis"])
+        try:
+            nogl = results.wait(lambda r: "status" in r, 120)
+        finally:
+            stop(browser)
+        if not nogl or "WebGL 2" not in nogl.get("error", ""):
+            failures.append("without WebGL the page said %r" % (nogl.get("error") if nogl else None))
 
         # the time from the page's load to the game's first frame (the title
         # screen, the intro skipped), as a player meets it
