@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/Text.h"
 
@@ -160,7 +162,13 @@ struct JsonDocument::Parser {
                 return true;
             }
         }
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+        // This C++ library (the browser build's) reads no floating-point
+        // numbers with from_chars; its strtod runs in the "C" locale only.
+        n.number = std::strtod(std::string(s, p).c_str(), nullptr);
+#else
         std::from_chars(s, p, n.number);
+#endif
         return true;
     }
     bool value(uint32_t self, int depth) {

@@ -12,6 +12,25 @@
 namespace rw {
 namespace {
 
+// A whole number lo..hi from the game's generator, drawn the same way with
+// every C++ library (std::uniform_int_distribution is not: the desktop's and
+// the browser's libraries map the same draws to different numbers). This is
+// the desktop library's way (Lemire's nearly divisionless method), so seeded
+// runs keep the moves they always had.
+int RandomInt(std::mt19937& rng, int lo, int hi) {
+    const uint32_t range = uint32_t(hi) - uint32_t(lo) + 1u;
+    uint64_t product = uint64_t(rng()) * range;
+    uint32_t low = uint32_t(product);
+    if (low < range) {
+        const uint32_t threshold = uint32_t(-range) % range;
+        while (low < threshold) {
+            product = uint64_t(rng()) * range;
+            low = uint32_t(product);
+        }
+    }
+    return lo + int(product >> 32);
+}
+
 // The words that stand for one record each, matched exactly (lower case).
 constexpr MoveWord kWords[] = {
     {"up", MoveUp}, {"n", MoveUp}, {"north", MoveUp}, {"u", MoveUp},
@@ -106,7 +125,7 @@ void ParseMovePiece(TScriptRun& engine, int run, int target, std::string_view ra
         Append(ev(), {piece.code, 0, -1});
         return;
     case MovePiece::Spin: {
-        int32_t turn = std::uniform_int_distribution<int>(0, 1)(engine.host().rng) ? MoveTurnRight : MoveTurnLeft;
+        int32_t turn = RandomInt(engine.host().rng, 0, 1) ? MoveTurnRight : MoveTurnLeft;
         for (int i = 0; i < 4; ++i) {
             if (i) Append(ev(), {MoveWait50, 0, -1});
             Append(ev(), {turn, 0, -1});
@@ -114,7 +133,7 @@ void ParseMovePiece(TScriptRun& engine, int run, int target, std::string_view ra
         return;
     }
     case MovePiece::Random:
-        Append(ev(), {-std::uniform_int_distribution<int>(1, 4)(engine.host().rng), 0, -1});
+        Append(ev(), {-RandomInt(engine.host().rng, 1, 4), 0, -1});
         return;
     case MovePiece::FaceEvent: {
         const int32_t n = ReadNumber(piece.text).value_or(-1);

@@ -1,6 +1,8 @@
 #include "render/gl/GlDevice.h"
 
+#ifndef RW3D_GLES
 #include <QOpenGLContext>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,8 +11,7 @@ namespace rw {
 
 namespace {
 
-const char* kWorldVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kWorldVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec3 aLight;
 layout(location = 3) in uvec2 aLayerFlags;
@@ -60,7 +61,7 @@ void main() {
 
 }  // namespace
 
-unsigned CompileGlProgram(QOpenGLExtraFunctions& gl, const char* vs, const char* fs) {
+unsigned CompileGlProgram(GlFunctions& gl, const char* vs, const char* fs) {
     auto shader = [&](GLenum type, const char* src) -> unsigned {
         unsigned s = gl.glCreateShader(type);
         gl.glShaderSource(s, 1, &src, nullptr);
@@ -94,6 +95,7 @@ unsigned CompileGlProgram(QOpenGLExtraFunctions& gl, const char* vs, const char*
 }
 
 GlDevice::GlDevice(int width, int height) {
+#ifndef RW3D_GLES
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context) {
         lost_ = true;
@@ -102,13 +104,15 @@ GlDevice::GlDevice(int width, int height) {
     // Qt may destroy the context under us (a widget's context goes with its
     // window); the objects named below go with it.
     contextWatch_ = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [this] { ContextLost(); });
+#endif
     initializeOpenGLFunctions();
     auto compile = [&](const char* vs, const char* fs) { return CompileGlProgram(*this, vs, fs); };
-    const std::string opaqueFs = std::string("#version 330 core\n") + kWorldFs;
-    const std::string keyedFs = std::string("#version 330 core\n#define KEYED\n") + kWorldFs;
+    const std::string vs = std::string(kGlslVersion) + kWorldVs;
+    const std::string opaqueFs = std::string(kGlslVersion) + kWorldFs;
+    const std::string keyedFs = std::string(kGlslVersion) + "#define KEYED\n" + kWorldFs;
     for (int k = 0; k < 2; ++k) {
         WorldProgram& w = progs_[k];
-        w.id = compile(kWorldVs, (k ? keyedFs : opaqueFs).c_str());
+        w.id = compile(vs.c_str(), (k ? keyedFs : opaqueFs).c_str());
         if (!w.id) return;
         w.uMvp = glGetUniformLocation(w.id, "uMvp");
         w.uOffset = glGetUniformLocation(w.id, "uOffset");
@@ -140,7 +144,9 @@ GlDevice::GlDevice(int width, int height) {
 }
 
 GlDevice::~GlDevice() {
+#ifndef RW3D_GLES
     QObject::disconnect(contextWatch_);
+#endif
     if (lost_) return;
     for (auto& [id, g] : chunks_) {
         glDeleteVertexArrays(1, &g.vao);
@@ -163,7 +169,9 @@ void GlDevice::ContextLost() {
     if (lost_) return;
     lost_ = true;
     ok_ = false;
+#ifndef RW3D_GLES
     QObject::disconnect(contextWatch_);
+#endif
     // The names belong to the dying context: forget them, never use them.
     chunks_.clear();
     fbo_ = colorTex_ = depthRb_ = 0;

@@ -1,22 +1,25 @@
-// The OpenGL 3.3 core 3D device: the world's cached blocks and this frame's
+// The OpenGL 3.3 core (or WebGL 2) 3D device: the world's cached blocks and this frame's
 // quads, the sky box, the three sheets and the panoramas, drawn into a
 // framebuffer object (colour and depth) of the surface's size. Every call
 // needs the context that made the device to be current.
 #pragma once
-#include <QObject>
-#include <QOpenGLExtraFunctions>
 #include <functional>
 #include <unordered_map>
 
 #include "render/RenderDevice.h"
+#include "render/gl/GlApi.h"
+
+#ifndef RW3D_GLES
+#include <QObject>
+#endif
 
 namespace rw {
 
 // Compiles and links a program from a vertex and a fragment shader; 0 when
 // either does not compile or the program does not link.
-unsigned CompileGlProgram(QOpenGLExtraFunctions& gl, const char* vs, const char* fs);
+unsigned CompileGlProgram(GlFunctions& gl, const char* vs, const char* fs);
 
-class GlDevice : public IRenderDevice, protected QOpenGLExtraFunctions {
+class GlDevice : public IRenderDevice, protected GlFunctions {
 public:
     GlDevice(int width, int height);
     ~GlDevice() override;
@@ -76,7 +79,9 @@ private:
 
     bool ok_ = false;
     bool lost_ = false;
+#ifndef RW3D_GLES
     QMetaObject::Connection contextWatch_;
+#endif
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
     // The world program in two kinds: for opaque pictures (no colour key, so
