@@ -222,7 +222,7 @@ TEST(Debugger, RunnerLinesChangeTheGameAndTheDumpShowsIt) {
                                           "5 debug item 2 7\n"
                                           "5 debug hero 1 hp 33\n"
                                           "6 debug start 1 0\n"
-                                          "10 debug teleport maps/sub/second.map 1,8,8\n")));
+                                          "10 debug teleport maps/sub/second.map 1,8,8\n"));
     EXPECT_TRUE(Flag(d, {"debugger", "open"}));
     EXPECT_EQ(Num(d, {"variables", "3"}), 42);
     EXPECT_EQ(Num(d, {"items", "2"}), 7);
