@@ -153,7 +153,9 @@ bool TForm1::StartTestPlay() {
     TurnOffMaker(false);
     scriptRun().enabled = true;
     maps.toLoad = {"maps/", "titlescreen.map"};
-    const std::string& start = testPlay->map;
+    // The option is UTF-8, as the file system names it; maps are named in
+    // Windows-1250 inside.
+    const std::string start = Utf8ToCp1250(testPlay->map);
     if (!start.empty()) {
         const size_t slash = start.rfind('/');
         maps.toLoad = {start.substr(0, slash + 1), start.substr(slash + 1)};

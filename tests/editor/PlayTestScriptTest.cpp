@@ -61,6 +61,7 @@ void WritePlayMap(EditorProject& p) {
     rw::WorldGrid g = rwtest::Grid(3, 8, 8);
     rw::Appearance floor;
     floor.shape = rw::ShapeCube;
+    floor.blocking = 1;   // the events stand on it
     for (auto& s : floor.sides) s = rw::TileRect{1, 1, 1, 1};
     rwtest::Floor(g, floor);
     const std::vector<rw::NPC> events = {
