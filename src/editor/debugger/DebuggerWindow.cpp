@@ -137,8 +137,9 @@ void DebuggerWindow::FillValues(bool variables) {
                 i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
                 t->setItem(r, 2, i);
             }
+            // A new item has no check state yet: it needs one to show its box.
             const Qt::CheckState want = rows[size_t(r)].value ? Qt::Checked : Qt::Unchecked;
-            if (i->checkState() != want) i->setCheckState(want);
+            if (!i->data(Qt::CheckStateRole).isValid() || i->checkState() != want) i->setCheckState(want);
             const QString text = rows[size_t(r)].value ? QStringLiteral("be") : QStringLiteral("ki");
             if (i->text() != text) i->setText(text);
         }

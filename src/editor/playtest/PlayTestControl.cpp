@@ -104,7 +104,7 @@ void PlayTestControl::Refresh() {
 }
 
 bool PlayTestControl::MakeCopy(QString& why) {
-    copy_ = PrivateFolder(TempParent(), "rw3d-test-");
+    copy_ = PrivateFolder(TempParent(), "rw3d-playtest-");
     if (copy_.empty()) {
         why = QStringLiteral("nem készíthető ideiglenes mappa");
         return false;
