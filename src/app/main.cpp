@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "editor/main/EditorApp.h"
 #include "editor/headless/EditorRunner.h"
 #include "editor/PlayWindow.h"
+#include "editor/playtest/WatchSender.h"
 #include "media/sdl/SdlAudio.h"
 #include "render/gl/HeadlessGl.h"
 #include "root/HeadlessGame.h"
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
     }
     if (!o.editor && (!o.openMap.empty() || !o.windowShots.empty())) {
         std::fprintf(stderr, "realmwright3d: --open-map and --window-shot belong to the editor (run_wright3d)\n");
+        return 2;
+    }
+    if ((o.editor && o.testPlay) || (!o.testPlay && (!o.startMap.empty() || o.startCellSet || !o.watch.empty()))) {
+        std::fprintf(stderr, "realmwright3d: --start-map, --start-cell and --watch belong to --test-play (without run_wright3d)\n");
         return 2;
     }
     if (o.project.empty()) {
@@ -78,7 +84,14 @@ int main(int argc, char** argv) {
         // on with a silent output.
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         rw::SdlAudio audio(driver && *driver ? "" : "dummy");
-        return rw::RunHeadless(o, gl.get(), audio.IsOpen() ? &audio : nullptr);
+        // A headless play test tells the editor's watch list every 15 frames
+        // (a quarter of a second of game time) and after the last one.
+        std::unique_ptr<rw::WatchSender> watch;
+        if (!o.watch.empty()) watch = std::make_unique<rw::WatchSender>(QString::fromStdString(o.watch));
+        auto feed = [&](rw::TForm1& form, long frame) {
+            if (watch && (frame % 15 == 14 || frame + 1 == o.frames)) watch->Send(form, true);
+        };
+        return rw::RunHeadless(o, gl.get(), audio.IsOpen() ? &audio : nullptr, feed);
     }
     if (!haveDisplay && !std::getenv("QT_QPA_PLATFORM")) {
         std::fprintf(stderr, "realmwright3d: no display for the game window; use --headless (under xvfb-run for pictures)\n");
@@ -99,6 +112,7 @@ int main(int argc, char** argv) {
     if (!audio.IsOpen()) std::fprintf(stderr, "realmwright3d: no sound output; playing silently\n");
     if (o.editor) return rw::RunEditorWindow(o.project, audio.IsOpen() ? &audio : nullptr, o.openMap);
     rw::PlayWindow w(o.project, "", audio.IsOpen() ? &audio : nullptr);
+    if (o.testPlay) w.SetTestPlay(o.startMap, o.startCellSet, o.startCell, o.watch);
     w.show();
     int rc = app.exec();
     return rc ? rc : w.exitStatus();

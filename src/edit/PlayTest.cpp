@@ -11,6 +11,15 @@ namespace rw {
 PlayTest::PlayTest() = default;
 PlayTest::~PlayTest() = default;
 
+void PlaceEditorCursor(Camera& c, int z, int x, int y) {
+    // At rest the look point stands at the eye plus 16 times the editor
+    // offsets, and the cursor level subtracts half the level offset.
+    const CamVec look{-16.0 * (z + c.L.v / 2), 16.0 * x, 16.0 * y};
+    const CamVec eye{look.v - 16 * c.L.v, look.x - 16 * c.L.x, look.z - 16 * c.L.z};
+    c.E = c.C = eye;
+    c.T = c.B = look;
+}
+
 void PlayTest::Start(TForm1& form, MapDocument* doc) {
     if (running_) return;
     if (doc) doc->clearCursorLight();

@@ -15,6 +15,11 @@ class TForm1;
 class MapDocument;
 struct GameDatabase;
 
+// Moves the editor camera at once (no glide) so that the cursor stands on
+// cell (z, x, y), keeping the facing and the level offset: the editor
+// selects an event that a play test lists.
+void PlaceEditorCursor(Camera& camera, int z, int x, int y);
+
 class PlayTest {
 public:
     PlayTest();

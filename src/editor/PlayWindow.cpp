@@ -14,6 +14,9 @@
 #include <cstdio>
 
 #include "common/Text.h"
+#include "editor/debugger/DebuggerWindow.h"
+#include "editor/playtest/WatchSender.h"
+#include "root/Debugger.h"
 #include "render/gl/GlRenderer.h"
 #include "root/Unit1.h"
 
@@ -41,6 +44,7 @@ std::optional<Key> LogicalKey(int k, Qt::KeyboardModifiers mods) {
         case Qt::Key_J: return Key::J;
         case Qt::Key_H: return Key::H;
         case Qt::Key_L: return Key::L;
+        case Qt::Key_Control: return Key::Ctrl;
         default: break;
     }
     return std::nullopt;
@@ -122,6 +126,11 @@ PlayWindow::PlayWindow(std::string project, std::string firstParam, IAudio* audi
 
 PlayWindow::~PlayWindow() {
     timer_.stop();
+    watchTimer_.stop();
+    delete debugWin_;
+    debugWin_ = nullptr;
+    watch_.reset();
+    debugger_.reset();
     if (GlRenderer* r = dxdraw_->renderer()) {
         r->onContextLost = nullptr;
         r->onPresent = nullptr;
@@ -150,9 +159,12 @@ void PlayWindow::StartUp() {
         r->onContextLost = [this] { StopDrawing(); };
     }
     form_ = std::make_unique<TForm1>(project_, p);
+    if (testPlay_) form_->testPlay = TForm1::TestPlayStart{testMap_, testCellSet_, testCell_};
+    debugger_ = std::make_unique<GameDebugger>(*form_);
     const QString icon = QString::fromStdString(form_->ProjectPath("gameicon.ico"));
     if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
-    setWindowTitle(QString::fromStdString(Cp1250ToUtf8(form_->GameTitle())));
+    setWindowTitle(QString::fromStdString(Cp1250ToUtf8(form_->GameTitle())) +
+                   (testPlay_ ? QStringLiteral(" - Tesztjáték") : QString()));
     form_->DXDraw1InitializeSurface();
     const bool ok = form_->ChooseStartMode(firstParam_);
     dxdraw_->doneCurrent();
@@ -169,7 +181,37 @@ void PlayWindow::StartUp() {
         dxdraw_->doneCurrent();
     }
     timer_.start();
+    if (!watchName_.empty()) {
+        // The editor's watch list hears of the game four times a second.
+        watch_ = std::make_unique<WatchSender>(QString::fromStdString(watchName_));
+        watchTimer_.setInterval(250);
+        connect(&watchTimer_, &QTimer::timeout, this, [this] {
+            if (form_ && watch_) watch_->Send(*form_);
+        });
+        watchTimer_.start();
+    }
     emit started();
+}
+
+void PlayWindow::SetTestPlay(const std::string& map, bool cellSet, const std::array<int, 3>& cell,
+                             const std::string& watch) {
+    testPlay_ = true;
+    testMap_ = map;
+    testCellSet_ = cellSet;
+    testCell_ = cell;
+    watchName_ = watch;
+    setWindowTitle(QStringLiteral("Tesztjáték"));
+}
+
+void PlayWindow::ToggleDebugger() {
+    if (!debugger_) return;
+    if (!debugWin_) debugWin_ = new DebuggerWindow(*debugger_, this);
+    if (debugWin_->isVisible()) {
+        debugWin_->hide();
+        return;
+    }
+    debugWin_->show();
+    debugWin_->raise();
 }
 
 void PlayWindow::StopDrawing() {
@@ -195,6 +237,8 @@ bool PlayWindow::Tick() {
     if (inFrame_ || modal_ || !form_) return false;
     inFrame_ = true;
     dxdraw_->makeCurrent();
+    // What the debugger changed applies before this frame.
+    if (debugger_) debugger_->ApplyPending();
     form_->DXTimerTimer();
     dxdraw_->doneCurrent();
     inFrame_ = false;
@@ -269,6 +313,10 @@ bool PlayWindow::HandleKey(QKeyEvent* e, bool down) {
         }
         return true;
     }
+    if (e->key() == Qt::Key_F9) {
+        if (down && !e->isAutoRepeat()) ToggleDebugger();
+        return true;
+    }
     auto k = LogicalKey(e->key(), e->modifiers());
     if (!k) return false;
     if (e->isAutoRepeat()) {
@@ -315,6 +363,7 @@ bool PlayWindow::eventFilter(QObject* o, QEvent* e) {
 
 void PlayWindow::closeEvent(QCloseEvent* e) {
     timer_.stop();
+    if (debugWin_) debugWin_->hide();
     e->accept();
 }
 

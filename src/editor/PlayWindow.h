@@ -7,6 +7,7 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,9 @@ namespace rw {
 
 class TForm1;
 class GlRenderer;
+class GameDebugger;
+class DebuggerWindow;
+class WatchSender;
 
 // Maps a Qt key to the logical key it stands for.
 std::optional<Key> LogicalKey(int qtKey, Qt::KeyboardModifiers mods);
@@ -56,6 +60,15 @@ public:
     ~PlayWindow() override;
 
     TForm1* form() { return form_.get(); }
+    // Before the window shows: the game is a play test started by the editor
+    // (no intro; `map` "maps/..." and the hero's cell z, x, y, or the title
+    // map when `map` is empty); `watch` names the editor's local socket for
+    // its watch list (empty: none).
+    void SetTestPlay(const std::string& map, bool cellSet, const std::array<int, 3>& cell, const std::string& watch);
+    // The debugger (F9), made at its first showing; null before.
+    DebuggerWindow* debuggerWindow() { return debugWin_; }
+    GameDebugger* debugger() { return debugger_.get(); }
+    void ToggleDebugger();
     DXDrawWidget* surface() { return dxdraw_; }
     // Exit status for the program: non-zero when start-up failed.
     int exitStatus() const { return exitStatus_; }
@@ -97,6 +110,13 @@ private:
     QTimer timer_;
     QElapsedTimer clock_;
     std::unique_ptr<TForm1> form_;
+    std::unique_ptr<GameDebugger> debugger_;
+    DebuggerWindow* debugWin_ = nullptr;
+    std::unique_ptr<WatchSender> watch_;
+    QTimer watchTimer_;
+    bool testPlay_ = false, testCellSet_ = false;
+    std::string testMap_, watchName_;
+    std::array<int, 3> testCell_{};
     bool inFrame_ = false;
     bool wasActive_ = false;
     bool modal_ = false;

@@ -6,10 +6,11 @@
 
 namespace rw {
 
-enum class Key { Up, Down, Left, Right, Enter, Escape, PageUp, PageDown, Delete, F2, K, J, H, L, Count };
+// Ctrl matters only in a play test (the hero walks through what blocks).
+enum class Key { Up, Down, Left, Right, Enter, Escape, PageUp, PageDown, Delete, F2, K, J, H, L, Ctrl, Count };
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
-    "Up", "Down", "Left", "Right", "Enter", "Escape", "PageUp", "PageDown", "Delete", "F2", "K", "J", "H", "L"};
+    "Up", "Down", "Left", "Right", "Enter", "Escape", "PageUp", "PageDown", "Delete", "F2", "K", "J", "H", "L", "Ctrl"};
 
 inline std::optional<Key> KeyFromName(std::string_view n) {
     for (size_t i = 0; i < kKeyNames.size(); ++i)

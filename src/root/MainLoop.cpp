@@ -14,7 +14,11 @@
 
 namespace rw {
 
-void TForm1::UpdateEvents() { functions().UpdateEvents(); }
+void TForm1::UpdateEvents() {
+    // In a play test Ctrl lets the hero through whatever blocks it.
+    flags.walkThrough = flags.testPlay && keys.isDown(Key::Ctrl);
+    functions().UpdateEvents();
+}
 
 void TForm1::Kamera() {
     CameraStep(camera, game.world.validEvent(hero.event) ? &game.world.events[size_t(hero.event)] : nullptr, MasterTik,

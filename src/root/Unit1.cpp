@@ -132,6 +132,7 @@ bool TForm1::ChooseStartMode(const std::string& firstParam) {
     }
     bgzene().FillMusicList(musicList_);
     if (IsEditorParam(firstParam)) return true;
+    if (testPlay) return StartTestPlay();
     return StartAsGame();
 }
 
@@ -142,6 +143,36 @@ bool TForm1::StartAsGame() {
     maps.toLoad = {"maps/", "titlescreen.map"};
     if (!LoadGameData() && flags.terminateRequested) return false;
     return LoadMap();
+}
+
+bool TForm1::StartTestPlay() {
+    // In the window as the editor's play mode has it, never full screen,
+    // without the intro.
+    flags.testPlay = true;
+    flags.skipIntro = true;
+    TurnOffMaker(false);
+    scriptRun().enabled = true;
+    maps.toLoad = {"maps/", "titlescreen.map"};
+    // The option is UTF-8, as the file system names it; maps are named in
+    // Windows-1250 inside.
+    const std::string start = Utf8ToCp1250(testPlay->map);
+    if (!start.empty()) {
+        const size_t slash = start.rfind('/');
+        maps.toLoad = {start.substr(0, slash + 1), start.substr(slash + 1)};
+    }
+    if (!LoadGameData() && flags.terminateRequested) return false;
+    if (!LoadMap()) return false;
+    // The map's setup scripts ran while it loaded: the hero they made now
+    // stands on the cell the editor's cursor was on.
+    if (!start.empty() && testPlay->cellSet && game.world.validEvent(hero.event)) {
+        const auto& c = testPlay->cell;
+        const WorldGrid& g = game.world.grid;
+        if (c[0] < g.zCount() && c[1] < g.xCount() && c[2] < g.yCount()) {
+            functions().PlaceEvent(hero.event, c[1], c[2], c[0]);
+            kameraform().CameraJump();
+        }
+    }
+    return true;
 }
 
 void TForm1::TurnOffMaker(bool on) {
@@ -291,12 +322,14 @@ void TForm1::iranyitas() {
 
 void TForm1::FormKeyDown(Key k, bool alt) {
     keys.set(k, true);
+    if (k == Key::Ctrl) return;   // held, never a key of the game
     camera.lastKey = Tkameraform::KeyCode(k);
     if (alt && k == Key::Enter) ToggleFullScreen();
 }
 
 void TForm1::FormKeyUp(Key k) {
     keys.set(k, false);
+    if (k == Key::Ctrl) return;
     camera.lastKey = 0;
 }
 

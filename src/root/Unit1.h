@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,6 +58,16 @@ public:
     // start-up failed (a message was shown).
     bool ChooseStartMode(const std::string& firstParam);
     bool StartAsGame();
+    // A play test started by the editor (set `testPlay` before program
+    // entry): in the window, no intro; with a start map no title screen
+    // either, and the hero on the start cell once the setup scripts ran.
+    bool StartTestPlay();
+    struct TestPlayStart {
+        std::string map;                // "maps/...", empty: the title map
+        bool cellSet = false;
+        std::array<int, 3> cell{};      // z, x, y
+    };
+    std::optional<TestPlayStart> testPlay;
     void TurnOffMaker(bool on);
     // Switches the drawing surface between windowed and full screen.
     void ToggleFullScreen();

@@ -330,7 +330,8 @@ bool Tfunctions::IsCellBlocked(int mover, int z, int x, int y) const {
     const World& w = play_.world;
     const WorldGrid& g = w.grid;
     if (g.empty()) return true;
-    if (w.validEvent(mover) && w.events[size_t(mover)].slipThrough) {
+    const bool ghost = play_.walkThrough && mover == play_.heroEvent;
+    if (w.validEvent(mover) && (w.events[size_t(mover)].slipThrough || ghost)) {
         if (g.repeating()) return false;
         return x < 0 || x >= g.xCount() || y < 0 || y >= g.yCount();
     }

@@ -56,6 +56,7 @@ struct PlayContext {
     CameraState& camera;
     const int& MasterTik;          // milliseconds of this frame
     const bool& editorMode;
+    const bool& walkThrough;       // the hero walks through what blocks (a play test, Ctrl held)
     const bool& gridReady;
     int& heroEvent;
     int& heroNumber;

@@ -39,6 +39,7 @@ inline PlayContext PlayContextOf(const PlayParts& p) {
         .camera = p.camera,
         .MasterTik = p.MasterTik,
         .editorMode = p.flags.editorMode,
+        .walkThrough = p.flags.walkThrough,
         .gridReady = p.ready.grid,
         .heroEvent = p.hero.event,
         .heroNumber = p.hero.number,

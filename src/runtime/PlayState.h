@@ -46,6 +46,10 @@ struct ProgramFlags {
     bool holdStillFrames = false;
     bool terminateRequested = false;   // the application was asked to end
     bool closeRequested = false;       // the player quit from the title screen
+    bool testPlay = false;             // a play test started by the editor
+    // In a play test while Ctrl is held: the hero walks through blocking
+    // cells and events.
+    bool walkThrough = false;
 };
 
 // The game: the loaded map, the database, the heroes as the database was

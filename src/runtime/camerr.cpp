@@ -34,6 +34,7 @@ int Tkameraform::KeyCode(Key k) {
         case Key::J: return 74;
         case Key::H: return 72;
         case Key::L: return 76;
+        case Key::Ctrl: return 17;
         case Key::Count: break;
     }
     return 0;

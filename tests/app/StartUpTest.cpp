@@ -68,13 +68,14 @@ TEST(Help, TheGameListsEveryOptionItAccepts) {
     for (auto it = std::sregex_iterator(usage.begin(), usage.end(), opt); it != std::sregex_iterator(); ++it)
         named.insert(it->str());
     named.erase("--help");
-    EXPECT_EQ(named.size(), 11u);
+    EXPECT_EQ(named.size(), 17u);
     for (const std::string& o : named) {
         HeadlessOptions parsed;
         std::string err;
         const bool bare = ParseHeadlessOptions({o}, parsed, err);
         const bool shot = o == "--screenshot" || o == "--window-shot";
-        const bool valued = ParseHeadlessOptions({o, shot ? "1:x.png" : "3"}, parsed, err);
+        const char* value = shot ? "1:x.png" : o == "--start-map" ? "maps/x.map" : o == "--start-cell" ? "1,2,3" : "3";
+        const bool valued = ParseHeadlessOptions({o, value}, parsed, err);
         EXPECT_TRUE(bare || valued) << o << ": " << err;
     }
     for (const std::string o : {"--frame", "--quiet", "--fullscreen"}) {

@@ -80,7 +80,10 @@ int RunEditorHeadless(const HeadlessOptions& o) {
     p.window = &win;
     if (gl) gl->Attach(p);
     QString why;
-    const SessionStart start{o.project, o.openMap, o.skipIntro, o.seedSet, o.seed};
+    SessionStart start{o.project, o.openMap, o.skipIntro, o.seedSet, o.seed};
+    start.testPlayHeadless = true;
+    start.testPlayFrames = o.testPlayFrames;
+    start.testPlayInput = o.testPlayInput;
     switch (session.Start(start, p, [&] { if (gl) gl->MakeCurrent(); }, why)) {
         case StartResult::Failed: return 1;
         case StartResult::MapNotOpened:

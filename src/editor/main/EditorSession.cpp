@@ -15,8 +15,9 @@
 #include "render/Render.h"
 #include "runtime/camerr.h"
 #include "runtime/gmenu.h"
-#include "script/Checker.h"
+#include "root/Debugger.h"
 #include "root/Unit1.h"
+#include "script/Checker.h"
 
 namespace rw {
 
@@ -57,6 +58,7 @@ void EditorSession::WithGl(const std::function<void()>& f) {
 StartResult EditorSession::Start(const SessionStart& s, Platform p, std::function<void()> makeCurrent,
                                  QString& reason) {
     makeCurrent_ = std::move(makeCurrent);
+    start_ = s;
     project_ = s.project.empty() ? "./" : s.project;
     bool entered = false;
     WithGl([&] {
@@ -71,6 +73,7 @@ StartResult EditorSession::Start(const SessionStart& s, Platform p, std::functio
         db_ = std::make_unique<DatabaseDocument>(root_->game.db, root_->ProjectPath("gamedata.vx3"));
         tools_ = std::make_unique<ToolState>(*map_, db_.get(), root_->camera);
         tools_->listener = this;
+        debugger_ = std::make_unique<GameDebugger>(*root_);
         root_->editorCursor = tools_.get();
         files_ = std::make_unique<ProjectFiles>(project_);
         connect(this, &EditorSession::mapsChanged, this, [this] { files_->Forget(); });
@@ -113,6 +116,7 @@ void EditorSession::Shutdown() {
     WithGl([&] {
         root_->editorCursor = nullptr;
         playTest_.reset();
+        debugger_.reset();
         group_.reset();
         dbUndo_.reset();
         mapUndo_.reset();
@@ -216,6 +220,12 @@ void EditorSession::StartCellAnimation() {
     if (tools_ && root_->game.db) root_->game.world.StartCellAnimation(root_->game.db->animations, 1, 5, 5, "1");
 }
 
+void EditorSession::SelectCell(int z, int x, int y) {
+    if (!tools_ || !editorMode()) return;
+    PlaceEditorCursor(root_->camera, z, x, y);
+    Notice();
+}
+
 void EditorSession::EditTools(const std::function<void(ToolState&)>& f) {
     if (!tools_) return;
     f(*tools_);
@@ -263,6 +273,8 @@ void EditorSession::Frame() {
             f.kameraform().RefreshInput();
             tools_->CameraStep(f.kameraform().input, TakePressedInput(f.keys));
         }
+        // What the debugger changed applies before this frame.
+        if (!f.flags.editorMode) debugger_->ApplyPending();
         f.DXTimerTimer();
         if (f.flags.editorMode) tools_->HoldCheck(f.MasterTik);
     });

@@ -41,6 +41,7 @@ class AnimDialog;
 class EventWindow;
 class ProjectFiles;
 struct ScriptContext;
+class GameDebugger;
 
 // What the start-up sequence needs besides the platform.
 struct SessionStart {
@@ -50,6 +51,11 @@ struct SessionStart {
     bool seedSet = false;
     unsigned seed = 0;
     bool holdStillFrames = false;   // a window on screen: still frames are not drawn again
+    // The play test's process runs headless (the editor's headless runner),
+    // this many frames (0: 120) with this input file (empty: none).
+    bool testPlayHeadless = false;
+    long testPlayFrames = 0;
+    std::string testPlayInput;
 };
 
 enum class StartResult { Ok, Failed, MapNotOpened };
@@ -73,6 +79,8 @@ public:
     // current). Safe to call twice.
     void Shutdown();
     bool started() const { return tools_ != nullptr; }
+    // What the session was started with.
+    const SessionStart& startOptions() const { return start_; }
 
     // Only the runners reach the root (frames, the state dump).
     TForm1& root() { return *root_; }
@@ -84,6 +92,8 @@ public:
     QUndoStack* mapStack();
     QUndoStack* databaseStack();
     IAsk& ask() { return ask_; }
+    // The debugger of the play mode (F9 once the editor left for play).
+    GameDebugger& debugger() { return *debugger_; }
 
     // ---- what the windows show -------------------------------------------
     bool editorMode() const;
@@ -135,6 +145,9 @@ public:
     // are offered for saving first; false when the author cancelled.
     bool LeaveEditor(bool runEvents, const QString& title);
     void StartCellAnimation();
+    // Moves the editor's cursor to cell (z, x, y) at once (an event that a
+    // play test lists was clicked); only in editor mode.
+    void SelectCell(int z, int x, int y);
 
     // ---- sky box, screen tone and music (SessionMedia.cpp) -------------------
     // The project folder, with its trailing '/', that every tree path
@@ -225,6 +238,7 @@ private:
     std::unique_ptr<UndoAdapter> mapUndo_, dbUndo_;
     std::unique_ptr<QUndoGroup> group_;
     std::unique_ptr<PlayTest> playTest_;
+    std::unique_ptr<GameDebugger> debugger_;
     std::unique_ptr<DocumentListener> skyWatch_;   // reloads the view's sky box on its notice
     std::unique_ptr<KeepInFront> front_;
     std::unique_ptr<ProjectFiles> files_;   // the checker's view of the project folder
@@ -233,6 +247,7 @@ private:
     struct Seen;
     std::unique_ptr<Seen> seen_;   // what the windows last heard of
     std::string project_;
+    SessionStart start_;
     bool refusedPress_ = false;   // the mouse went down where nothing can be stamped
 };
 

@@ -6,12 +6,14 @@
 #include <QMouseEvent>
 
 #include "editor/PlayWindow.h"
+#include "editor/debugger/DebuggerWindow.h"
 #include "editor/main/EditorSession.h"
 #include "editor/main/FileMenus.h"
 #include "editor/main/SheetPicker.h"
 #include "editor/main/StatusLine.h"
 #include "editor/main/ToolPanel.h"
 #include "editor/main/ViewButtons.h"
+#include "editor/playtest/PlayTestControl.h"
 
 namespace rw {
 
@@ -65,6 +67,7 @@ EditorWindow::EditorWindow(EditorSession& session, QWidget* view) : s_(session),
     tools_ = new ToolPanel(s_, client_, view_);
     buttons_ = new ViewButtons(s_, client_);
     menus_ = new FileMenus(s_, this);
+    new PlayTestControl(s_, this);   // "Tesztjáték" (F5, Shift+F5) in the file menu
     status_ = new StatusLine(s_, this);
     connect(&s_, &EditorSession::mapOpened, this, &EditorWindow::RefreshTitle);
     connect(&s_, &EditorSession::dirtyChanged, this, &EditorWindow::RefreshTitle);
@@ -87,6 +90,7 @@ void EditorWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    if (debugger_) debugger_->hide();
     e->accept();
     emit closed();
 }
@@ -95,6 +99,14 @@ bool EditorWindow::HandleKey(QKeyEvent* k) {
     const bool down = k->type() == QEvent::KeyPress;
     if (down && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::AltModifier)) {
         if (!k->isAutoRepeat()) s_.ToggleFullScreen();
+        return true;
+    }
+    if (k->key() == Qt::Key_F9 && !s_.editorMode()) {
+        // The debugger of the play mode.
+        if (down && !k->isAutoRepeat()) {
+            if (!debugger_) debugger_ = new DebuggerWindow(s_.debugger(), this);
+            debugger_->setVisible(!debugger_->isVisible());
+        }
         return true;
     }
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;   // menu shortcuts
@@ -118,12 +130,16 @@ bool EditorWindow::eventFilter(QObject* o, QEvent* e) {
 // ---- IWindow --------------------------------------------------------------------
 
 void EditorWindow::ApplyMode(bool editor) {
-    // Leaving editor mode: the view fills an 800 x 600 client area and the
-    // editor controls are disabled for good.
+    // Leaving editor mode: the view fills an 800 x 600 client area in front
+    // of everything else and the editor's buttons, its radio groups and
+    // "maker" are disabled for good.
     if (editor) return;
     if (onSurfaceSize) onSurfaceSize(800, 600);
-    for (QWidget* w : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w != view_) w->setEnabled(false);
+    static const char* const kDisabled[] = {"Button1", "Button10", "Button11", "Button2", "Button4", "Button5",
+                                            "Button9", "FloodButton", "forg_d", "forg_f", "forg_l", "forg_r",
+                                            "CheckBox1", "alakzat", "kockaoldal"};
+    for (const char* name : kDisabled)
+        if (QWidget* w = client_->findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(false);
     client_->setFixedSize(800, 600);
     view_->setGeometry(0, 0, 800, 600);
     view_->raise();

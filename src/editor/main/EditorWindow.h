@@ -23,6 +23,7 @@ class ToolPanel;
 class ViewButtons;
 class FileMenus;
 class StatusLine;
+class DebuggerWindow;
 
 class EditorWindow : public QMainWindow, public IWindow {
     Q_OBJECT
@@ -61,6 +62,7 @@ private:
     ViewButtons* buttons_ = nullptr;
     FileMenus* menus_ = nullptr;
     StatusLine* status_ = nullptr;
+    DebuggerWindow* debugger_ = nullptr;
 };
 
 }  // namespace rw
