@@ -119,4 +119,25 @@ TEST(FirstGame, TheRecordedSessionMakesAGameWhoseSignTalksAndWhoseDoorLeadsOn) {
     EXPECT_EQ(HeroCell(play), (std::vector<int>{4, 2, 1}));
 }
 
+// Every script line the guide quotes is a line of the recorded session, so
+// the guide and the session cannot drift apart.
+TEST(FirstGame, TheGuideQuotesTheRecordedSession) {
+    const std::string src = RW3D_SOURCE_DIR;
+    const std::string script = "\n" + ReadText(src + "/docs/first-game.txt");
+    const std::string guide = ReadText(src + "/docs/editor.md");
+    size_t at = guide.find("## A first game in ten minutes");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream in(guide.substr(at));
+    int quoted = 0;
+    bool code = false;
+    for (std::string line; std::getline(in, line);) {
+        line.erase(0, line.find_first_not_of(' '));
+        if (line.rfind("```", 0) == 0) code = !code;
+        if (!code || line.empty() || line[0] < '0' || line[0] > '9') continue;
+        ++quoted;
+        EXPECT_NE(script.find("\n" + line + "\n"), std::string::npos) << line;
+    }
+    EXPECT_GT(quoted, 30);
+}
+
 }  // namespace
