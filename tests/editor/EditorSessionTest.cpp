@@ -183,8 +183,9 @@ TEST(EditorWindows, EveryButtonOfTheMainWindowIsBuiltAndEnabled) {
                                 "Button9", "Button10", "Image3", "Image4", "Button1", "Button5", "Button4",
                                 "switchbutton", "animbutton"}) {
         EXPECT_TRUE(r.dump.flag(Controls(r) + b + ".enabled")) << b;
-        if (r.dump.at(Controls(r) + b + ".hint"))
+        if (r.dump.at(Controls(r) + b + ".hint")) {
             EXPECT_EQ(r.dump.str(Controls(r) + b + ".hint").find("még nem készült el"), std::string::npos) << b;
+        }
     }
 }
 
