@@ -201,6 +201,13 @@ bool WidgetScript::Shortcut(const EditorLine& l, std::string& error) {
         error = win ? "expected keys such as Ctrl+S" : "no window '" + Shown(l.args[0]) + "' is showing";
         return false;
     }
+    // A person presses the keys in that window: it is the active one then.
+    // The window system's own activation arrives whenever it likes, and a
+    // window's shortcuts answer only in the active window.
+    if (QApplication::activeWindow() != win) {
+        win->activateWindow();
+        QApplication::setActiveWindow(win);
+    }
     QWidget* to = win->focusWidget() ? win->focusWidget() : win;
     QTest::keySequence(to, keys);
     return true;
